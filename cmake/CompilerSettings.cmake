@@ -1,0 +1,24 @@
+# Warnings, floating-point reproducibility and sanitizers for every target.
+
+add_compile_options(-Wall -Wextra)
+if(PELORIN_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+# The engine's geometry uses atan/tan and products in double precision; contracting
+# them into fused multiply-adds would let results differ between compilers and CPUs.
+add_compile_options(-ffp-contract=off)
+
+if(PELORIN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(PELORIN_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PELORIN_BUILD_FUZZERS needs clang (configure with CXX=clang++ CC=clang)")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,7 @@
+#include "erase/erase_rakes.h"
+
+namespace pelorin {
+
+void EraseRakes(WorkImage& /*image*/) {}
+
+}  // namespace pelorin

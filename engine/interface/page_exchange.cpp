@@ -1,0 +1,123 @@
+#include "interface/page_exchange.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "memory/engine_memory.h"
+
+namespace pelorin {
+namespace {
+
+std::int32_t ReadInt32(const std::uint8_t* at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return static_cast<std::int32_t>(value);
+}
+
+std::uint32_t ReadUint32(const std::uint8_t* at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void WriteUint32(std::uint8_t* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
+
+void WriteUint16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
+
+// Locked for the lifetime of the object; GlobalUnlock on every way out.
+class LockedBlock {
+ public:
+  explicit LockedBlock(HGLOBAL handle)
+      : handle_(handle), bytes_(static_cast<const std::uint8_t*>(GlobalLock(handle))) {}
+  ~LockedBlock() {
+    if (bytes_ != nullptr) GlobalUnlock(handle_);
+  }
+  LockedBlock(const LockedBlock&) = delete;
+  LockedBlock& operator=(const LockedBlock&) = delete;
+
+  const std::uint8_t* bytes() const { return bytes_; }
+
+ private:
+  HGLOBAL handle_;
+  const std::uint8_t* bytes_;
+};
+
+}  // namespace
+
+PageBitmap* PageFromDib(HGLOBAL dib) {
+  LockedBlock block(dib);
+  const std::uint8_t* dibBytes = block.bytes();
+  if (dibBytes == nullptr) return nullptr;
+  const std::uint64_t blockSize = GlobalSize(dib);
+  if (blockSize < static_cast<std::uint64_t>(kDibPixelOffset)) return nullptr;
+  if (ReadUint32(dibBytes + 32) != 2) return nullptr;
+
+  const std::int64_t signedWidth = ReadInt32(dibBytes + 4);
+  const std::int64_t signedHeight = ReadInt32(dibBytes + 8);
+  const std::int64_t width = std::llabs(signedWidth);
+  const std::int64_t height = std::llabs(signedHeight);
+  if (width == 0 || height == 0) return nullptr;
+  const std::int64_t stride = PageStride(width);
+  constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+  if (stride > kMaxInt32 || height > kMaxInt32 / stride) return nullptr;
+  const std::int64_t byteCount = height * stride;
+  if (blockSize - kDibPixelOffset < static_cast<std::uint64_t>(byteCount)) return nullptr;
+
+  auto* page = EngineNew<PageBitmap>();
+  if (page == nullptr) return nullptr;
+  page->pixels = static_cast<std::uint8_t*>(EngineAlloc(static_cast<std::size_t>(byteCount)));
+  if (page->pixels == nullptr) {
+    EngineFree(page);
+    return nullptr;
+  }
+  page->height = static_cast<std::int32_t>(height);
+  page->width = static_cast<std::int32_t>(width);
+  page->stride = static_cast<std::int32_t>(stride);
+  page->polarity = (dibBytes[40] == 0 && dibBytes[41] == 0 && dibBytes[42] == 0) ? 1 : 0;
+  page->rowOrder = 0;
+  page->byteCount = static_cast<std::int32_t>(byteCount);
+  page->firstRow = page->pixels;
+
+  const std::uint8_t* source = dibBytes + kDibPixelOffset;
+  if (signedHeight > 0) {
+    std::memcpy(page->pixels, source, static_cast<std::size_t>(byteCount));
+  } else {
+    // A top-down DIB stores its top scan line first; the page is kept bottom-up so
+    // that the result, written bottom-up, shows the same picture.
+    for (std::int64_t row = 0; row < height; ++row) {
+      std::memcpy(page->pixels + (height - 1 - row) * stride, source + row * stride, static_cast<std::size_t>(stride));
+    }
+  }
+  return page;
+}
+
+HGLOBAL DibFromPage(const PageBitmap& page) {
+  const std::size_t pixelBytes = static_cast<std::size_t>(page.height) * static_cast<std::size_t>(page.stride);
+  HGLOBAL handle = EngineGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kDibPixelOffset + pixelBytes);
+  if (handle == nullptr) return nullptr;
+  auto* dib = static_cast<std::uint8_t*>(GlobalLock(handle));
+  if (dib == nullptr) {
+    GlobalFree(handle);
+    return nullptr;
+  }
+  WriteUint32(dib + 0, kDibHeaderBytes);
+  WriteUint32(dib + 4, static_cast<std::uint32_t>(page.width));
+  WriteUint32(dib + 8, static_cast<std::uint32_t>(page.height));
+  WriteUint16(dib + 12, 1);
+  WriteUint16(dib + 14, 1);
+  WriteUint32(dib + 16, 0);
+  WriteUint32(dib + 20, static_cast<std::uint32_t>(pixelBytes));
+  WriteUint32(dib + 24, 0);
+  WriteUint32(dib + 28, 0);
+  WriteUint32(dib + 32, 2);
+  WriteUint32(dib + 36, 2);
+  dib[40] = 255;
+  dib[41] = 255;
+  dib[42] = 255;
+  std::memcpy(dib + kDibPixelOffset, page.firstRow, pixelBytes);
+  GlobalUnlock(handle);
+  return handle;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,17 @@
+// Line detection: finds the horizontal lines of a page and leaves them, with the
+// transition maps they were traced in, in the EngineState.
+#pragma once
+
+#include <cstdint>
+
+#include "interface/work_image.h"
+
+namespace pelorin {
+
+// Resets the EngineState, zeroes settings 8224 and 8256, builds the cell map and
+// the ChangeMap and OnsetMap, then traces and merges the line segments. Only reads
+// `image`. Returns 0 when tracing ran, 1 when an allocation failed (the line list is
+// then empty).
+std::int32_t DetectLines(const WorkImage& image);
+
+}  // namespace pelorin
