@@ -1,0 +1,9 @@
+#include "image/codecs/bmp_codec.h"
+
+namespace pelorin::imaging {
+
+DecodeResult DecodeBmp(std::span<const std::uint8_t> /*bytes*/, const DecodeOptions& /*options*/) {
+  return {{}, "Bmp decoding is not available yet"};
+}
+
+}  // namespace pelorin::imaging

@@ -1,0 +1,9 @@
+#include "image/codecs/jpeg_codec.h"
+
+namespace pelorin::imaging {
+
+DecodeResult DecodeJpeg(std::span<const std::uint8_t> /*bytes*/, const DecodeOptions& /*options*/) {
+  return {{}, "Jpeg decoding is not available yet"};
+}
+
+}  // namespace pelorin::imaging

@@ -1,0 +1,14 @@
+// PNG (libpng).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "image/raster.h"
+
+namespace pelorin::imaging {
+
+// Decodes `bytes` into a Raster, or gives an empty image and an error text.
+DecodeResult DecodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+
+}  // namespace pelorin::imaging

@@ -1,0 +1,9 @@
+#include "image/codecs/tiff_codec.h"
+
+namespace pelorin::imaging {
+
+DecodeResult DecodeTiff(std::span<const std::uint8_t> /*bytes*/, const DecodeOptions& /*options*/) {
+  return {{}, "Tiff decoding is not available yet"};
+}
+
+}  // namespace pelorin::imaging
