@@ -6,4 +6,6 @@ DecodeResult DecodeBmp(std::span<const std::uint8_t> /*bytes*/, const DecodeOpti
   return {{}, "Bmp decoding is not available yet"};
 }
 
+EncodeResult EncodeBmp(const Raster& /*image*/) { return {{}, "Bmp encoding is not available yet"}; }
+
 }  // namespace pelorin::imaging

@@ -6,4 +6,6 @@ DecodeResult DecodeJpeg(std::span<const std::uint8_t> /*bytes*/, const DecodeOpt
   return {{}, "Jpeg decoding is not available yet"};
 }
 
+EncodeResult EncodeJpeg(const Raster& /*image*/, int /*quality*/) { return {{}, "Jpeg encoding is not available yet"}; }
+
 }  // namespace pelorin::imaging

@@ -6,4 +6,6 @@ DecodeResult DecodePng(std::span<const std::uint8_t> /*bytes*/, const DecodeOpti
   return {{}, "Png decoding is not available yet"};
 }
 
+EncodeResult EncodePng(const Raster& /*image*/) { return {{}, "Png encoding is not available yet"}; }
+
 }  // namespace pelorin::imaging

@@ -6,4 +6,6 @@ DecodeResult DecodePnm(std::span<const std::uint8_t> /*bytes*/, const DecodeOpti
   return {{}, "Pnm decoding is not available yet"};
 }
 
+EncodeResult EncodePnm(const Raster& /*image*/) { return {{}, "Pnm encoding is not available yet"}; }
+
 }  // namespace pelorin::imaging

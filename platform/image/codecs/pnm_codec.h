@@ -11,4 +11,7 @@ namespace pelorin::imaging {
 // Decodes `bytes` into a Raster, or gives an empty image and an error text.
 DecodeResult DecodePnm(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 
+// Encodes `image` as binary PBM (1 bit, black and white palette), PGM (grey palette) or PPM.
+EncodeResult EncodePnm(const Raster& image);
+
 }  // namespace pelorin::imaging

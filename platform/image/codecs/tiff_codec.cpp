@@ -6,4 +6,8 @@ DecodeResult DecodeTiff(std::span<const std::uint8_t> /*bytes*/, const DecodeOpt
   return {{}, "Tiff decoding is not available yet"};
 }
 
+int CountTiffPages(std::span<const std::uint8_t> /*bytes*/) { return 0; }
+
+EncodeResult EncodeTiff(std::span<const Raster> /*pages*/) { return {{}, "Tiff encoding is not available yet"}; }
+
 }  // namespace pelorin::imaging
