@@ -105,13 +105,15 @@ inline Picture PictureFromResultDib(HGLOBAL handle) {
   return picture;
 }
 
-// The WorkImage that the run frame would hand to the pipeline for this picture:
-// turned by 180 degrees, so that WorkImage (row, x) is picture (width-1-x, height-1-row).
+// The WorkImage that the run frame hands to the pipeline for this picture. The DIB
+// stores the bottom scan line first and the run frame turns the stored rows by 180
+// degrees, so WorkImage row 0 is the picture's top row and column 0 its rightmost
+// pixel: WorkImage (row, x) is picture (width-1-x, row).
 inline WorkImage* TurnedWorkImage(const Picture& picture) {
   WorkImage* image = NewWorkImage(picture.width, picture.height);
   for (std::int32_t y = 0; y < picture.height; ++y)
     for (std::int32_t x = 0; x < picture.width; ++x)
-      if (picture.at(x, y)) SetPixel(*image, picture.height - 1 - y, picture.width - 1 - x);
+      if (picture.at(x, y)) SetPixel(*image, y, picture.width - 1 - x);
   return image;
 }
 
