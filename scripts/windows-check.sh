@@ -123,8 +123,7 @@ run_wine() {
   timeout 300 "$wine" "$@"
 }
 
-run_wine wineboot --init >"$WINEPREFIX.boot.log" 2>&1 || { cat "$WINEPREFIX.boot.log"; fail "wineboot failed"; }
-rm -f "$WINEPREFIX.boot.log"
+run_wine wineboot --init >build-windows/wineboot.log 2>&1 || { cat build-windows/wineboot.log; fail "wineboot failed"; }
 
 bin=build-windows/x86_64/bin
 run_wine "$bin/pelorin_dll_test.exe" "${dll_test_flags[@]}" | tr -d '\r' ||
