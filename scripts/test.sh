@@ -21,6 +21,8 @@ cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" | tee build-sanitize/ctest.log
 
+"$root/scripts/windows-check.sh"
+
 "$root/scripts/fuzz.sh"
 
 # One closing line for both test runs together.

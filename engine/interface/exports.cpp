@@ -1,22 +1,10 @@
 // The five exported functions.
-#include <mutex>
-
 #include "interface/engine_context.h"
 #include "interface/page_exchange.h"
 #include "interface/process_page.h"
+#include "interface/run_lock.h"
 #include "memory/engine_memory.h"
 #include "pelorin.h"
-
-namespace {
-
-// The settings and the state of a run are process-wide; one run at a time keeps
-// callers on several threads from corrupting them.
-std::mutex& RunLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -30,7 +18,7 @@ PL_API void PL_CALL PL_Done(EngineContext* context) {
 
 PL_API int32_t PL_CALL PL_Run(EngineContext* context, HGLOBAL dib, void* /*reserved*/) {
   if (context == nullptr) return PL_NO_CONTEXT;
-  std::lock_guard guard(RunLock());
+  const pelorin::RunLockGuard guard;
 
   pelorin::ReleasePageBitmap(context->page);
   context->page = nullptr;
