@@ -58,9 +58,11 @@ PageBitmap* PageFromDib(HGLOBAL dib) {
   const std::int64_t width = std::llabs(signedWidth);
   const std::int64_t height = std::llabs(signedHeight);
   if (width == 0 || height == 0) return nullptr;
-  const std::int64_t stride = PageStride(width);
+  // The page's fields are int32: a biWidth of INT32_MIN has a magnitude none can hold.
   constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
-  if (stride > kMaxInt32 || height > kMaxInt32 / stride) return nullptr;
+  if (width > kMaxInt32 || height > kMaxInt32) return nullptr;
+  const std::int64_t stride = PageStride(width);
+  if (height > kMaxInt32 / stride) return nullptr;
   const std::int64_t byteCount = height * stride;
   if (blockSize - kDibPixelOffset < static_cast<std::uint64_t>(byteCount)) return nullptr;
 

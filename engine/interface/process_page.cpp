@@ -65,7 +65,7 @@ bool RotateHalfTurn(WorkImage& image) {
   const std::size_t bytes = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.stride);
   auto* turned = static_cast<std::uint8_t*>(EngineAlloc(bytes));
   if (turned == nullptr) return false;
-  const std::int32_t usedBytes = (image.width + 7) / 8;
+  const std::int32_t usedBytes = image.width / 8 + (image.width % 8 != 0 ? 1 : 0);
   const std::int32_t tailBits = image.width % 8;
   for (std::int32_t row = 0; row < image.height; ++row) {
     const std::uint8_t* from = image.pixels + static_cast<std::size_t>(row) * image.stride;

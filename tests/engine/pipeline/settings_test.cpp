@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "pipeline/bit_count_table.h"
 
 namespace pelorin {
@@ -66,11 +68,46 @@ TEST_F(SettingsTest, DefaultsAtLoad) {
   for (auto [code, expected] : defaults) EXPECT_EQ(SettingValue(code), expected) << code;
 }
 
+// The switches are separate bits of one mask: each turns on from off with any
+// non-zero value and off with 0, without touching the others.
+TEST_F(SettingsTest, KindSwitchesAreIndependentBits) {
+  const std::int32_t switches[] = {1, 2, 8, 16};
+  for (std::int32_t code : switches) ASSERT_EQ(SetSetting(code, 4, 0), 0);
+  for (std::int32_t code : switches) EXPECT_EQ(SettingValue(code), 0) << code;
+  EXPECT_EQ(SetSetting(1, 4, 7), 0);
+  EXPECT_EQ(SetSetting(8, 4, -1), 0);
+  EXPECT_EQ(SettingValue(1), 1);
+  EXPECT_EQ(SettingValue(2), 0);
+  EXPECT_EQ(SettingValue(8), 1);
+  EXPECT_EQ(SettingValue(16), 0);
+  EXPECT_EQ(SetSetting(1, 4, 0), 0);
+  EXPECT_EQ(SettingValue(1), 0);
+  EXPECT_EQ(SettingValue(8), 1);
+}
+
+// A refused value leaves the value that was there, not the default; only 4096 stores
+// something on refusal (15 above its range, its default 6 below).
+TEST_F(SettingsTest, RefusalsStartingFromANonDefaultValue) {
+  const SetCase cases[] = {
+      {"256", 256, 1, -2, 30},     {"512", 512, -4, -2, 30},   {"1024", 1024, 0, -2, 30},
+      {"2048 low", 2048, 0, -2, 5}, {"2048 high", 2048, 9, -2, 5}, {"8192", 8192, -1, -2, 30},
+      {"8193", 8193, -1, -2, 30},  {"8224", 8224, -1, -2, 30}, {"8256", 8256, -1, -2, 30},
+      {"4096 high", 4096, 99, -2, 15}, {"4096 low", 4096, 1, -2, 6},
+  };
+  for (const SetCase& c : cases) {
+    RestoreDefaultSettings();
+    const std::int32_t start = c.code == 2048 ? 5 : (c.code == 4096 ? 10 : 30);
+    ASSERT_EQ(SetSetting(c.code, 4, start), 0) << c.name;
+    EXPECT_EQ(SetSetting(c.code, 4, c.value), c.status) << c.name;
+    EXPECT_EQ(SettingValue(c.code), c.stored) << c.name;
+  }
+}
+
 TEST(BitCountTableTest, CountsSetBits) {
   EXPECT_EQ(BitCountTable[255], 8);
   EXPECT_EQ(BitCountTable[0x81], 2);
   EXPECT_EQ(BitCountTable[0], 0);
-  EXPECT_EQ(BitCountTable[0xFE], 7);
+  for (int value = 0; value < 256; ++value) EXPECT_EQ(BitCountTable[value], std::popcount(static_cast<unsigned>(value)));
 }
 
 }  // namespace

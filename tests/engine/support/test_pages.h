@@ -105,10 +105,35 @@ inline Picture PictureFromResultDib(HGLOBAL handle) {
   return picture;
 }
 
-// The WorkImage that the run frame hands to the pipeline for this picture. The DIB
-// stores the bottom scan line first and the run frame turns the stored rows by 180
-// degrees, so WorkImage row 0 is the picture's top row and column 0 its rightmost
-// pixel: WorkImage (row, x) is picture (width-1-x, row).
+// A 400 x 120 form line: a band over rows 80 to 82 and columns 20 to 380, teeth two
+// pixels wide every 30 columns from 30 to 360 over rows 60 to 79, and a pen stroke
+// three pixels wide over columns 200 to 202 and rows 50 to 99.
+inline Picture FormLinePicture() {
+  Picture picture(400, 120);
+  picture.fill(20, 80, 380, 82);
+  for (std::int32_t tooth = 30; tooth <= 360; tooth += 30) picture.fill(tooth, 60, tooth + 1, 79);
+  picture.fill(200, 50, 202, 99);
+  return picture;
+}
+
+// A copy of every byte of a global block.
+inline std::vector<std::uint8_t> BlockBytes(HGLOBAL handle) {
+  const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(handle));
+  std::vector<std::uint8_t> copy(bytes, bytes + GlobalSize(handle));
+  GlobalUnlock(handle);
+  return copy;
+}
+
+// True when nobody holds a lock on the block (a fresh lock is the only one).
+inline bool IsUnlocked(HGLOBAL handle) {
+  if (GlobalLock(handle) == nullptr) return false;
+  return GlobalUnlock(handle) == 0;
+}
+
+// The WorkImage that the run frame would hand to the pipeline for this picture. The
+// DIB stores the bottom scan line first and the frame turns the stored rows by 180
+// degrees, so row 0 is the picture's top and column 0 its rightmost pixel:
+// WorkImage (row, x) is picture (width-1-x, row).
 inline WorkImage* TurnedWorkImage(const Picture& picture) {
   WorkImage* image = NewWorkImage(picture.width, picture.height);
   for (std::int32_t y = 0; y < picture.height; ++y)
