@@ -13,6 +13,7 @@ namespace pelorin {
 // `image`. Returns 0 when tracing and merging ran to the end; 1 when an allocation
 // failed: for a map, the line list is then empty (a ChangeMap already built stays in
 // the state); during tracing, the list holds the complete records made before it.
+// A merged line that cannot be allocated only leaves its pieces unjoined (status 0).
 std::int32_t DetectLines(const WorkImage& image);
 
 }  // namespace pelorin

@@ -105,8 +105,9 @@ TEST_F(DetectLinesTest, SecondRunReplacesTheFirstAndGivesTheSameResult) {
   EXPECT_EQ(pelorin::testing::LiveAllocationCount(), live);
 }
 
-// Fails each allocation of the stage in turn, from the cell map to the last merged
-// line: the list must stay well formed and everything must be released.
+// Fails each allocation of the stage in turn: the cell map and the two transition
+// maps (record and pixels each), the working copy, the four traced records and the
+// merged line. The list must stay well formed and everything must be released.
 TEST_F(DetectLinesTest, AllocationFailureAnywhereLeavesAWellFormedListAndNoLeak) {
   ImagePtr page = BusyPage();
   ASSERT_EQ(DetectLines(*page), 0);
@@ -120,25 +121,36 @@ TEST_F(DetectLinesTest, AllocationFailureAnywhereLeavesAWellFormedListAndNoLeak)
     pelorin::testing::FailAllocationAfter(n);
     const std::int32_t status = DetectLines(*page);
     pelorin::testing::FailAllocationAfter(0);
-    const bool failed = pelorin::testing::AllocationCount() - before >= n;
-    if (!failed) {
+    if (pelorin::testing::AllocationCount() - before < n) {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(CurrentLines(), complete);
       ClearEngineState();
       break;
     }
     ++failures;
-    if (n <= 6) {
+    const EngineState& state = TheEngineState();
+    if (n <= 7) {
       EXPECT_EQ(status, 1) << n;
-      EXPECT_EQ(TheEngineState().lines, nullptr) << n;
-      EXPECT_EQ(TheEngineState().onsetMap, nullptr) << n;
-      EXPECT_EQ(TheEngineState().changeMap != nullptr, n >= 5) << n;
+      EXPECT_EQ(state.lines, nullptr) << n;
+      EXPECT_EQ(state.changeMap != nullptr, n >= 5) << n;
+      EXPECT_EQ(state.onsetMap != nullptr, n >= 7) << n;
+    } else if (n <= 11) {
+      EXPECT_EQ(status, 1) << n;
+      // Tracing stops at the record that failed and keeps those made before it.
+      if (n == 9) {
+        EXPECT_EQ(CurrentLines(), std::vector<Line>{complete[0].parts[0]});
+      }
+    } else {
+      // Without the merged line its pieces stay apart; the kind-8 piece, now joined
+      // to nothing, is dropped.
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(CurrentLines(), (std::vector<Line>{complete[0].parts[0], complete[0].parts[1], complete[1]}));
     }
-    test::ExpectWellFormed(TheEngineState().lines);
+    test::ExpectWellFormed(state.lines);
     ClearEngineState();
     EXPECT_EQ(pelorin::testing::LiveAllocationCount(), baseline) << n;
   }
-  EXPECT_GE(failures, 9);
+  EXPECT_EQ(failures, 12);
 }
 
 }  // namespace

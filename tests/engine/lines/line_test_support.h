@@ -15,7 +15,7 @@
 #include "memory/engine_memory.h"
 #include "pipeline/engine_state.h"
 #include "pipeline/settings.h"
-#include "../support/test_pages.h"
+#include "support/test_pages.h"
 
 namespace pelorin::test {
 
