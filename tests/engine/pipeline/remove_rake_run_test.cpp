@@ -36,12 +36,10 @@ TEST(RemoveRakeRunTest, WorkedExampleThroughTheExportsKeepsOnlyTheStroke) {
   HGLOBAL result = PL_GetRemoveRakeImage(context);
   ASSERT_NE(result, nullptr);
   const test::Picture after = test::PictureFromResultDib(result);
-  const bool linesDetected = TheEngineState().lines != nullptr;
   PL_DestroyRemoveRakeImage(result);
   PL_Done(context);
   GlobalFree(dib);
   ClearEngineState();
-  if (!linesDetected) GTEST_SKIP() << "line detection found no line: the run cannot reach the rakes";
 
   long black = 0;
   for (std::int32_t y = 0; y < after.height; ++y) {
