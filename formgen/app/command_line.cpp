@@ -38,7 +38,7 @@ std::string UsageText() {
          "  --out FILE     the page, as PNG or PBM by the name's ending (.png, .pbm)\n"
          "  --rake-mask FILE, --ink-mask FILE\n"
          "                 the comb pixels, and every other black pixel, as pages of their own\n"
-         "  --count N      make N pages with seeds N, N+1, ... into --out-dir as page-0001.png, ...\n"
+         "  --count N      make N pages with seeds SEED, SEED+1, ... into --out-dir as page-0001.png, ...\n"
          "  --masks        in a batch, also write page-0001-rake.png and page-0001-ink.png\n"
          "  --format F     the batch's file format: png (default) or pbm\n";
 }

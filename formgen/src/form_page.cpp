@@ -53,7 +53,10 @@ std::string Digits(std::int32_t count, Random& random) {
 std::string TwoDigits(std::int32_t value) { return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
 
 std::string Date(Random& random) {
-  return TwoDigits(random.Between(1, 28)) + TwoDigits(random.Between(1, 12)) + std::to_string(random.Between(1940, 2006));
+  const std::int32_t day = random.Between(1, 28);
+  const std::int32_t month = random.Between(1, 12);
+  const std::int32_t year = random.Between(1940, 2006);
+  return TwoDigits(day) + TwoDigits(month) + std::to_string(year);
 }
 
 class FormWriter {
@@ -68,7 +71,10 @@ class FormWriter {
         layers_(NewLayers(PixelsFor(options.paper.widthMm, options.dpi), PixelsFor(options.paper.heightMm, options.dpi))) {
     width_ = layers_.ink.width() / scale_;
     height_ = layers_.ink.height() / scale_;
-    writer_ = Hand{layout_.Real(42, 52), layout_.Real(4.0, 5.6), layout_.Real(0.04, 0.3), layout_.Real(0.03, 0.055)};
+    writer_.height = layout_.Real(42, 52);
+    writer_.penWidth = layout_.Real(4.0, 5.6);
+    writer_.slant = layout_.Real(0.04, 0.3);
+    writer_.shake = layout_.Real(0.03, 0.055);
   }
 
   GeneratedPage Write() {
@@ -319,8 +325,11 @@ class FormWriter {
     const double lineRow = y_ + kLabelCap + 110;
     const double lineEnd = kMargin + 880;
     DrawHorizontalLine(layers_.ink, Px(kMargin), Px(lineEnd), Px(lineRow), Px(Rule()));
-    WriteScribble(layers_.ink, (kMargin + hand_.Real(40, 120)) * scale_, (lineRow + hand_.Real(0, 10)) * scale_,
-                  hand_.Real(480, 700) * scale_, hand_.Real(60, 90) * scale_, ScaledHand(writer_.height), hand_);
+    const double start = kMargin + hand_.Real(40, 120);
+    const double baseline = lineRow + hand_.Real(0, 10);
+    const double length = hand_.Real(480, 700);
+    const double rise = hand_.Real(60, 90);
+    WriteScribble(layers_.ink, start * scale_, baseline * scale_, length * scale_, rise * scale_, ScaledHand(writer_.height), hand_);
     y_ = top;
     const double pitch = FieldPitch();
     const double width = CombWidth(8, pitch) + params_.toothWidth.hi;

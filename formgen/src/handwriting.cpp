@@ -1,5 +1,6 @@
 #include "formgen/handwriting.h"
 
+#include <utility>
 #include <vector>
 
 #include "formgen/pen.h"
@@ -62,14 +63,18 @@ void WriteScribble(BitPage& page, double x, double baseline, double width, doubl
       points.push_back({at + step, baseline - rise * 0.2, PenWidthAt(hand, random)});
     } else {
       points.push_back({at + step * 0.5, baseline - rise, PenWidthAt(hand, random)});
-      points.push_back({at + step, baseline + random.Real(-0.1, 0.1) * height, PenWidthAt(hand, random)});
+      const double settle = random.Real(-0.1, 0.1) * height;
+      points.push_back({at + step, baseline + settle, PenWidthAt(hand, random)});
     }
     at += step;
     first = false;
   }
   points.push_back({at + height * 0.3, baseline + height * 0.15, PenWidthAt(hand, random)});
-  points.push_back({x + width * random.Real(0.4, 0.6), baseline + height * random.Real(0.25, 0.4), PenWidthAt(hand, random)});
-  points.push_back({x + width * random.Real(0.0, 0.15), baseline + height * random.Real(0.2, 0.3), PenWidthAt(hand, random)});
+  for (const auto& [along, below] : {std::pair{0.4, 0.25}, std::pair{0.0, 0.2}}) {
+    const double swingX = x + width * (along + random.Real(0.0, 0.15));
+    const double swingY = baseline + height * (below + random.Real(0.0, 0.1));
+    points.push_back({swingX, swingY, PenWidthAt(hand, random)});
+  }
   DrawPolyline(page, SmoothCurve(points, false));
 }
 

@@ -2,6 +2,10 @@
 // page on every machine and with every standard library (the std distributions are
 // not specified bit for bit). xoshiro256** seeded through splitmix64; every derived
 // value uses integer arithmetic or exactly rounded double operations.
+//
+// Draw every value in a statement of its own: C++ leaves the order in which function
+// arguments and the operands of + are evaluated to the compiler, so two draws in one
+// call or sum give different pages from different compilers.
 #pragma once
 
 #include <cstdint>
