@@ -55,8 +55,16 @@ std::optional<BitPage> ReadPbm(const std::string& path) {
   const long width = ReadHeaderNumber(file.get());
   const long height = width < 1 ? -1 : ReadHeaderNumber(file.get());
   if (width < 1 || height < 1) return std::nullopt;
-  BitPage page(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  // A header may promise far more rows than the file holds; nothing is allocated
+  // for rows that are not there.
   const auto rowBytes = static_cast<std::size_t>((width + 7) / 8);
+  const long rasterStart = std::ftell(file.get());
+  if (rasterStart < 0 || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
+  const long fileEnd = std::ftell(file.get());
+  if (fileEnd < rasterStart || static_cast<std::size_t>(fileEnd - rasterStart) < rowBytes * static_cast<std::size_t>(height) ||
+      std::fseek(file.get(), rasterStart, SEEK_SET) != 0)
+    return std::nullopt;
+  BitPage page(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   for (std::int32_t y = 0; y < page.height(); ++y)
     if (std::fread(page.Row(y), 1, rowBytes, file.get()) != rowBytes) return std::nullopt;
   page.ClearPadding();

@@ -67,6 +67,7 @@ TEST_F(PageFiles, PbmReaderTakesCommentsAndRefusesBrokenFiles) {
                            {"zero_width.pbm", std::string("P4\n0 2\n")},
                            {"too_wide.pbm", std::string("P4\n70000 1\n")},
                            {"short_raster.pbm", std::string("P4\n16 2\n") + "abc"},
+                           {"huge_promise.pbm", std::string("P4\n65535 65535\n") + "abcd"},
                            {"no_height.pbm", std::string("P4\n16")},
                            {"empty.pbm", std::string()}};
   for (const Broken& b : broken) {
