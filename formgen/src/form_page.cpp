@@ -93,13 +93,13 @@ class FormWriter {
     ShearColumns(layers_.rake, step);
     ShearColumns(layers_.ink, step);
     GeneratedPage page = ComposePage(layers_);
-    AddSaltAndPepper(page, NoiseSpec{params_.pepper, params_.salt}, noise_);
+    AddSaltAndPepper(page, NoiseLevels{params_.pepper, params_.salt}, noise_);
     return page;
   }
 
  private:
   struct Comb {
-    CombSpec spec;      // in pixels
+    CombShape shape;      // in pixels
     double left;        // design units
     double baseRow;
     double pitch;
@@ -159,14 +159,14 @@ class FormWriter {
     const auto boxes = std::max<std::int32_t>(1, static_cast<std::int32_t>((width - comb.toothWidth) / pitch));
     comb.left = x;
     comb.baseRow = top + std::max(writing, toothHeight) + 8;
-    comb.spec.left = Px(x);
-    comb.spec.baseRow = Px(comb.baseRow);
-    comb.spec.boxCount = boxes;
-    comb.spec.pitch = Px(pitch);
-    comb.spec.toothHeight = Px(toothHeight);
-    comb.spec.toothWidth = Px(comb.toothWidth);
-    comb.spec.lineThickness = Px(Pick(params_.combLine));
-    DrawComb(layers_.rake, comb.spec);
+    comb.shape.left = Px(x);
+    comb.shape.baseRow = Px(comb.baseRow);
+    comb.shape.boxCount = boxes;
+    comb.shape.pitch = Px(pitch);
+    comb.shape.toothHeight = Px(toothHeight);
+    comb.shape.toothWidth = Px(comb.toothWidth);
+    comb.shape.lineThickness = Px(Pick(params_.combLine));
+    DrawComb(layers_.rake, comb.shape);
     return comb;
   }
 
@@ -176,12 +176,12 @@ class FormWriter {
     const Hand hand = ScaledHand(writing);
     if (comb.pitch < 36) {
       const double baseline = comb.baseRow + hand_.Real(-2, 5);
-      const double room = comb.spec.boxCount * comb.pitch;
+      const double room = comb.shape.boxCount * comb.pitch;
       const auto fitting = static_cast<std::size_t>(room / (writing * 0.95));
       WriteText(layers_.ink, text.substr(0, fitting), (comb.left + 8) * scale_, baseline * scale_, hand, hand_);
       return;
     }
-    const std::size_t count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(comb.spec.boxCount));
+    const std::size_t count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(comb.shape.boxCount));
     for (std::size_t i = 0; i < count; ++i) {
       const Glyph* glyph = FindGlyph(text[i]);
       if (glyph == nullptr || glyph->strokes.empty()) continue;
@@ -202,7 +202,7 @@ class FormWriter {
     const double width = std::min(CombWidth(boxes, pitch) + params_.toothWidth.hi, maxWidth);
     const Comb comb = PlaceComb(x, y_ + kLabelCap + 18, width, pitch, writing);
     if (!hand_.Chance(0.05)) FillComb(comb, text, writing);
-    return comb.baseRow + comb.spec.lineThickness / scale_;
+    return comb.baseRow + comb.shape.lineThickness / scale_;
   }
 
   double FieldPitch() { return Pick(params_.pitch); }

@@ -14,7 +14,7 @@ void AddSpeckPixel(GeneratedPage& target, std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
-void AddSaltAndPepper(GeneratedPage& target, const NoiseSpec& noise, Random& random) {
+void AddSaltAndPepper(GeneratedPage& target, const NoiseLevels& noise, Random& random) {
   BitPage& page = target.page;
   if (page.empty()) return;
   if (noise.salt > 0) {

@@ -30,47 +30,47 @@ ColumnProfile Profile(const BitPage& page, std::int32_t x) {
 
 struct CombCase {
   const char* name;
-  CombSpec spec;
+  CombShape shape;
 };
 
 class CombGeometry : public ::testing::TestWithParam<CombCase> {};
 
 TEST_P(CombGeometry, TeethStandAtThePitchAndRiseTheirHeight) {
-  const CombSpec spec = GetParam().spec;
-  BitPage page(CombRight(spec) + 20, spec.baseRow + 60);
+  const CombShape shape = GetParam().shape;
+  BitPage page(CombRight(shape) + 20, shape.baseRow + 60);
   BitPage line(page.width(), page.height());
-  DrawComb(page, spec);
+  DrawComb(page, shape);
   // The same comb without teeth tells the line's rows in every column.
-  CombSpec flat = spec;
+  CombShape flat = shape;
   flat.toothHeight = 0;
   DrawComb(line, flat);
 
   std::vector<std::int32_t> starts;
   std::int32_t steps = 0;
   std::int32_t previousRise = 0;
-  for (std::int32_t x = spec.left; x <= CombRight(spec); ++x) {
+  for (std::int32_t x = shape.left; x <= CombRight(shape); ++x) {
     const ColumnProfile bare = Profile(line, x);
-    ASSERT_EQ(bare.lineRows, spec.lineThickness) << "column " << x;
-    if (x > spec.left) {
+    ASSERT_EQ(bare.lineRows, shape.lineThickness) << "column " << x;
+    if (x > shape.left) {
       const std::int32_t move = bare.lineTop - Profile(line, x - 1).lineTop;
-      ASSERT_TRUE(move == 0 || move == (spec.skewStep > 0 ? 1 : -1)) << "column " << x;
+      ASSERT_TRUE(move == 0 || move == (shape.skewStep > 0 ? 1 : -1)) << "column " << x;
       steps += move != 0 ? 1 : 0;
     }
     const ColumnProfile full = Profile(page, x);
-    const std::int32_t rise = full.lineRows - spec.lineThickness;
+    const std::int32_t rise = full.lineRows - shape.lineThickness;
     if (rise > 0) {
-      EXPECT_EQ(rise, spec.toothHeight) << "column " << x;
+      EXPECT_EQ(rise, shape.toothHeight) << "column " << x;
       if (previousRise == 0) starts.push_back(x);
     }
     previousRise = rise;
   }
-  const std::int32_t width = CombRight(spec) - spec.left + 1;
-  EXPECT_EQ(steps, spec.skewStep == 0 ? 0 : (width - 1) / std::abs(spec.skewStep));
-  ASSERT_EQ(starts.size(), static_cast<std::size_t>(spec.boxCount + 1));
-  for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(starts[i], spec.left + static_cast<std::int32_t>(i) * spec.pitch);
-  EXPECT_FALSE(page.Get(spec.left - 1, spec.baseRow)) << "nothing left of the first tooth";
-  EXPECT_FALSE(page.Get(CombRight(spec) + 1, spec.baseRow + LineOffset(spec, CombRight(spec)))) << "nothing right of the last tooth";
-  EXPECT_EQ(page.CountBlack(), line.CountBlack() + static_cast<std::int64_t>(spec.boxCount + 1) * spec.toothWidth * spec.toothHeight);
+  const std::int32_t width = CombRight(shape) - shape.left + 1;
+  EXPECT_EQ(steps, shape.skewStep == 0 ? 0 : (width - 1) / std::abs(shape.skewStep));
+  ASSERT_EQ(starts.size(), static_cast<std::size_t>(shape.boxCount + 1));
+  for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(starts[i], shape.left + static_cast<std::int32_t>(i) * shape.pitch);
+  EXPECT_FALSE(page.Get(shape.left - 1, shape.baseRow)) << "nothing left of the first tooth";
+  EXPECT_FALSE(page.Get(CombRight(shape) + 1, shape.baseRow + LineOffset(shape, CombRight(shape)))) << "nothing right of the last tooth";
+  EXPECT_EQ(page.CountBlack(), line.CountBlack() + static_cast<std::int64_t>(shape.boxCount + 1) * shape.toothWidth * shape.toothHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,7 +45,7 @@ TEST(SaltAndPepper, KeepsTheMasksTrueAndChangesThePage) {
   GeneratedPage page = ComposePage(layers);
   const GeneratedPage before = page;
   Random random(3);
-  AddSaltAndPepper(page, NoiseSpec{0.01, 0.1}, random);
+  AddSaltAndPepper(page, NoiseLevels{0.01, 0.1}, random);
 
   BitPage specks = page.page;
   specks.Subtract(before.page);

@@ -7,7 +7,7 @@
 // smaller rows):
 //   - tooth i (i = 0 .. boxCount) covers columns left + i * pitch ..
 //     left + i * pitch + toothWidth - 1;
-//   - at column x the base line's top row is baseRow + LineOffset(spec, x), and the
+//   - at column x the base line's top row is baseRow + LineOffset(shape, x), and the
 //     line fills that row and the lineThickness - 1 rows below it, from the first
 //     tooth's left column to the last tooth's right column;
 //   - in every tooth column the tooth fills exactly the toothHeight rows just above
@@ -20,7 +20,7 @@
 
 namespace pelorin::formgen {
 
-struct CombSpec {
+struct CombShape {
   std::int32_t left = 0;           // first column of the first tooth
   std::int32_t baseRow = 0;        // top row of the base line at column `left`
   std::int32_t boxCount = 1;       // character boxes; the comb has boxCount + 1 teeth
@@ -35,13 +35,13 @@ struct CombSpec {
 
 // Rows the base line has moved at column x: floor((x - left) / |skewStep|), signed
 // like skewStep, and 0 for a level comb.
-std::int32_t LineOffset(const CombSpec& spec, std::int32_t x);
+std::int32_t LineOffset(const CombShape& shape, std::int32_t x);
 
 // The comb's last column: the last tooth's right edge.
-std::int32_t CombRight(const CombSpec& spec);
+std::int32_t CombRight(const CombShape& shape);
 
 // Draws the comb onto `page` (clipped to it). Values below 1 for boxCount, pitch,
 // toothWidth or lineThickness, or a toothHeight below 0, draw nothing.
-void DrawComb(BitPage& page, const CombSpec& spec);
+void DrawComb(BitPage& page, const CombShape& shape);
 
 }  // namespace pelorin::formgen

@@ -7,7 +7,7 @@
 
 namespace pelorin::formgen {
 
-struct NoiseSpec {
+struct NoiseLevels {
   double pepper = 0;  // black specks per pixel of the page (each 1 pixel, or 2 x 2)
   double salt = 0;    // chance of each black pixel to turn white
 };
@@ -15,6 +15,6 @@ struct NoiseSpec {
 // Adds the noise to `page` and keeps its masks true: a speck is ink (it lands in
 // inkMask, and only on white pixels), a pin hole is cleared from the page and from
 // whichever mask held the pixel.
-void AddSaltAndPepper(GeneratedPage& page, const NoiseSpec& noise, Random& random);
+void AddSaltAndPepper(GeneratedPage& page, const NoiseLevels& noise, Random& random);
 
 }  // namespace pelorin::formgen

@@ -41,7 +41,7 @@ struct StyleParameters {
   PixelRange rule;             // thickness of plain lines and box frames
   double printPen;             // printed text pen, as a multiple of the clean one
   PixelRange shearStep;        // columns per row of page skew; {0, 0} for none
-  double pepper;               // noise, as in NoiseSpec
+  double pepper;               // noise, as in NoiseLevels
   double salt;
 };
 
