@@ -250,3 +250,58 @@ INSTANTIATE_TEST_SUITE_P(Files, FormatSuite, testing::ValuesIn(ReadManifest()), 
 
 }  // namespace
 }  // namespace pelorin::imaging
+
+namespace pelorin::imaging {
+namespace {
+
+// Files of one suite that store the same picture in different ways: each must decode
+// to the same colours and alpha as its partner, which the reference comparison above
+// has checked or which another encoding of it confirms.
+TEST(FormatSuitePairs, DifferentEncodingsOfOnePictureDecodeAlike) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"bmp/pal8topdown.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal8rle.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal8v5.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal8-0.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal8os2v2.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal8os2v2-16.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal8os2sp.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal8oversizepal.bmp", "bmp/pal8.bmp"},
+      {"bmp/pal1wb.bmp", "bmp/pal1.bmp"},
+      {"bmp/rgb24pal.bmp", "bmp/rgb24.bmp"},
+      {"bmp/rgb32.bmp", "bmp/rgb24.bmp"},
+      {"bmp/rgb32bfdef.bmp", "bmp/rgb24.bmp"},
+      {"bmp/rgb32-xbgr.bmp", "bmp/rgb24.bmp"},
+      {"bmp/rgb32h52.bmp", "bmp/rgb24.bmp"},
+      {"bmp/rgb16-565pal.bmp", "bmp/rgb16-565.bmp"},
+      {"tga/1x1_l_bl_rle.tga", "tga/1x1_l_bl_raw.tga"},
+      {"tga/1x1_l_tl_raw.tga", "tga/1x1_l_bl_raw.tga"},
+      {"tga/1x1_l_tl_rle.tga", "tga/1x1_l_bl_raw.tga"},
+      {"tga/200x32_l_tl_rle.tga", "tga/200x32_l_tl_raw.tga"},
+      {"tga/200x32_la_bl_rle.tga", "tga/200x32_la_bl_raw.tga"},
+      {"tga/200x32_la_tl_rle.tga", "tga/200x32_la_bl_raw.tga"},
+      {"tga/200x32_p_bl_rle.tga", "tga/200x32_p_tl_raw.tga"},
+      {"tga/200x32_p_tl_rle.tga", "tga/200x32_p_tl_raw.tga"},
+      {"tga/200x32_rgb_bl_raw.tga", "tga/200x32_rgb_tl_rle.tga"},
+      {"tga/200x32_rgb_tl_raw.tga", "tga/200x32_rgb_tl_rle.tga"},
+      {"tga/200x32_rgba_bl_rle.tga", "tga/200x32_rgba_bl_raw.tga"},
+      {"tga/200x32_rgba_tl_rle.tga", "tga/200x32_rgba_bl_raw.tga"},
+      {"tga/p_16.tga", "tga/ucm8.tga"},
+      {"pcx/rgb.pcx", "pcx/rgb-gimp-2.8.10.pcx"},
+      {"pnm/hopper_8bit_plain.pgm", "pnm/hopper_8bit.pgm"},
+      {"pnm/hopper_16bit.pgm", "pnm/hopper_8bit.pgm"},
+      {"ras/sunraster.im1", "misnamed/sunraster_as.im1"},
+  };
+  for (const auto& [file, partner] : pairs) {
+    const std::string a = DataPath(std::string("formats/") + file);
+    const std::string b = DataPath(std::string("formats/") + partner);
+    const CxImage first(a, FormatCodeForExtension(ExtensionOf(a)));
+    const CxImage second(b, FormatCodeForExtension(ExtensionOf(b)));
+    ASSERT_TRUE(first.IsValid() && second.IsValid()) << file << " / " << partner;
+    EXPECT_TRUE(test::SameColours(first.GetRaster(), second.GetRaster())) << file << " / " << partner;
+    EXPECT_EQ(first.GetRaster().alpha, second.GetRaster().alpha) << file << " / " << partner;
+  }
+}
+
+}  // namespace
+}  // namespace pelorin::imaging

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -154,6 +156,40 @@ inline bool SameColours(const Raster& a, const Raster& b) {
       if (!(PixelColour(a, x, y) == PixelColour(b, x, y))) return false;
   return true;
 }
+
+// Builds file bytes for hand-made fixtures.
+class Bytes {
+ public:
+  Bytes& u8(unsigned v) {
+    data_.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
+  Bytes& u16le(unsigned v) { return u8(v & 0xFF).u8(v >> 8 & 0xFF); }
+  Bytes& u32le(std::uint32_t v) { return u16le(v & 0xFFFF).u16le(v >> 16); }
+  Bytes& u32be(std::uint32_t v) { return u8(v >> 24).u8(v >> 16 & 0xFF).u8(v >> 8 & 0xFF).u8(v & 0xFF); }
+  Bytes& text(std::string_view s) {
+    data_.insert(data_.end(), s.begin(), s.end());
+    return *this;
+  }
+  Bytes& bytes(std::initializer_list<unsigned> values) {
+    for (unsigned v : values) u8(v);
+    return *this;
+  }
+  Bytes& append(const std::vector<std::uint8_t>& more) {
+    data_.insert(data_.end(), more.begin(), more.end());
+    return *this;
+  }
+  Bytes& zeros(std::size_t count) {
+    data_.resize(data_.size() + count, 0);
+    return *this;
+  }
+  std::size_t size() const { return data_.size(); }
+  const std::vector<std::uint8_t>& get() const { return data_; }
+  operator std::span<const std::uint8_t>() const { return data_; }
+
+ private:
+  std::vector<std::uint8_t> data_;
+};
 
 // A fresh, empty folder for one test, removed when the object goes.
 class ScratchFolder {
