@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "image/codecs/bmp_codec.h"
+#include "image/codecs/jpeg_codec.h"
 #include "image/codecs/pcx_codec.h"
 #include "image/codecs/pnm_codec.h"
 #include "image/codecs/tga_codec.h"
+#include "image/codecs/tiff_codec.h"
 #include "image/cx_image.h"
 #include "image/format_codes.h"
 #include "image/raster_access.h"
@@ -84,6 +86,18 @@ TEST(CxImageLoad, TriesTheCodesDecoderFirstThenRecognisesTheContent) {
   EXPECT_TRUE(sun.IsValid()) << sun.GetLastError();
 }
 
+TEST(CxImageLoad, OpensAJpegNamedPng) {
+  const EncodeResult jpeg = EncodeJpeg(PatternRaster(16, 8, 24));
+  if (!jpeg.ok()) GTEST_SKIP() << "needs the JPEG encoder: " << jpeg.error;
+  ScratchFolder folder;
+  const std::string path = folder.file("photo.png");
+  WriteBytes(path, jpeg.bytes);
+  const CxImage image(path, FormatCodeForExtension(ExtensionOf(path)));
+  ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+  EXPECT_EQ(image.GetWidth(), 16u);
+  EXPECT_EQ(image.GetHeight(), 8u);
+}
+
 TEST(CxImageLoad, KeepsTheErrorTextOfTheFirstAttempt) {
   ScratchFolder folder;
   const auto garbage = Text("this is not an image at all\n");
@@ -146,6 +160,23 @@ TEST(CxImageLoad, SingleImageFormatsHaveOnePage) {
   const CxImage second(path, 1, 1);
   EXPECT_FALSE(second.IsValid());
   EXPECT_FALSE(second.GetLastError().empty());
+}
+
+TEST(CxImageLoad, OpensTheRequestedPageOfAMultiPageTiff) {
+  const Raster pages[] = {PatternRaster(8, 4, 1), PatternRaster(6, 3, 8)};
+  const EncodeResult tiff = EncodeTiff(pages);
+  if (!tiff.ok()) GTEST_SKIP() << "needs the TIFF encoder: " << tiff.error;
+  ScratchFolder folder;
+  const std::string path = folder.file("pages.tif");
+  WriteBytes(path, tiff.bytes);
+  const CxImage second(path, 6, 1);
+  ASSERT_TRUE(second.IsValid()) << second.GetLastError();
+  EXPECT_EQ(second.GetPageCount(), 2);
+  EXPECT_EQ(second.GetPageIndex(), 1);
+  EXPECT_TRUE(SameColours(second.GetRaster(), pages[1]));
+  const CxImage third(path, 6, 2);
+  EXPECT_FALSE(third.IsValid());
+  EXPECT_FALSE(third.GetLastError().empty());
 }
 
 TEST(CxImageCopy, CopiesEverythingOrLeavesOutWhatIsAskedFor) {

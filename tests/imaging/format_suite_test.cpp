@@ -8,6 +8,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct SuiteFile {
   std::string file;
   std::string validity;
 };
+
+void PrintTo(const SuiteFile& f, std::ostream* out) { *out << f.format << "/" << f.file << " (" << f.validity << ")"; }
 
 std::vector<SuiteFile> ReadManifest() {
   std::ifstream manifest(DataPath("formats/MANIFEST-core.tsv"));
