@@ -27,10 +27,10 @@ const MessageMapEntry<CWinApp> kAppMessageMap[] = {
     {ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile, nullptr},
 };
 
-void WriteToStandardOutput(const QString& text) {
+void WriteTo(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-  std::fflush(stdout);
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+  std::fflush(stream);
 }
 
 QString ProgramName() {
@@ -43,7 +43,9 @@ QString ProgramName() {
 CWinApp* AfxGetApp() { return g_app; }
 
 CWinApp::CWinApp(const QString& appName)
-    : m_consoleWriter(WriteToStandardOutput), m_pszAppName(appName) {
+    : m_consoleWriter([](const QString& text) { WriteTo(stdout, text); }),
+      m_errorWriter([](const QString& text) { WriteTo(stderr, text); }),
+      m_pszAppName(appName) {
   g_app = this;
   if (m_pszAppName.isEmpty()) {
     m_pszAppName = LoadResourceString(AFX_IDS_APP_TITLE);
@@ -128,7 +130,7 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
       return false;
     }
     case CCommandLineInfo::BadUsage:
-      m_consoleWriter(QStringLiteral("%1: %2\n\n%3").arg(ProgramName(), info.m_strError,
+      m_errorWriter(QStringLiteral("%1: %2\n\n%3").arg(ProgramName(), info.m_strError,
                                                          CCommandLineInfo::UsageText(ProgramName())));
       m_nExitCode = 2;
       return false;

@@ -84,8 +84,10 @@ class CWinApp : public CCmdTarget {
   // Deletes the main frame (with its windows); documents should be closed first.
   void DestroyMainFrame();
 
-  // Where --help and --version write (the standard output by default).
+  // Where --help and --version write (the standard output by default), and
+  // where an invalid command line is reported (the standard error).
   std::function<void(const QString&)> m_consoleWriter;
+  std::function<void(const QString&)> m_errorWriter;
 
   // Handlers of the default message map, and OnFileNew for applications to map.
   void OnFileNew();
