@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStatusBar>
 
 namespace {
@@ -21,6 +22,18 @@ const char kRecentFilePlaceholder[] = "pelorinRecentFilePlaceholder";
 // AFX_IDS_MDICHILD: the prompt of the Window menu's window list.
 constexpr UINT kWindowListPrompt = 61215;
 constexpr UINT kRecentFilePrompt = ID_FILE_MRU_FILE1;
+
+// Grayed items can be selected, so that their prompts show as for the others.
+class MenuStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Menu_AllowActiveAndDisabled) {
+      return 1;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 UINT CommandOf(const QAction* action) { return action->property(kCommandProperty).toUInt(); }
 
@@ -38,7 +51,10 @@ QString EscapeAmpersands(QString text) { return text.replace(QLatin1Char('&'), Q
 
 }  // namespace
 
-FrameMenus::FrameMenus(CMDIFrameWnd* frame, QMenuBar* bar) : QObject(frame), m_pFrame(frame), m_pBar(bar) {}
+FrameMenus::FrameMenus(CMDIFrameWnd* frame, QMenuBar* bar)
+    : QObject(frame), m_pFrame(frame), m_pBar(bar), m_pStyle(new MenuStyle) {
+  m_pStyle->setParent(this);
+}
 
 bool FrameMenus::Load(UINT id) {
   if (m_menus.count(id) != 0) {
@@ -58,6 +74,7 @@ bool FrameMenus::Load(UINT id) {
 
 QMenu* FrameMenus::BuildPopup(const MenuItem& item, QWidget* parent) {
   auto* popup = new QMenu(item.text, parent);
+  popup->setStyle(m_pStyle);
   for (const MenuItem& child : item.items) {
     switch (child.kind) {
       case MenuItem::Kind::Separator: popup->addSeparator(); break;

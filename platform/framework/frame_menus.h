@@ -19,6 +19,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QStyle;
 class CMDIFrameWnd;
 
 class FrameMenus : public QObject {
@@ -44,6 +45,7 @@ class FrameMenus : public QObject {
 
   CMDIFrameWnd* m_pFrame;
   QMenuBar* m_pBar;
+  QStyle* m_pStyle;  // shared by the popups
   std::map<UINT, std::vector<QMenu*>> m_menus;
   UINT m_shown = 0;
   std::map<QMenu*, std::vector<QAction*>> m_added;  // items the framework put into a popup
