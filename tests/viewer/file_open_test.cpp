@@ -14,25 +14,29 @@
 
 TEST_F(ViewerTest, OpenDialogGetsTheTitleFlagsAndFilterListInOrder) {
   ASSERT_TRUE(Start());
+  // The record's buffers live only while the dialog runs; the presenter keeps copies.
   std::vector<OPENFILENAME> seen;
+  std::vector<FileFilter> filters;
+  char16_t firstFileCharacter = u'?';
   ScopedFileDialogPresenter dialogs([&](const OPENFILENAME& ofn, FileDialogKind kind) {
     EXPECT_EQ(kind, FileDialogKind::Open);
     seen.push_back(ofn);
+    filters = ParseFilterBlock(ofn.lpstrFilter);
+    firstFileCharacter = ofn.lpstrFile[0];
+    EXPECT_EQ(QString::fromUtf16(ofn.lpstrTitle), QStringLiteral("Open image file"));
     return QString();
   });
   Frame().SendCommand(ID_FILE_OPEN);
   ASSERT_EQ(seen.size(), 1u);
   const OPENFILENAME& ofn = seen.front();
   EXPECT_EQ(ofn.lStructSize, 76u);
-  EXPECT_EQ(QString::fromUtf16(ofn.lpstrTitle), QStringLiteral("Open image file"));
   EXPECT_EQ(ofn.Flags, 0x1804u);
   EXPECT_EQ(ofn.nFilterIndex, 0u);
   EXPECT_EQ(ofn.nMaxFile, 260u);
-  EXPECT_EQ(ofn.lpstrFile[0], u'\0');
+  EXPECT_EQ(firstFileCharacter, u'\0');
   EXPECT_EQ(ofn.lpstrInitialDir, nullptr);
   EXPECT_EQ(ofn.lpstrDefExt, nullptr);
 
-  const std::vector<FileFilter> filters = ParseFilterBlock(ofn.lpstrFilter);
   const std::vector<std::pair<const char*, QStringList>> expected = {
       {"All Files (*.*)", {"*.*"}},
       {"Windows Bitmap (*.bmp)", {"*.bmp"}},
