@@ -18,6 +18,8 @@ struct ParseCase {
   QString printer;
 };
 
+void PrintTo(const ParseCase& parseCase, std::ostream* out) { *out << parseCase.name; }
+
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
 }  // namespace
