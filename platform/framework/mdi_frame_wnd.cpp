@@ -13,6 +13,8 @@
 #include "framework/win_app.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -76,6 +78,13 @@ bool CMDIFrameWnd::LoadFrame(UINT id, UINT style) {
   if (OnCreate() == -1) {
     return false;
   }
+  // Like a window created at the system's default size: three quarters of the
+  // screen. The layout is settled now so that document frames made before the
+  // window shows get sizes to match.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+    resize(screen->availableGeometry().size() * 3 / 4);
+  }
+  layout()->setGeometry(rect());
   OnUpdateFrameTitle(true);
   return true;
 }
@@ -179,7 +188,8 @@ void CMDIFrameWnd::OnIdleUpdateCmdUI() {
 
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child, const CREATESTRUCT& cs) {
   m_pMdiArea->addSubWindow(child, child->windowFlags());
-  const QSize area = m_pMdiArea->viewport()->size();
+  // The area's own inner layout waits for it to be shown; its frame is known now.
+  const QSize area = m_pMdiArea->contentsRect().size();
   const int offset = static_cast<int>(m_children.size() % 8) * kCascadeStep;
   const int width = cs.cx > 0 ? cs.cx : qMax(200, area.width() * 3 / 4);
   const int height = cs.cy > 0 ? cs.cy : qMax(150, area.height() * 3 / 4);
