@@ -105,8 +105,8 @@ void CDocument::UpdateFrameTitles() {
     window += window > 0 ? 1 : 0;
     frame->OnUpdateFrameTitle(true);
   }
-  if (CWinApp* app = AfxGetApp(); app != nullptr && app->GetMainFrame() != nullptr) {
-    app->GetMainFrame()->OnUpdateFrameTitle(true);
+  if (CMDIFrameWnd* main = AfxGetMainWnd(); main != nullptr) {
+    main->OnUpdateFrameTitle(true);
   }
 }
 

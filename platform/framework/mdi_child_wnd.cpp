@@ -37,7 +37,7 @@ void SetSystemMenuPrompts(QMenu* menu) {
 
 }  // namespace
 
-CMDIChildWnd::CMDIChildWnd() : CFrameWnd(this) { setAttribute(Qt::WA_DeleteOnClose, false); }
+CMDIChildWnd::CMDIChildWnd() : CFrameWnd(this) {}
 
 CMDIChildWnd::~CMDIChildWnd() {
   // A frame deleted without DestroyWindow (with the main frame) still lets go of
@@ -82,7 +82,7 @@ bool CMDIChildWnd::CreateForDocument(CDocTemplate* docTemplate, CDocument* docum
   if (document != nullptr) {
     document->AddView(m_pView);
   }
-  if (CMDIFrameWnd* main = AfxGetApp() != nullptr ? AfxGetApp()->GetMainFrame() : nullptr; main != nullptr) {
+  if (CMDIFrameWnd* main = AfxGetMainWnd(); main != nullptr) {
     main->AddChildFrame(this, cs);
   }
   return true;
@@ -134,7 +134,7 @@ void CMDIChildWnd::DestroyWindow() {
   hide();
   CView* view = m_pView;
   CDocument* document = view != nullptr ? view->GetDocument() : nullptr;
-  CMDIFrameWnd* main = AfxGetApp() != nullptr ? AfxGetApp()->GetMainFrame() : nullptr;
+  CMDIFrameWnd* main = AfxGetMainWnd();
   if (main != nullptr) {
     main->RemoveChildFrame(this);
   }

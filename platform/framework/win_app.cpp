@@ -42,6 +42,8 @@ QString ProgramName() {
 
 CWinApp* AfxGetApp() { return g_app; }
 
+CMDIFrameWnd* AfxGetMainWnd() { return g_app != nullptr ? g_app->GetMainFrame() : nullptr; }
+
 CWinApp::CWinApp(const QString& appName)
     : m_consoleWriter([](const QString& text) { WriteTo(stdout, text); }),
       m_errorWriter([](const QString& text) { WriteTo(stderr, text); }),

@@ -113,6 +113,8 @@ class CWinApp : public CCmdTarget {
 
 // The application object of this run, or null outside one.
 CWinApp* AfxGetApp();
+// Its main frame, or null.
+CMDIFrameWnd* AfxGetMainWnd();
 
 // Runs `app` with the program's arguments; returns the process exit code.
 int AfxWinMain(CWinApp& app, int argc, char* argv[]);

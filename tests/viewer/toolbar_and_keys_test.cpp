@@ -46,6 +46,15 @@ TEST_F(ViewerTest, ToolbarButtonsComeInOrderWithTheirTooltipsAndPrompts) {
   }
   EXPECT_EQ(toolbar.GetToolBarCtrl()->iconSize(), QSize(16, 16));
   EXPECT_TRUE(toolbar.GetToolBarCtrl()->isMovable());
+
+  int dialogs = 0;
+  ScopedFileDialogPresenter presenter([&](const OPENFILENAME&, FileDialogKind) {
+    ++dialogs;
+    return QString();
+  });
+  App().OnIdle(0);
+  toolbar.GetButton(ID_FILE_OPEN)->trigger();
+  EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(ViewerTest, AcceleratorsSendTheirCommandsAndUnansweredOnesDoNothing) {
