@@ -176,3 +176,12 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event) {
     document->OnCloseDocument();
   }
 }
+
+void CMDIChildWnd::changeEvent(QEvent* event) {
+  QMdiSubWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    if (CMDIFrameWnd* main = AfxGetMainWnd(); main != nullptr) {
+      main->OnUpdateFrameTitle(true);
+    }
+  }
+}

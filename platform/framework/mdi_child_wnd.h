@@ -43,6 +43,7 @@ class CMDIChildWnd : public QMdiSubWindow, public CFrameWnd {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   CView* m_pView = nullptr;

@@ -154,10 +154,13 @@ CView* CMDIFrameWnd::GetActiveView() const {
 
 void CMDIFrameWnd::OnUpdateFrameTitle(bool addToTitle) {
   CMDIChildWnd* child = MDIGetActive();
-  if (addToTitle && (m_dwStyle & FWS_ADDTOTITLE) != 0 && child != nullptr && child->GetActiveDocument() != nullptr) {
-    setWindowTitle(m_strTitle + QStringLiteral(" - ") + child->windowTitle());
-  } else {
+  if (!addToTitle || (m_dwStyle & FWS_ADDTOTITLE) == 0 || child == nullptr || child->GetActiveDocument() == nullptr) {
     setWindowTitle(m_strTitle);
+  } else if (child->isMaximized()) {
+    // Written in the form Qt gives a maximised document window, so that Qt leaves it as it is.
+    setWindowTitle(m_strTitle + QStringLiteral(" - [") + child->windowTitle() + QLatin1Char(']'));
+  } else {
+    setWindowTitle(m_strTitle + QStringLiteral(" - ") + child->windowTitle());
   }
 }
 

@@ -72,3 +72,14 @@ TEST_F(ViewerTest, ExitClosesTheMainWindow) {
   EXPECT_FALSE(Frame().isVisible());
   EXPECT_TRUE(Children().empty());
 }
+
+TEST_F(ViewerTest, MainTitleNamesTheActiveDocumentAlsoWhenMaximised) {
+  ASSERT_TRUE(Start());
+  Frame().SendCommand(ID_FILE_NEW);
+  Children().front()->showMaximized();
+  EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelorin DEMO - [PelorinDEMO1]"));
+  Frame().SendCommand(ID_FILE_NEW);
+  EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelorin DEMO - [PelorinDEMO2]"));
+  Children().back()->showNormal();
+  EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelorin DEMO - PelorinDEMO2"));
+}
