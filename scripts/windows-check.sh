@@ -15,10 +15,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
-# While the detection and erasure stages are not built, the worked example comes back
-# with its rake; this flag keeps that one check from failing. Remove it once they are.
-dll_test_flags=(--engine-incomplete)
-
 "$root/scripts/setup-deps.sh"
 
 fail() {
@@ -126,7 +122,7 @@ run_wine() {
 run_wine wineboot --init >build-windows/wineboot.log 2>&1 || { cat build-windows/wineboot.log; fail "wineboot failed"; }
 
 bin=build-windows/x86_64/bin
-run_wine "$bin/pelorin_dll_test.exe" "${dll_test_flags[@]}" | tr -d '\r' ||
+run_wine "$bin/pelorin_dll_test.exe" | tr -d '\r' ||
   fail "the ordinal test program failed"
 run_wine "$bin/pelorin_import_caller.exe" | tr -d '\r' || fail "the import-library caller failed"
 

@@ -4,10 +4,7 @@
 // statuses -1 (no context) and 2 (biClrUsed 0), that the input stays untouched, and
 // that every global block the test made or received is released again.
 //
-// Usage: pelorin_dll_test [--engine-incomplete] [path of Pelorin.dll]
-//   --engine-incomplete: the detection and erasure stages are not built yet, so the
-//   rake comes back unerased; black pixels besides the stroke are then reported but
-//   do not fail the test.
+// Usage: pelorin_dll_test [path of Pelorin.dll]
 // Exit status 0 when every check holds.
 #include <cstdint>
 #include <cstdio>
@@ -150,7 +147,7 @@ std::vector<std::uint8_t> WorkedExampleDib() {
   return dib;
 }
 
-void CheckResultDib(HGLOBAL result, bool engineIncomplete) {
+void CheckResultDib(HGLOBAL result) {
   const auto* dib = static_cast<const std::uint8_t*>(GlobalLock(result));
   Check(dib != nullptr, "the result DIB can be locked");
   if (dib == nullptr) return;
@@ -188,14 +185,10 @@ void CheckResultDib(HGLOBAL result, bool engineIncomplete) {
 
   Check(strokeKept == 150, "all 150 stroke pixels stay black (" + std::to_string(strokeKept) + ")");
   Check(paddingSet == 0, "bits right of the last pixel are 0");
-  if (engineIncomplete && otherBlack != 0) {
-    std::printf("engine incomplete: %ld black pixels besides the stroke (0 once the rake is erased)\n", otherBlack);
-  } else {
-    Check(otherBlack == 0, "nothing but the stroke stays black (" + std::to_string(otherBlack) + " more)");
-  }
+  Check(otherBlack == 0, "nothing but the stroke stays black (" + std::to_string(otherBlack) + " more)");
 }
 
-void RunWorkedExample(const Engine& engine, TestBlocks& blocks, bool engineIncomplete) {
+void RunWorkedExample(const Engine& engine, TestBlocks& blocks) {
   const std::vector<std::uint8_t> page = WorkedExampleDib();
   HGLOBAL input = blocks.Allocate(page);
   EngineContext* context = engine.init();
@@ -212,7 +205,7 @@ void RunWorkedExample(const Engine& engine, TestBlocks& blocks, bool engineIncom
   GlobalUnlock(input);
 
   if (result != nullptr) {
-    CheckResultDib(result, engineIncomplete);
+    CheckResultDib(result);
     Check(engine.destroyResult(result) == nullptr, "PL_DestroyRemoveRakeImage releases the result");
   }
   engine.done(context);
@@ -243,15 +236,7 @@ void RunRefusals(const Engine& engine, TestBlocks& blocks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool engineIncomplete = false;
-  const char* dllPath = "Pelorin.dll";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--engine-incomplete") == 0) {
-      engineIncomplete = true;
-    } else {
-      dllPath = argv[i];
-    }
-  }
+  const char* dllPath = argc > 1 ? argv[1] : "Pelorin.dll";
 
   HMODULE module = LoadLibraryA(dllPath);
   if (module == nullptr) {
@@ -261,7 +246,7 @@ int main(int argc, char** argv) {
   Engine engine;
   if (BindByOrdinal(module, engine)) {
     TestBlocks blocks;
-    RunWorkedExample(engine, blocks, engineIncomplete);
+    RunWorkedExample(engine, blocks);
     RunRefusals(engine, blocks);
     Check(blocks.live() == 0, "every block of the test is freed");
   }

@@ -1,0 +1,53 @@
+#include "lines/stray_runs.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "lines/chain_cursor.h"
+
+namespace pelorin {
+namespace {
+
+// Straight above and below are left out: a run's own marks never count as company.
+bool HasSideNeighbour(const std::uint8_t* bits, std::size_t stride, const ChainCursor& cell) {
+  for (ChainSide side : {ChainSide::kRight, ChainSide::kLeft}) {
+    const ChainCursor beside = Beside(cell, side);
+    for (std::int32_t rows : {0, 1, -1}) {
+      if (IsSet(bits, Down(beside, stride, rows))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void RemoveStrayRuns(std::uint8_t* workingCopy, WorkImage& changeMap, std::int32_t tallestRun) {
+  const std::size_t stride = static_cast<std::size_t>(changeMap.stride);
+  for (std::int32_t row = 0; row < changeMap.height; ++row) {
+    for (std::int32_t byteIndex = 0; byteIndex < changeMap.stride; ++byteIndex) {
+      const std::size_t offset = static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(byteIndex);
+      for (std::int32_t bit = 0; bit < 8 && workingCopy[offset] != 0; ++bit) {
+        const ChainCursor mark = CursorAt(stride, row, byteIndex * 8 + bit);
+        if (!IsSet(workingCopy, mark)) continue;
+
+        const bool isolated = !HasSideNeighbour(workingCopy, stride, mark);
+        if (isolated) {
+          ClearCell(workingCopy, mark);
+          ClearCell(changeMap.pixels, mark);
+        }
+        const std::int32_t runRows = MarkDistanceBelow(workingCopy, stride, changeMap.height, mark);
+        if (runRows == 0) continue;
+        const ChainCursor lowerMark = Down(mark, stride, runRows);
+        ClearCell(workingCopy, lowerMark);
+        if (isolated) ClearCell(changeMap.pixels, lowerMark);
+        if (runRows > tallestRun) {
+          ClearCell(workingCopy, mark);
+          ClearCell(changeMap.pixels, mark);
+          ClearCell(changeMap.pixels, lowerMark);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace pelorin

@@ -1,0 +1,182 @@
+#include "lines/trace_segments.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "lines/chain_cursor.h"
+#include "lines/line_record.h"
+#include "lines/merge_segments.h"
+#include "lines/segment_anchor.h"
+#include "lines/stray_runs.h"
+#include "memory/engine_memory.h"
+#include "pipeline/bit_count_table.h"
+#include "pipeline/engine_state.h"
+#include "pipeline/settings.h"
+
+namespace pelorin {
+namespace {
+
+constexpr std::int32_t kCellPixels = 8;
+constexpr std::int32_t kLowestSolidFill = 80;
+constexpr std::int32_t kFullFill = 100;
+
+// The ends of one traced segment and the sums of its column measures.
+struct Segment {
+  ChainCursor left;      // L and rowL
+  ChainCursor right;     // R and rowR
+  std::int64_t rows;     // T: run heights
+  std::int64_t black;    // B: black pixels in the runs' bytes
+  std::int32_t Cells() const { return right.column - left.column + 1; }
+};
+
+enum class Thickness { kRounded, kTruncated };
+
+class SegmentTracer {
+ public:
+  SegmentTracer(const WorkImage& image, WorkImage& changeMap, std::uint8_t* workingCopy)
+      : image_(image),
+        changeMap_(changeMap),
+        working_(workingCopy),
+        stride_(static_cast<std::size_t>(changeMap.stride)),
+        longCells_(SettingValue(kSettingLongSegmentCells)),
+        anchorBytes_(SettingValue(kSettingAnchorBytes)),
+        keepShort_(SettingValue(kSettingKeepShortSegments) != 0) {}
+
+  // Runs the tracing pass over the whole working copy, appending to `*tail`.
+  // Returns false when a record could not be allocated; the pass stops there.
+  bool TraceAll(LineRecord** tail) {
+    tail_ = tail;
+    for (std::int32_t row = 0; row < changeMap_.height; ++row) {
+      for (std::int32_t byteIndex = 0; byteIndex < changeMap_.stride; ++byteIndex) {
+        const std::size_t offset = static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(byteIndex);
+        for (std::int32_t bit = 0; bit < 8 && working_[offset] != 0; ++bit) {
+          const ChainCursor start = CursorAt(stride_, row, byteIndex * 8 + bit);
+          if (IsSet(working_, start) && !TraceFrom(start)) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool TraceFrom(const ChainCursor& start) {
+    Segment segment{start, start, 0, 0};
+    WalkAndMeasure(segment.right, ChainSide::kRight, segment);
+    WalkAndMeasure(segment.left, ChainSide::kLeft, segment);
+    const std::int32_t cells = segment.Cells();
+
+    if (cells >= longCells_) {
+      if (!Append(segment, Thickness::kRounded)) return false;
+    } else if (IsSegmentAnchored(image_, segment.right.row, segment.left.column, segment.right.column,
+                                 anchorBytes_)) {
+      if (keepShort_ && !Append(segment, Thickness::kTruncated)) return false;
+    } else {
+      RemoveMarks(segment);
+    }
+    ClearWalk(segment.left, cells);
+    return true;
+  }
+
+  // Measures `cell` and every chain cell after it on `side`; leaves `cell` on the
+  // last one measured.
+  void WalkAndMeasure(ChainCursor& cell, ChainSide side, Segment& segment) {
+    do {
+      MeasureColumn(cell, segment);
+    } while (StepAlongChain(working_, stride_, cell, side));
+  }
+
+  // Adds the height of the run under `cell` and the black pixels of its page bytes.
+  void MeasureColumn(const ChainCursor& cell, Segment& segment) const {
+    const std::int32_t runRows = MarkDistanceBelow(changeMap_.pixels, stride_, changeMap_.height, cell);
+    segment.rows += runRows;
+    const std::uint8_t* byte =
+        image_.pixels + static_cast<std::ptrdiff_t>(cell.row + 1) * image_.stride + cell.column;
+    for (std::int32_t k = 0; k < runRows; ++k, byte += image_.stride) segment.black += BitCountTable[*byte];
+  }
+
+  bool Append(const Segment& segment, Thickness rule) {
+    auto* record = EngineNew<LineRecord>();
+    if (record == nullptr) return false;
+    const std::int32_t cells = segment.Cells();
+    const std::int64_t measures = cells + 1;
+    record->x0 = kCellPixels * (segment.left.column - 1);
+    record->y0 = segment.left.row;
+    record->x1 = kCellPixels * (segment.right.column + 1);
+    record->y1 = segment.right.row;
+    record->extent = kCellPixels * cells;
+    record->coveredLength = record->extent;
+    if (rule == Thickness::kRounded) {
+      record->thickness =
+          static_cast<std::int32_t>(static_cast<double>(segment.rows) / static_cast<double>(measures) + 0.5);
+    } else {
+      record->thickness = static_cast<std::int32_t>(segment.rows / measures);
+    }
+    const std::int64_t fullPixels = static_cast<std::int64_t>(record->thickness) * record->extent;
+    const auto fill = static_cast<std::int32_t>(static_cast<double>(segment.black) /
+                                                static_cast<double>(fullPixels) * 100.0);
+    record->fillPercent = fill > kFullFill ? kFullFill : fill;
+    if (rule == Thickness::kRounded) {
+      record->kind = record->fillPercent >= kLowestSolidFill ? kLineSolid : kLineBroken;
+    } else {
+      record->kind = kLineShortAnchored;
+    }
+    *tail_ = record;
+    tail_ = &record->next;
+    return true;
+  }
+
+  // Takes an unanchored short segment out of the ChangeMap, both marks of each run,
+  // following the chain right from its left end over columns L .. R.
+  void RemoveMarks(const Segment& segment) {
+    ChainCursor cell = segment.left;
+    for (;;) {
+      ClearCell(changeMap_.pixels, cell);
+      const std::int32_t runRows = MarkDistanceBelow(changeMap_.pixels, stride_, changeMap_.height, cell);
+      if (runRows != 0) ClearCell(changeMap_.pixels, Down(cell, stride_, runRows));
+      if (cell.column == segment.right.column) return;
+      if (!StepAlongChain(working_, stride_, cell, ChainSide::kRight)) return;
+    }
+  }
+
+  // Clears exactly `cells` cells of the working copy from `cell` rightwards,
+  // preferring the upper path and keeping the row where the chain breaks off.
+  void ClearWalk(ChainCursor cell, std::int32_t cells) {
+    ClearCell(working_, cell);
+    for (std::int32_t k = 1; k < cells; ++k) {
+      if (!StepAlongChain(working_, stride_, cell, ChainSide::kRight)) cell = Beside(cell, ChainSide::kRight);
+      ClearCell(working_, cell);
+    }
+  }
+
+  const WorkImage& image_;
+  WorkImage& changeMap_;
+  std::uint8_t* working_;
+  std::size_t stride_;
+  std::int32_t longCells_;
+  std::int32_t anchorBytes_;
+  bool keepShort_;
+  LineRecord** tail_ = nullptr;
+};
+
+}  // namespace
+
+std::int32_t TraceSegments(const WorkImage& image) {
+  EngineState& state = TheEngineState();
+  WorkImage* changeMap = state.changeMap;
+  if (changeMap == nullptr) return 1;
+  auto* workingCopy = EngineNewArray<std::uint8_t>(static_cast<std::size_t>(changeMap->byteCount));
+  if (workingCopy == nullptr) return 1;
+  std::memcpy(workingCopy, changeMap->pixels, static_cast<std::size_t>(changeMap->byteCount));
+
+  RemoveStrayRuns(workingCopy, *changeMap, SettingValue(kSettingTallestRunRows));
+  LineRecord** tail = &state.lines;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  SegmentTracer tracer(image, *changeMap, workingCopy);
+  const bool complete = tracer.TraceAll(tail);
+
+  MergeSegments();
+  EngineFree(workingCopy);
+  return complete ? 0 : 1;
+}
+
+}  // namespace pelorin
