@@ -14,6 +14,7 @@
 #include "image/qt/internal/render_geometry.h"
 #include "image/qt/internal/wmf_player.h"
 #include "image/qt/internal/work_budget.h"
+#include "image/metafile_registration.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -143,6 +144,8 @@ bool IsEmf(std::span<const std::uint8_t> bytes) { return metafile::StartsLikeEmf
 bool IsMetafile(std::span<const std::uint8_t> bytes) {
   return IsPlaceableWmf(bytes) || IsPlainWmf(bytes) || IsEmf(bytes);
 }
+
+void RegisterMetafileCodec() { RegisterMetafileDecoder(DecodeMetafile, IsMetafile); }
 
 DecodeResult DecodeMetafile(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RenderMetafile(bytes, kMetafileMaxSide);

@@ -27,6 +27,12 @@ bool IsPlainWmf(std::span<const std::uint8_t> bytes);
 bool IsEmf(std::span<const std::uint8_t> bytes);
 bool IsMetafile(std::span<const std::uint8_t> bytes);
 
+// Registers DecodeMetafile and IsMetafile with the imaging core as the decoder of
+// format code 10 and the recognition of metafiles from their content. Programs that
+// open metafiles call it once at start-up (a static initialiser in this library would
+// be dropped by the linker).
+void RegisterMetafileCodec();
+
 // Renders the metafile in `bytes` (a whole file) with kMetafileMaxSide. `options` are
 // not used: a metafile has one page.
 DecodeResult DecodeMetafile(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
