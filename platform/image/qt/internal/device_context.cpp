@@ -1,7 +1,6 @@
 #include "image/qt/internal/device_context.h"
 
-#include <QImage>
-#include <QPainter>
+#include <QList>
 #include <QPolygonF>
 #include <QRect>
 #include <algorithm>
@@ -46,6 +45,48 @@ double MillimetresPerUnit(std::uint32_t mode) {
 QRect PixelRect(const QRectF& r) {
   return QRect(QPoint(static_cast<int>(std::lround(r.left())), static_cast<int>(std::lround(r.top()))),
                QPoint(static_cast<int>(std::lround(r.right())) - 1, static_cast<int>(std::lround(r.bottom())) - 1));
+}
+
+// Combining regions costs about this much per rectangle of the two, in the budget's
+// units (about a nanosecond each, as a pixel filled).
+constexpr std::int64_t kWorkPerRegionRect = 128;
+// Turning a polygon into a region costs about this much per row it spans.
+constexpr std::int64_t kWorkPerPolygonRow = 4096;
+
+// Sutherland-Hodgman clipping of a polygon to an upright rectangle.
+QPolygonF ClipToBox(const QPolygonF& polygon, const QRectF& box) {
+  QPolygonF result = polygon;
+  for (int edge = 0; edge < 4 && !result.isEmpty(); ++edge) {
+    const QPolygonF input = std::move(result);
+    result.clear();
+    const auto inside = [&](QPointF p) {
+      switch (edge) {
+        case 0: return p.x() >= box.left();
+        case 1: return p.x() <= box.right();
+        case 2: return p.y() >= box.top();
+        default: return p.y() <= box.bottom();
+      }
+    };
+    const auto crossing = [&](QPointF a, QPointF b) {
+      if (edge < 2) {
+        const double x = edge == 0 ? box.left() : box.right();
+        return QPointF(x, a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y()));
+      }
+      const double y = edge == 2 ? box.top() : box.bottom();
+      return QPointF(a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x()), y);
+    };
+    QPointF previous = input.last();
+    for (const QPointF& current : input) {
+      if (inside(current)) {
+        if (!inside(previous)) result << crossing(previous, current);
+        result << current;
+      } else if (inside(previous)) {
+        result << crossing(previous, current);
+      }
+      previous = current;
+    }
+  }
+  return result;
 }
 
 // Uniting in halves keeps the work near n log n where one by one it grows with n^2.
@@ -168,37 +209,31 @@ QRegion DeviceContext::RegionOfLogicalRect(const QRectF& logical) {
   return ImageRegionOf(path);
 }
 
-// Paths become regions by filling them into a mask of their bounds and collecting the
-// runs of each row: exact for any fill rule and linear in the pixels covered.
+// Paths become regions through one polygon that visits every subpath from a common base
+// point and returns to it, so that the seams cancel under either fill rule, clipped to
+// the picture: linear in the points, with no pairwise work between subpaths.
 QRegion DeviceContext::ImageRegionOf(const QPainterPath& imagePath) {
-  const QRectF bounds = imagePath.controlPointRect();
-  if (!WithinCoordinateLimit(bounds)) return {};
-  const QRect area = bounds.toAlignedRect().intersected(QRect(QPoint(0, 0), imageSize_));
-  if (area.isEmpty() || !budget_.Charge(static_cast<std::int64_t>(area.width()) * area.height())) return {};
-  QImage mask(area.size(), QImage::Format_Grayscale8);
-  mask.fill(0);
-  {
-    QPainter painter(&mask);
-    painter.translate(-area.topLeft());
-    painter.fillPath(imagePath, Qt::white);
+  if (!WithinCoordinateLimit(imagePath.controlPointRect())) return {};
+  const QList<QPolygonF> subpaths = imagePath.toSubpathPolygons();
+  if (subpaths.isEmpty() || subpaths.first().isEmpty()) return {};
+  const QPointF base = subpaths.first().first();
+  QPolygonF outline;
+  for (const QPolygonF& subpath : subpaths) {
+    outline += subpath;
+    if (!subpath.isEmpty()) outline << subpath.first() << base;
   }
-  std::vector<QRect> runs;
-  for (int y = 0; y < mask.height(); ++y) {
-    const uchar* row = mask.constScanLine(y);
-    int x = 0;
-    while (x < mask.width()) {
-      while (x < mask.width() && row[x] == 0) ++x;
-      const int start = x;
-      while (x < mask.width() && row[x] != 0) ++x;
-      if (x > start) runs.emplace_back(area.left() + start, area.top() + y, x - start, 1);
-    }
-  }
-  return UniteAll(runs);
+  const QRectF box(-1, -1, imageSize_.width() + 2, imageSize_.height() + 2);
+  const QPolygonF clipped = ClipToBox(outline, box);
+  const std::int64_t rows = static_cast<std::int64_t>(std::ceil(clipped.boundingRect().height()));
+  if (!budget_.Charge(16 * static_cast<std::int64_t>(outline.size()) + kWorkPerPolygonRow * rows)) return {};
+  return QRegion(clipped.toPolygon(), imagePath.fillRule());
 }
 
 void DeviceContext::Combine(const QRegion& region, std::uint32_t mode) {
   const QRegion whole(QRect(QPoint(0, 0), imageSize_));
   const QRegion current = state_.clip.value_or(whole);
+  if (!budget_.Charge(kWorkPerRegionRect * (static_cast<std::int64_t>(current.rectCount()) + region.rectCount())))
+    return;
   switch (mode) {
     case kRegionAnd: state_.clip = current.intersected(region); return;
     case kRegionOr: state_.clip = current.united(region); return;
@@ -244,6 +279,7 @@ void DeviceContext::CombineClipRegion(const std::vector<QRectF>& deviceRects, st
     const QRectF inside = mapped.intersected(box);
     if (!inside.isEmpty()) rects.push_back(PixelRect(inside));
   }
+  if (!budget_.Charge(kWorkPerRegionRect * static_cast<std::int64_t>(rects.size()))) return;
   Combine(UniteAll(rects), mode);
 }
 

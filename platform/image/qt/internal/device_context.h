@@ -157,15 +157,15 @@ class DeviceContext {
   void Save();
   void Restore(std::int32_t which);
 
-  // Clipping. Rectangles are logical, regions are given in device units.
+  // Clipping. Rectangles are logical, regions are given in device units. Each change
+  // charges the budget for the rectangles of the regions combined.
   void IntersectClipRect(const QRectF& logical);
   void ExcludeClipRect(const QRectF& logical);
   void OffsetClip(QPointF logicalOffset);
   // Combines the union of `deviceRects` with the clip by `mode`; an empty list with
   // kRegionCopy removes the clip.
   void CombineClipRegion(const std::vector<QRectF>& deviceRects, std::uint32_t mode);
-  // Combines the path under construction with the clip by `mode` and discards the
-  // path. Charges the budget for the pixels of the path's bounds.
+  // Combines the path under construction with the clip by `mode` and discards the path.
   void SelectClipPath(std::uint32_t mode);
   void ResetClip() { state_.clip.reset(); }
 

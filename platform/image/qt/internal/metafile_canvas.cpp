@@ -15,6 +15,11 @@ namespace {
 // take far more time than it shows; such paths are drawn solid.
 constexpr double kMaxDashedLengthFactor = 64.0;
 
+// What painting costs in the budget's units (about a pixel filled each): a dashed pen
+// and text cost more per pixel than a fill.
+constexpr double kDashedStrokeWork = 32.0;
+constexpr std::int64_t kTextWork = 4;
+
 std::int64_t CeilArea(const QRectF& r) {
   return static_cast<std::int64_t>(std::ceil(r.width())) * static_cast<std::int64_t>(std::ceil(r.height()));
 }
@@ -38,7 +43,7 @@ double MetafileCanvas::PenScale() const {
   return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
 }
 
-bool MetafileCanvas::Admit(const QRectF& imageBounds, std::int64_t cost, bool fills) {
+bool MetafileCanvas::Admit(const QRectF& imageBounds, std::int64_t cost, bool fills, std::int64_t workPerPixel) {
   if (!WithinCoordinateLimit(imageBounds)) return false;
   if (!painter_) {
     bounds_ = bounds_.isNull() ? imageBounds : bounds_.united(imageBounds);
@@ -49,7 +54,7 @@ bool MetafileCanvas::Admit(const QRectF& imageBounds, std::int64_t cost, bool fi
   if (dc_.state().clip) visible = visible.intersected(QRectF(dc_.state().clip->boundingRect()));
   if (visible.isEmpty()) return false;
   bounds_ = bounds_.isNull() ? visible : bounds_.united(visible);
-  return dc_.budget().Charge(cost + (fills ? CeilArea(visible) : 0));
+  return dc_.budget().Charge(cost + (fills ? workPerPixel * CeilArea(visible) : 0));
 }
 
 void MetafileCanvas::ApplyClip(const std::optional<QRegion>& extra) {
@@ -73,7 +78,8 @@ void MetafileCanvas::Paint(const QPainterPath& imagePath, const QPen& pen, const
     const QSize size = dc_.imageSize();
     const double span = size.width() + size.height() + 2.0;
     const double length = std::min(imagePath.length(), span * imagePath.elementCount());
-    cost += static_cast<std::int64_t>(std::min(length * penWidth, 1e15));
+    const double perPixel = pen.style() == Qt::SolidLine ? 1.0 : kDashedStrokeWork;
+    cost += static_cast<std::int64_t>(std::min(length * penWidth * perPixel, 1e15));
   }
   if (!Admit(bounds, cost, brush.style() != Qt::NoBrush)) return;
   painter_->resetTransform();
@@ -244,7 +250,7 @@ void MetafileCanvas::PaintText(const TextRun& run) {
     optionRect = t.map(QPolygonF(run.rect->normalized()));
     if (run.options & kTextOpaque) bounds = bounds.united(Inflated(optionRect->boundingRect(), 1));
   }
-  if (!Admit(bounds, count, true)) return;
+  if (!Admit(bounds, count, true, kTextWork)) return;
 
   painter_->resetTransform();
   ApplyClip(std::nullopt);

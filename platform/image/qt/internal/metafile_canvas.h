@@ -79,10 +79,10 @@ class MetafileCanvas {
   void Paint(const QPainterPath& imagePath, const QPen& pen, const QBrush& brush, QPainter::CompositionMode mode,
              bool opaqueBackground);
   // False when the operation covering `imageBounds` is to be skipped: outside the
-  // coordinate limit, outside the picture, or beyond the budget (charged `cost` plus
-  // the covered area when `fills`). Measuring canvases record the bounds and also
-  // answer false.
-  bool Admit(const QRectF& imageBounds, std::int64_t cost, bool fills);
+  // coordinate limit, outside the picture, or beyond the budget (charged `cost` plus,
+  // when `fills`, `workPerPixel` for each pixel covered). Measuring canvases record the
+  // bounds and also answer false.
+  bool Admit(const QRectF& imageBounds, std::int64_t cost, bool fills, std::int64_t workPerPixel = 1);
   void ApplyClip(const std::optional<QRegion>& extra);
 
   DeviceContext& dc_;
