@@ -125,6 +125,16 @@ TEST(WmfPlayer, RestoreDcBringsBackTheSavedBrush) {
   const Raster image = Render(wmf);
   EXPECT_EQ(ColorAt(image, 20, 20), kBlue);
   EXPECT_EQ(ColorAt(image, 70, 70), kRed);
+
+  // A positive level counts saves from the first; a level beyond the saves changes nothing.
+  WmfWriter levels;
+  levels.FillWith(Rgb(255, 0, 0)).Record(0x001E, {});
+  levels.CreateBrush(0, Rgb(0, 0, 255)).Select(2).Record(0x001E, {});
+  levels.CreateBrush(0, Rgb(0, 255, 0)).Select(3).Record(0x0127, {5}).Rectangle(0, 0, 40, 40);
+  levels.Record(0x0127, {1}).Rectangle(50, 50, 90, 90);
+  const Raster restored = Render(levels);
+  EXPECT_EQ(ColorAt(restored, 20, 20), kGreen);
+  EXPECT_EQ(ColorAt(restored, 70, 70), kRed);
 }
 
 TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {

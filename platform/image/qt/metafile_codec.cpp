@@ -34,8 +34,7 @@ constexpr std::int64_t kBudgetBase = std::int64_t{1} << 24;
 constexpr int kMeasureSide = 65535;
 constexpr std::int64_t kMeasureBudget = std::int64_t{1} << 26;
 
-// Plain metafiles have no object count limit of their own beyond their header; enhanced
-// ones number their objects up to the header's handle count.
+// Plays a metafile's records onto a prepared context.
 using Player = std::function<std::string(DeviceContext&, GdiCommands&)>;
 
 DecodeResult Failure(std::string error) { return {{}, std::move(error)}; }

@@ -86,8 +86,8 @@ using GdiObject = std::variant<LogPen, LogBrush, LogFont, InertObject>;
 
 // The stock object with the given number (the record's index without its high bit):
 // white, light grey, grey, dark grey, black and null brushes (0 to 5), white, black
-// and null pens (6 to 8), the fonts (10 to 17), the default palette (15) and the
-// DC brush and pen (18, 19, drawn as white and black). None for other numbers.
+// and null pens (6 to 8), the fonts (10 to 14, 16, 17), the default palette (15) and
+// the DC brush and pen (18, 19, drawn as white and black). None for other numbers.
 std::optional<GdiObject> StockObject(std::uint32_t number);
 
 // Slots 0 to capacity - 1, each empty or holding one object. Indices outside the
