@@ -174,7 +174,8 @@ inline std::optional<NetpbmImage> ParseNetpbm(const std::string& data) {
   return image;
 }
 
-// Runs a shell command and parses what it writes to standard output.
+// Runs a shell command and parses what it writes to standard output. The exit status
+// is not looked at: some converters report warnings through it after a full image.
 inline std::optional<NetpbmImage> ConvertWith(const std::string& command) {
   FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
   if (!pipe) return std::nullopt;
@@ -182,7 +183,8 @@ inline std::optional<NetpbmImage> ConvertWith(const std::string& command) {
   char buffer[65536];
   std::size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) data.append(buffer, count);
-  if (pclose(pipe) != 0 || data.empty()) return std::nullopt;
+  pclose(pipe);
+  if (data.empty()) return std::nullopt;
   return ParseNetpbm(data);
 }
 
