@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
@@ -67,13 +68,13 @@ struct NetpbmImage {
   int width = 0;
   int height = 0;
   int depth = 0;
-  int maxval = 0;
-  std::vector<std::uint16_t> samples;
+  std::int64_t maxval = 0;
+  std::vector<std::uint32_t> samples;
 
   // Sample c of pixel (x, y), scaled to 0..255 with rounding.
   int At(int x, int y, int c) const {
-    const int value = samples[(static_cast<std::size_t>(y) * width + x) * depth + c];
-    return (value * 255 + maxval / 2) / maxval;
+    const std::int64_t value = samples[(static_cast<std::size_t>(y) * width + x) * depth + c];
+    return static_cast<int>((value * 255 + maxval / 2) / maxval);
   }
   bool HasAlpha() const { return depth == 2 || depth == 4; }
   RgbQuad Colour(int x, int y) const {
@@ -120,7 +121,7 @@ inline std::optional<NetpbmImage> ParseNetpbm(const std::string& data) {
       if (token == "WIDTH") image.width = std::stoi(value);
       if (token == "HEIGHT") image.height = std::stoi(value);
       if (token == "DEPTH") image.depth = std::stoi(value);
-      if (token == "MAXVAL") image.maxval = std::stoi(value);
+      if (token == "MAXVAL") image.maxval = std::stoll(value);
     }
   } else {
     detail::NextToken(data, pos, token);
@@ -130,7 +131,7 @@ inline std::optional<NetpbmImage> ParseNetpbm(const std::string& data) {
     image.maxval = 1;
     if (kind != '1' && kind != '4') {
       detail::NextToken(data, pos, token);
-      image.maxval = std::stoi(token);
+      image.maxval = std::stoll(token);
     }
     image.depth = (kind == '3' || kind == '6') ? 3 : 1;
   }
@@ -147,7 +148,7 @@ inline std::optional<NetpbmImage> ParseNetpbm(const std::string& data) {
       } else if (!detail::NextToken(data, pos, token)) {
         return std::nullopt;
       }
-      image.samples[i] = static_cast<std::uint16_t>(std::stoi(token));
+      image.samples[i] = static_cast<std::uint32_t>(std::stoul(token));
     }
   } else if (kind == '4') {
     const std::size_t rowBytes = (static_cast<std::size_t>(image.width) + 7) / 8;
@@ -159,13 +160,12 @@ inline std::optional<NetpbmImage> ParseNetpbm(const std::string& data) {
       }
     }
   } else {
-    const std::size_t width = image.maxval > 255 ? 2 : 1;
+    const std::size_t width = image.maxval > 65535 ? 4 : image.maxval > 255 ? 2 : 1;
     if (data.size() < pos + count * width) return std::nullopt;
     for (std::size_t i = 0; i < count; ++i) {
-      const auto high = static_cast<std::uint8_t>(data[pos + i * width]);
-      image.samples[i] = width == 1 ? high
-                                    : static_cast<std::uint16_t>(high << 8 | static_cast<std::uint8_t>(
-                                                                                 data[pos + i * width + 1]));
+      std::uint32_t value = 0;
+      for (std::size_t b = 0; b < width; ++b) value = value << 8 | static_cast<std::uint8_t>(data[pos + i * width + b]);
+      image.samples[i] = value;
     }
   }
   if (kind == '1' || kind == '4') {
@@ -174,16 +174,36 @@ inline std::optional<NetpbmImage> ParseNetpbm(const std::string& data) {
   return image;
 }
 
+// A scratch file under the test's temporary directory, named apart from those of
+// other test processes.
+inline std::string ScratchFile(const std::string& name) {
+  return ::testing::TempDir() + "pelorin_" + std::to_string(getpid()) + "_" + name;
+}
+
+// The same, quoted for the shell.
+inline std::string ScratchPath(const std::string& name) { return "'" + ScratchFile(name) + "'"; }
+
+inline void WriteScratchFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(ScratchFile(name), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a shell command writes to standard output, as text.
+inline std::string OutputOf(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return {};
+  std::string text;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
+  pclose(pipe);
+  return text;
+}
+
 // Runs a shell command and parses what it writes to standard output. The exit status
 // is not looked at: some converters report warnings through it after a full image.
 inline std::optional<NetpbmImage> ConvertWith(const std::string& command) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string data;
-  char buffer[65536];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) data.append(buffer, count);
-  pclose(pipe);
+  const std::string data = OutputOf(command);
   if (data.empty()) return std::nullopt;
   return ParseNetpbm(data);
 }
