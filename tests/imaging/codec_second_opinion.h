@@ -190,7 +190,7 @@ inline void WriteScratchFile(const std::string& name, const std::vector<std::uin
 
 // What a shell command writes to standard output, as text.
 inline std::string OutputOf(const std::string& command) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  FILE* pipe = popen(("( " + command + " ) 2>/dev/null").c_str(), "r");
   if (!pipe) return {};
   std::string text;
   char buffer[4096];
@@ -259,6 +259,13 @@ inline ::testing::AssertionResult WellFormed(const Raster& image) {
     return ::testing::AssertionFailure() << "transparent index " << image.transparentIndex;
   }
   if (!(image.xdpi > 0) || !(image.ydpi > 0)) return ::testing::AssertionFailure() << "resolution";
+  const std::int64_t bits = std::int64_t{image.width} * image.bpp;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = image.row(y);
+    for (std::int64_t bit = bits; bit < image.stride() * 8; ++bit) {
+      if (row[bit / 8] & (0x80 >> (bit % 8))) return ::testing::AssertionFailure() << "padding bit set in row " << y;
+    }
+  }
   return ::testing::AssertionSuccess();
 }
 

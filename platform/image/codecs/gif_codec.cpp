@@ -66,22 +66,40 @@ constexpr InterlacePass kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 
 int DepthFor(int entries) { return entries <= 2 ? 1 : entries <= 16 ? 4 : 8; }
 
-// Packs one index per byte into rows of the Raster's depth.
-void PackIndices(const std::vector<std::uint8_t>& indices, Raster& image) {
+// Fills every pixel of a zeroed image with one index, leaving the padding 0.
+void FillWithIndex(Raster& image, int index) {
+  const int repeated = image.bpp == 1 ? (index ? 0xFF : 0x00) : image.bpp == 4 ? index * 0x11 : index;
+  const std::int64_t bits = std::int64_t{image.width} * image.bpp;
+  const auto used = static_cast<std::size_t>((bits + 7) / 8);
+  const auto lastByteMask = static_cast<std::uint8_t>(bits % 8 == 0 ? 0xFF : 0xFF << (8 - bits % 8));
   for (std::int32_t y = 0; y < image.height; ++y) {
-    const std::uint8_t* source = indices.data() + static_cast<std::size_t>(y) * image.width;
-    std::uint8_t* target = image.row(y);
-    for (std::int32_t x = 0; x < image.width; ++x) {
-      switch (image.bpp) {
-        case 1:
-          target[x / 8] |= static_cast<std::uint8_t>((source[x] & 1) << (7 - x % 8));
-          break;
-        case 4:
-          target[x / 2] |= static_cast<std::uint8_t>((source[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
-          break;
-        default:
-          target[x] = source[x];
+    std::uint8_t* row = image.row(y);
+    std::memset(row, repeated, used);
+    row[used - 1] &= lastByteMask;
+  }
+}
+
+// Writes `count` indices at (left, y); indices the depth cannot hold lie outside
+// every colour table and become 0.
+void StoreIndices(Raster& image, const GifPixelType* indices, int count, std::int32_t left, std::int32_t y) {
+  std::uint8_t* row = image.row(y);
+  const int limit = 1 << image.bpp;
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t x = left + i;
+    const int index = indices[i] < limit ? indices[i] : 0;
+    switch (image.bpp) {
+      case 1: {
+        const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+        row[x / 8] = static_cast<std::uint8_t>(index ? row[x / 8] | mask : row[x / 8] & ~mask);
+        break;
       }
+      case 4: {
+        const int shift = x % 2 == 0 ? 4 : 0;
+        row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & ~(0x0F << shift)) | (index << shift));
+        break;
+      }
+      default:
+        row[x] = static_cast<std::uint8_t>(index);
     }
   }
 }
@@ -130,15 +148,24 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const int background = hasTransparency ? transparentIndex
                          : gif->SBackGroundColor < colourCount ? gif->SBackGroundColor
                                                                : 0;
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(background));
-  std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  int highestIndex = std::max(colourCount - 1, background);
+  DecodeResult result;
+  Raster& image = result.image;
+  image.width = static_cast<std::int32_t>(width);
+  image.height = static_cast<std::int32_t>(height);
+  image.bpp = DepthFor(std::max(colourCount, background + 1));
+  image.pixels.assign(static_cast<std::size_t>(image.stride() * image.height), 0);
+  FillWithIndex(image, background);
+  image.palette.assign(std::size_t{1} << image.bpp, RgbQuad{});
+  for (int i = 0; i < colourCount && i < static_cast<int>(image.palette.size()); ++i) {
+    const GifColorType& c = colours->Colors[i];
+    image.palette[i] = {c.Blue, c.Green, c.Red, 0};
+  }
+  if (hasTransparency) image.transparentIndex = transparentIndex;
 
+  std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
   auto readLine = [&](int frameRow) {
     if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return false;
-    std::uint8_t* target = indices.data() + static_cast<std::size_t>(frame.Top + frameRow) * width + frame.Left;
-    std::memcpy(target, line.data(), line.size());
-    highestIndex = std::max<int>(highestIndex, *std::max_element(line.begin(), line.end()));
+    StoreIndices(image, line.data(), frame.Width, frame.Left, frame.Top + frameRow);
     return true;
   };
   // A frame whose data stops early is shown as far as it was read.
@@ -158,20 +185,6 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     }
   }
   if (linesRead == 0) return DecodeFailure(GifError(gif->Error));
-
-  DecodeResult result;
-  Raster& image = result.image;
-  image.width = static_cast<std::int32_t>(width);
-  image.height = static_cast<std::int32_t>(height);
-  image.bpp = DepthFor(highestIndex + 1);
-  image.pixels.assign(static_cast<std::size_t>(image.stride() * image.height), 0);
-  image.palette.assign(std::size_t{1} << image.bpp, RgbQuad{});
-  for (int i = 0; i < colourCount && i < static_cast<int>(image.palette.size()); ++i) {
-    const GifColorType& c = colours->Colors[i];
-    image.palette[i] = {c.Blue, c.Green, c.Red, 0};
-  }
-  if (hasTransparency) image.transparentIndex = transparentIndex;
-  PackIndices(indices, image);
   return result;
 }
 
