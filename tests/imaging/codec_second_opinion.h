@@ -209,9 +209,7 @@ inline std::optional<NetpbmImage> ConvertWith(const std::string& command) {
 }
 
 // The path of a shipped test file, quoted for the shell.
-inline std::string QuotedPath(const std::string& relative) {
-  return "'" + (TestDataDir() / relative).string() + "'";
-}
+inline std::string QuotedPath(const std::string& relative) { return "'" + (TestDataDir() / relative).string() + "'"; }
 
 inline int IndexAt(const Raster& image, int x, int y) {
   const std::uint8_t* row = image.row(y);
@@ -288,9 +286,9 @@ inline ::testing::AssertionResult SamePixels(const Raster& image, const NetpbmIm
       const int wantAlpha = expected.Alpha(x, y);
       const bool alphaDiffers = compareAlpha && differs(gotAlpha, wantAlpha);
       // The colour of a fully transparent pixel is not seen.
-      const bool colourDiffers = !(compareAlpha && wantAlpha == 0) &&
-                                 (differs(got.red, want.red) || differs(got.green, want.green) ||
-                                  differs(got.blue, want.blue));
+      const bool colourDiffers =
+          !(compareAlpha && wantAlpha == 0) &&
+          (differs(got.red, want.red) || differs(got.green, want.green) || differs(got.blue, want.blue));
       if (alphaDiffers || colourDiffers) {
         if (++mismatches <= 5) {
           report << " (" << x << "," << y << "): got rgba " << int{got.red} << "," << int{got.green} << ","

@@ -25,14 +25,15 @@ TEST_P(GifFile, FirstFrameOnItsScreenMatchesImageMagickOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeGif(ReadTestFile(row.Path()));
   if (!row.Valid()) {
-    if (result.ok()) EXPECT_TRUE(testing::WellFormed(result.image));
-    else EXPECT_EQ(result.error.rfind("GIF: ", 0), 0u) << result.error;
+    if (result.ok())
+      EXPECT_TRUE(testing::WellFormed(result.image));
+    else
+      EXPECT_EQ(result.error.rfind("GIF: ", 0), 0u) << result.error;
     return;
   }
   ASSERT_TRUE(result.ok()) << result.error;
   EXPECT_TRUE(testing::WellFormed(result.image));
-  const auto expected =
-      ConvertWith("/usr/bin/convert " + QuotedPath(row.Path() + "[0]") + " -coalesce pam:-");
+  const auto expected = ConvertWith("/usr/bin/convert " + QuotedPath(row.Path() + "[0]") + " -coalesce pam:-");
   ASSERT_TRUE(expected.has_value());
   EXPECT_TRUE(SamePixels(result.image, *expected, 0, /*compareAlpha=*/true));
 }
@@ -82,9 +83,9 @@ TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
     const char* error;
   };
   // A 65535 x 65535 screen and frame, two colours, and a few bytes of data.
-  const std::vector<std::uint8_t> huge = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0,
-                                          0, 0, 0, 255, 255, 255, 0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                                          0, 2, 2, 0x4C, 0x01, 0, 0x3B};
+  const std::vector<std::uint8_t> huge = {'G',  'I',  'F',  '8',  '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0,
+                                          0,    0,    0,    0,    255, 255, 255,  0x2C, 0,    0,    0,    0,
+                                          0xFF, 0xFF, 0xFF, 0xFF, 0,   2,   2,    0x4C, 0x01, 0,    0x3B};
   const Case cases[] = {
       {"empty", ReadTestFile("gif/empty.gif"), "GIF: not a GIF file"},
       {"bad magic", ReadTestFile("gif/bad_magic.gif"), "GIF: not a GIF file"},

@@ -44,8 +44,10 @@ TEST_P(Jpeg2000File, DecodesLikeOpenJpegsToolOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeJpeg2000(ReadTestFile(row.Path()));
   if (!row.Valid()) {
-    if (result.ok()) EXPECT_TRUE(testing::WellFormed(result.image));
-    else EXPECT_EQ(result.error.rfind("JPEG 2000: ", 0), 0u) << result.error;
+    if (result.ok())
+      EXPECT_TRUE(testing::WellFormed(result.image));
+    else
+      EXPECT_EQ(result.error.rfind("JPEG 2000: ", 0), 0u) << result.error;
     return;
   }
   ASSERT_TRUE(result.ok()) << result.error;

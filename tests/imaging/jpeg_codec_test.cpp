@@ -31,8 +31,10 @@ TEST_P(JpegFile, DecodesLikeNetpbmOrFailsCleanly) {
     return;
   }
   if (!row.Valid()) {
-    if (result.ok()) EXPECT_TRUE(testing::WellFormed(result.image));
-    else EXPECT_EQ(result.error.rfind("JPEG: ", 0), 0u) << result.error;
+    if (result.ok())
+      EXPECT_TRUE(testing::WellFormed(result.image));
+    else
+      EXPECT_EQ(result.error.rfind("JPEG: ", 0), 0u) << result.error;
     return;
   }
   ASSERT_TRUE(result.ok()) << result.error;
@@ -55,11 +57,11 @@ TEST(JpegDecode, ResolutionComesFromTheJfifDensity) {
     double ydpi;
   };
   const Case cases[] = {
-      {"hopper.jpg", 96, 96},               // dots per inch
-      {"pil_sample_rgb.jpg", 72, 72},       // dots per inch
-      {"jfif_unit_cm.jpg", 2.54, 5.08},     // dots per centimetre
-      {"testorig.jpg", 96, 96},             // aspect ratio only
-      {"photoshop-200dpi.jpg", 96, 96},     // no JFIF segment
+      {"hopper.jpg", 96, 96},            // dots per inch
+      {"pil_sample_rgb.jpg", 72, 72},    // dots per inch
+      {"jfif_unit_cm.jpg", 2.54, 5.08},  // dots per centimetre
+      {"testorig.jpg", 96, 96},          // aspect ratio only
+      {"photoshop-200dpi.jpg", 96, 96},  // no JFIF segment
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -193,8 +195,8 @@ TEST(JpegRoundTrip, EveryDepthComesBackCloseInGreyOrColour) {
         if (x % 16 < 4 || x % 16 > 11 || y % 16 < 4 || y % 16 > 11) continue;
         const RgbQuad got = ColourAt(decoded.image, x, y);
         const RgbQuad want = ColourAt(image, x, y);
-        worst = std::max({worst, std::abs(got.red - want.red), std::abs(got.green - want.green),
-                          std::abs(got.blue - want.blue)});
+        worst = std::max(
+            {worst, std::abs(got.red - want.red), std::abs(got.green - want.green), std::abs(got.blue - want.blue)});
       }
     }
     EXPECT_LE(worst, 8);

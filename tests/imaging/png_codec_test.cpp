@@ -34,8 +34,10 @@ TEST_P(PngSuiteFile, DecodesLikeNetpbmOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodePng(ReadTestFile(row.Path()));
   if (!row.Valid()) {
-    if (result.ok()) EXPECT_TRUE(testing::WellFormed(result.image));
-    else EXPECT_EQ(result.error.rfind("PNG: ", 0), 0u) << result.error;
+    if (result.ok())
+      EXPECT_TRUE(testing::WellFormed(result.image));
+    else
+      EXPECT_EQ(result.error.rfind("PNG: ", 0), 0u) << result.error;
     return;
   }
   ASSERT_TRUE(result.ok()) << result.error;

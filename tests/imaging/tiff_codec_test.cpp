@@ -74,8 +74,10 @@ TEST_P(TiffFile, DecodesLikeTheToolsOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeTiff(ReadTestFile(row.Path()));
   if (!row.Valid()) {
-    if (result.ok()) EXPECT_TRUE(testing::WellFormed(result.image));
-    else EXPECT_EQ(result.error.rfind("TIFF: ", 0), 0u) << result.error;
+    if (result.ok())
+      EXPECT_TRUE(testing::WellFormed(result.image));
+    else
+      EXPECT_EQ(result.error.rfind("TIFF: ", 0), 0u) << result.error;
     return;
   }
   ASSERT_TRUE(result.ok()) << result.error;
@@ -111,8 +113,7 @@ TEST(TiffDecode, AssociatedAlphaInSeparatePlanes) {
 TEST(TiffDecode, BilevelKeepsBlackAsThePhotometricSays) {
   const DecodeResult whiteIsZero = DecodeTiff(ReadTestFile("tiff/miniswhite-1c-1b.tiff"));
   ASSERT_TRUE(whiteIsZero.ok()) << whiteIsZero.error;
-  EXPECT_EQ(whiteIsZero.image.palette,
-            (std::vector<RgbQuad>{{255, 255, 255, 0}, {0, 0, 0, 0}}));
+  EXPECT_EQ(whiteIsZero.image.palette, (std::vector<RgbQuad>{{255, 255, 255, 0}, {0, 0, 0, 0}}));
   const DecodeResult palette = DecodeTiff(ReadTestFile("tiff/palette-1c-1b.tiff"));
   ASSERT_TRUE(palette.ok()) << palette.error;
   EXPECT_EQ(palette.image.bpp, 1);
@@ -125,9 +126,9 @@ TEST(TiffDecode, ResolutionHonoursItsUnit) {
     double ydpi;
   };
   const Case cases[] = {
-      {"g3test.tif", 204, 98},                      // inches
+      {"g3test.tif", 204, 98},                        // inches
       {"hopper_g4.tif", 37.79 * 2.54, 37.79 * 2.54},  // centimetres
-      {"minisblack-1c-8b.tiff", 96, 96},            // none given
+      {"minisblack-1c-8b.tiff", 96, 96},              // none given
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -241,7 +242,8 @@ Raster Page(int bpp, std::int32_t width, std::int32_t height, std::vector<RgbQua
   image.pixels.assign(static_cast<std::size_t>(image.stride() * height), 0);
   if (bpp <= 8 && palette.empty()) {
     for (int i = 0; i < (1 << bpp); ++i) {
-      palette.push_back({static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i), 0});
+      palette.push_back(
+          {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i), 0});
     }
   }
   image.palette = std::move(palette);
@@ -250,9 +252,15 @@ Raster Page(int bpp, std::int32_t width, std::int32_t height, std::vector<RgbQua
     for (std::int32_t x = 0; x < width; ++x) {
       const int v = (x * 7 + y * 13) ^ (x * y);
       switch (bpp) {
-        case 1: row[x / 8] |= static_cast<std::uint8_t>(((v / 5) & 1) << (7 - x % 8)); break;
-        case 4: row[x / 2] |= static_cast<std::uint8_t>((v & 15) << (x % 2 == 0 ? 4 : 0)); break;
-        case 8: row[x] = static_cast<std::uint8_t>(v); break;
+        case 1:
+          row[x / 8] |= static_cast<std::uint8_t>(((v / 5) & 1) << (7 - x % 8));
+          break;
+        case 4:
+          row[x / 2] |= static_cast<std::uint8_t>((v & 15) << (x % 2 == 0 ? 4 : 0));
+          break;
+        case 8:
+          row[x] = static_cast<std::uint8_t>(v);
+          break;
         default:
           row[3 * x] = static_cast<std::uint8_t>(v);
           row[3 * x + 1] = static_cast<std::uint8_t>(v * 5);

@@ -105,7 +105,8 @@ void StoreIndices(Raster& image, const GifPixelType* indices, int count, std::in
 }
 
 DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 6 || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 && std::memcmp(bytes.data(), "GIF89a", 6) != 0)) {
+  if (bytes.size() < 6 ||
+      (std::memcmp(bytes.data(), "GIF87a", 6) != 0 && std::memcmp(bytes.data(), "GIF89a", 6) != 0)) {
     return DecodeFailure("not a GIF file");
   }
   MemoryReader reader{bytes};
@@ -145,7 +146,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
 
   const int colourCount = std::min(colours->ColorCount, 256);
   const bool hasTransparency = transparentIndex >= 0 && transparentIndex < 256;
-  const int background = hasTransparency ? transparentIndex
+  const int background = hasTransparency                       ? transparentIndex
                          : gif->SBackGroundColor < colourCount ? gif->SBackGroundColor
                                                                : 0;
   DecodeResult result;

@@ -78,7 +78,9 @@ OPJ_OFF_T SkipStream(OPJ_OFF_T count, void* user) {
     stream->position -= back;
     return -static_cast<OPJ_OFF_T>(back);
   }
-  const auto ahead = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), stream->bytes.size() - std::min<std::uint64_t>(stream->position, stream->bytes.size()));
+  const auto ahead =
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(count),
+                              stream->bytes.size() - std::min<std::uint64_t>(stream->position, stream->bytes.size()));
   stream->position += ahead;
   return static_cast<OPJ_OFF_T>(ahead);
 }
@@ -152,7 +154,7 @@ struct LabRanges {
 };
 
 constexpr std::uint32_t kLabColourSpace = 14;
-constexpr std::uint32_t kLabDefaults = 0x44454600;     // "DEF"
+constexpr std::uint32_t kLabDefaults = 0x44454600;    // "DEF"
 constexpr std::uint32_t kIlluminantD65 = 0x00443635;  // "D65"
 
 std::optional<LabRanges> LabRangesOf(const opj_image_t& image) {

@@ -38,7 +38,8 @@ bool RunJpegGuarded(JpegErrorManager& manager, void (*step)(void*), void* contex
 template <class Step>
 bool RunJpegGuarded(JpegErrorManager& manager, Step& step) {
   static_assert(std::is_trivially_destructible_v<Step>, "a guarded step must survive a jump");
-  return RunJpegGuarded(manager, [](void* context) { (*static_cast<Step*>(context))(); }, &step);
+  return RunJpegGuarded(
+      manager, [](void* context) { (*static_cast<Step*>(context))(); }, &step);
 }
 
 }  // namespace pelorin::imaging::jpeg_detail

@@ -79,10 +79,10 @@ class PngReadSession {
 
 // How the rows libpng delivers become Raster rows.
 enum class RowLayout {
-  kIndexed,        // indices of the Raster's depth, as they stand
-  kIndexed2Bit,    // one byte per pixel of a 2-bit image, packed into 4-bit indices
-  kBgr,            // three bytes per pixel, blue first
-  kBgrAlpha,       // four bytes per pixel, split into colour and alpha
+  kIndexed,      // indices of the Raster's depth, as they stand
+  kIndexed2Bit,  // one byte per pixel of a 2-bit image, packed into 4-bit indices
+  kBgr,          // three bytes per pixel, blue first
+  kBgrAlpha,     // four bytes per pixel, split into colour and alpha
 };
 
 // What the header says and what the decoder makes of it; trivially destructible so
@@ -195,8 +195,7 @@ void PlanTransforms(png_structp png, png_infop info, PngPlan& plan) {
   png_uint_32 xppm = 0;
   png_uint_32 yppm = 0;
   int unit = 0;
-  if (png_get_pHYs(png, info, &xppm, &yppm, &unit) != 0 && unit == PNG_RESOLUTION_METER && xppm > 0 &&
-      yppm > 0) {
+  if (png_get_pHYs(png, info, &xppm, &yppm, &unit) != 0 && unit == PNG_RESOLUTION_METER && xppm > 0 && yppm > 0) {
     plan.xdpi = xppm * kMetresPerInch;
     plan.ydpi = yppm * kMetresPerInch;
   }
@@ -259,8 +258,8 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     png_set_read_fn(png, &reader, ReadFromMemory);
     png_set_user_limits(png, static_cast<png_uint_32>(kMaxDimension), static_cast<png_uint_32>(kMaxDimension));
     png_read_info(png, info);
-    png_get_IHDR(png, info, &plan.width, &plan.height, &plan.bitDepth, &plan.colorType, &plan.interlace,
-                 nullptr, nullptr);
+    png_get_IHDR(png, info, &plan.width, &plan.height, &plan.bitDepth, &plan.colorType, &plan.interlace, nullptr,
+                 nullptr);
     PlanTransforms(png, info, plan);
   };
   if (!RunPngGuarded(errors, readHeader)) return DecodeFailure(errors.message);
@@ -268,15 +267,15 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t pixels = std::int64_t{plan.width} * plan.height;
   if (plan.width == 0 || plan.height == 0) return DecodeFailure("the image is empty");
   if (plan.width > kMaxDimension || plan.height > kMaxDimension || pixels > kMaxPixelCount) {
-    return DecodeFailure("the image is too large (" + std::to_string(plan.width) + " x " +
-                         std::to_string(plan.height) + " pixels)");
+    return DecodeFailure("the image is too large (" + std::to_string(plan.width) + " x " + std::to_string(plan.height) +
+                         " pixels)");
   }
-  const int channels = plan.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                       : plan.colorType == PNG_COLOR_TYPE_RGB      ? 3
+  const int channels = plan.colorType == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
+                       : plan.colorType == PNG_COLOR_TYPE_RGB        ? 3
                        : plan.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                      : 1;
-  const std::uint64_t leastImageData = static_cast<std::uint64_t>(plan.height) *
-                                       (static_cast<std::uint64_t>(plan.width) * channels * plan.bitDepth / 8);
+  const std::uint64_t leastImageData =
+      static_cast<std::uint64_t>(plan.height) * (static_cast<std::uint64_t>(plan.width) * channels * plan.bitDepth / 8);
   if (CompressedImageBytes(bytes) * kMaxDeflateRatio + kMaxDeflateRatio < leastImageData) {
     return DecodeFailure("the image data is too short for a " + std::to_string(plan.width) + " x " +
                          std::to_string(plan.height) + " image");
@@ -301,8 +300,8 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   auto readRows = [&] {
     for (int pass = 0; pass < plan.passes; ++pass) {
       for (png_uint_32 y = 0; y < plan.height; ++y) {
-        std::uint8_t* row = direct ? image.row(static_cast<std::int32_t>(y))
-                                   : staging.data() + (wholeImage ? y * plan.rowBytes : 0);
+        std::uint8_t* row =
+            direct ? image.row(static_cast<std::int32_t>(y)) : staging.data() + (wholeImage ? y * plan.rowBytes : 0);
         png_read_row(png, row, nullptr);
         if (!direct && !wholeImage) StoreRow(plan, row, image, static_cast<std::int32_t>(y));
       }
@@ -419,7 +418,9 @@ EncodeResult EncodePng(const Raster& image) {
 
     auto write = [&] {
       png_set_write_fn(png, &writer, WriteToMemory, FlushMemory);
-      const int colourType = withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB;
+      const int colourType = withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA
+                             : indexed ? PNG_COLOR_TYPE_PALETTE
+                                       : PNG_COLOR_TYPE_RGB;
       png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
                    indexed ? image.bpp : 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                    PNG_FILTER_TYPE_DEFAULT);

@@ -32,7 +32,8 @@ bool RunPngGuarded(PngErrorManager& manager, void (*step)(void*), void* context)
 template <class Step>
 bool RunPngGuarded(PngErrorManager& manager, Step& step) {
   static_assert(std::is_trivially_destructible_v<Step>, "a guarded step must survive a jump");
-  return RunPngGuarded(manager, [](void* context) { (*static_cast<Step*>(context))(); }, &step);
+  return RunPngGuarded(
+      manager, [](void* context) { (*static_cast<Step*>(context))(); }, &step);
 }
 
 }  // namespace pelorin::imaging::png_detail

@@ -234,10 +234,10 @@ void FillPalette(TIFF* tif, const PageLayout& layout, Raster& image) {
 
 std::string ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages& messages, Raster& image) {
   const Output output = OutputFor(layout);
-  image.bpp = output == Output::kColour ? 24
+  image.bpp = output == Output::kColour                                    ? 24
               : output == Output::kGreyScaled || layout.bitsPerSample == 8 ? 8
-              : layout.bitsPerSample == 1 ? 1
-                                          : 4;
+              : layout.bitsPerSample == 1                                  ? 1
+                                                                           : 4;
   image.pixels.assign(static_cast<std::size_t>(image.stride() * image.height), 0);
   if (layout.alphaSample >= 0) image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 255);
   if (image.bpp <= 8) FillPalette(tif, layout, image);
@@ -329,7 +329,8 @@ std::string ReadThroughRgba(TIFF* tif, const PageLayout& layout, const TiffMessa
   const std::uint64_t rowBytes = std::uint64_t{layout.width} * 4;
   if (unit * rowBytes > static_cast<std::uint64_t>(kMaxTiffAllocation)) return "strips too large to decode";
   const std::uint32_t units = std::max<std::uint64_t>(1, (std::uint64_t{16} << 20) / (unit * rowBytes));
-  const std::uint32_t bandRows = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{unit} * units, layout.height));
+  const std::uint32_t bandRows =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{unit} * units, layout.height));
   std::vector<std::uint32_t> band(std::size_t{bandRows} * layout.width);
   for (std::uint32_t top = 0; top < layout.height; top += bandRows) {
     const std::uint32_t rows = std::min(bandRows, layout.height - top);
@@ -346,7 +347,8 @@ std::string ReadThroughRgba(TIFF* tif, const PageLayout& layout, const TiffMessa
         target[3 * x] = static_cast<std::uint8_t>(TIFFGetB(abgr));
         target[3 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(abgr));
         target[3 * x + 2] = static_cast<std::uint8_t>(TIFFGetR(abgr));
-        if (alpha) image.alpha[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint8_t>(TIFFGetA(abgr));
+        if (alpha)
+          image.alpha[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint8_t>(TIFFGetA(abgr));
       }
     }
   }
@@ -361,7 +363,8 @@ void Unpremultiply(Raster& image) {
     for (std::int32_t x = 0; x < image.width; ++x) {
       const int a = image.alpha[static_cast<std::size_t>(y) * image.width + x];
       if (a == 0 || a == 255) continue;
-      for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<std::uint8_t>(std::min(255, (row[3 * x + c] * 255 + a / 2) / a));
+      for (int c = 0; c < 3; ++c)
+        row[3 * x + c] = static_cast<std::uint8_t>(std::min(255, (row[3 * x + c] * 255 + a / 2) / a));
     }
   }
 }
@@ -402,8 +405,8 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOpti
   image.width = static_cast<std::int32_t>(layout.width);
   image.height = static_cast<std::int32_t>(layout.height);
   const bool direct = ReadsDirectly(layout, tif.get());
-  const std::string problem = direct ? ReadDirectly(tif.get(), layout, messages, image)
-                                     : ReadThroughRgba(tif.get(), layout, messages, image);
+  const std::string problem =
+      direct ? ReadDirectly(tif.get(), layout, messages, image) : ReadThroughRgba(tif.get(), layout, messages, image);
   if (!problem.empty()) return DecodeFailure(problem);
   if (!image.alpha.empty() && (!direct || layout.associatedAlpha)) Unpremultiply(image);
   ReadResolution(tif.get(), image);

@@ -19,7 +19,8 @@ tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t count) {
   const std::uint8_t* data = file.writing ? file.output.data() : file.input.data();
   const std::uint64_t size = SizeOf(file);
   if (count < 0 || file.position >= size) return 0;
-  const auto taken = static_cast<tmsize_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), size - file.position));
+  const auto taken =
+      static_cast<tmsize_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), size - file.position));
   std::memcpy(buffer, data + file.position, static_cast<std::size_t>(taken));
   file.position += static_cast<std::uint64_t>(taken);
   return taken;

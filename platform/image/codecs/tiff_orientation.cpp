@@ -58,13 +58,32 @@ Raster OrientedForViewing(Raster image, int orientation) {
       std::int32_t sx = x;
       std::int32_t sy = y;
       switch (orientation) {
-        case ORIENTATION_TOPRIGHT: sx = w - 1 - x; break;
-        case ORIENTATION_BOTRIGHT: sx = w - 1 - x; sy = h - 1 - y; break;
-        case ORIENTATION_BOTLEFT: sy = h - 1 - y; break;
-        case ORIENTATION_LEFTTOP: sx = y; sy = x; break;
-        case ORIENTATION_RIGHTTOP: sx = y; sy = h - 1 - x; break;
-        case ORIENTATION_RIGHTBOT: sx = w - 1 - y; sy = h - 1 - x; break;
-        case ORIENTATION_LEFTBOT: sx = w - 1 - y; sy = x; break;
+        case ORIENTATION_TOPRIGHT:
+          sx = w - 1 - x;
+          break;
+        case ORIENTATION_BOTRIGHT:
+          sx = w - 1 - x;
+          sy = h - 1 - y;
+          break;
+        case ORIENTATION_BOTLEFT:
+          sy = h - 1 - y;
+          break;
+        case ORIENTATION_LEFTTOP:
+          sx = y;
+          sy = x;
+          break;
+        case ORIENTATION_RIGHTTOP:
+          sx = y;
+          sy = h - 1 - x;
+          break;
+        case ORIENTATION_RIGHTBOT:
+          sx = w - 1 - y;
+          sy = h - 1 - x;
+          break;
+        case ORIENTATION_LEFTBOT:
+          sx = w - 1 - y;
+          sy = x;
+          break;
       }
       if (image.bpp == 24) {
         std::memcpy(turned.row(y) + 3 * x, image.row(sy) + 3 * sx, 3);
