@@ -175,6 +175,18 @@ TEST(TiffPages, CountedAndChosenByIndex) {
   EXPECT_EQ(none.error, "TIFF: the file has no page 4");
 }
 
+TEST(TiffDecode, LibtiffMessagesGoIntoTheErrorTextAndNowhereElse) {
+  ::testing::internal::CaptureStderr();
+  const DecodeResult failed = DecodeTiff(ReadTestFile("tiff/testfax3_bug54_1dnoEOL.tif"));
+  const DecodeResult warned = DecodeTiff(ReadTestFile("tiff/crash-0da013a13571cc8eb457a39fee8db18f8a3c7127.tif"));
+  const DecodeResult missing = DecodeTiff(ReadTestFile("tiff/seek_too_large.tif"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(failed.ok());
+  EXPECT_NE(failed.error.find("Fax3Decode1D: Premature EOL"), std::string::npos) << failed.error;
+  EXPECT_TRUE(warned.ok()) << warned.error;  // unsorted tags are only warned about
+  EXPECT_EQ(missing.error, "TIFF: TIFFFetchDirectory: Can not read TIFF directory count");
+}
+
 // A little-endian TIFF of one 8-bit grey strip with the given size and no more than
 // `dataBytes` bytes of pixel data.
 std::vector<std::uint8_t> GreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t dataBytes) {

@@ -28,8 +28,12 @@ constexpr double kCentimetresPerInch = 2.54;
 DecodeResult DecodeFailure(const std::string& what) { return {{}, "TIFF: " + what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "TIFF: " + what}; }
 
+// libtiff's own account of a failure: its first error, else the fallback with the
+// latest warning, which often names the damage that made the read fail.
 std::string Reason(const TiffMessages& messages, const char* fallback) {
-  return messages.firstError.empty() ? fallback : messages.firstError;
+  if (!messages.firstError.empty()) return messages.firstError;
+  if (messages.lastWarning.empty()) return fallback;
+  return std::string(fallback) + " (" + messages.lastWarning + ")";
 }
 
 bool HasTiffSignature(std::span<const std::uint8_t> bytes) {
@@ -404,6 +408,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOpti
   Raster& image = result.image;
   image.width = static_cast<std::int32_t>(layout.width);
   image.height = static_cast<std::int32_t>(layout.height);
+  messages.lastWarning.clear();  // only what goes wrong with the pixels explains a failed read
   const bool direct = ReadsDirectly(layout, tif.get());
   const std::string problem =
       direct ? ReadDirectly(tif.get(), layout, messages, image) : ReadThroughRgba(tif.get(), layout, messages, image);

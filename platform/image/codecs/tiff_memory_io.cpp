@@ -66,17 +66,20 @@ int MapProc(thandle_t handle, void** base, toff_t* size) {
 
 void UnmapProc(thandle_t /*handle*/, void* /*base*/, toff_t /*size*/) {}
 
+std::string Formatted(const char* module, const char* format, va_list arguments) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  return module && *module ? std::string(module) + ": " + text : text;
+}
+
 int OnError(TIFF* /*tif*/, void* user, const char* module, const char* format, va_list arguments) {
   auto* messages = static_cast<TiffMessages*>(user);
-  if (messages->firstError.empty()) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    messages->firstError = module && *module ? std::string(module) + ": " + text : text;
-  }
+  if (messages->firstError.empty()) messages->firstError = Formatted(module, format, arguments);
   return 1;
 }
 
-int OnWarning(TIFF* /*tif*/, void* /*user*/, const char* /*module*/, const char* /*format*/, va_list /*arguments*/) {
+int OnWarning(TIFF* /*tif*/, void* user, const char* module, const char* format, va_list arguments) {
+  static_cast<TiffMessages*>(user)->lastWarning = Formatted(module, format, arguments);
   return 1;
 }
 

@@ -20,8 +20,10 @@ namespace pelorin::imaging::tiff_detail {
 // decoded rows the decoder keeps at once.
 inline constexpr tmsize_t kMaxTiffAllocation = tmsize_t{256} << 20;
 
+// The first error and the latest warning libtiff reported, each as "module: text".
 struct TiffMessages {
   std::string firstError;
+  std::string lastWarning;
 };
 
 // The file libtiff reads or writes: fixed bytes to read, or a buffer that grows as
