@@ -30,9 +30,11 @@ class TempFolder {
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
   // Names of the entries of the folder, sorted.
-  std::vector<std::string> List() const {
+  std::vector<std::string> List() const { return ListOf(path_); }
+
+  static std::vector<std::string> ListOf(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
