@@ -124,7 +124,7 @@ void BatchRun::Dispatch() {
     const auto [index, page] = queue_.front();
     queue_.pop_front();
     if (files_[index].failed()) continue;
-    PageJob job{files_[index].plan->input, page, std::nullopt};
+    PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt};
     if (files_[index].plan->overlay) job.overlayFormat = files_[index].plan->overlay->format;
     if (std::string failure = pool_.Submit(Ticket(index, page), EncodePageJob(job)); !failure.empty())
       Fail(index, PageName(files_[index], page) + failure);
@@ -153,7 +153,11 @@ void BatchRun::Receive(const WorkerPool::Completion& completion) {
     AcceptFirstPage(index, *result);
     if (file.failed()) return;
   }
-  if (page >= file.pageCount) return Fail(index, "the file's pages changed while it was being read");
+  if (result->pageCount != file.pageCount || page >= file.pageCount)
+    return Fail(index, "the file changed while its pages were being read");
+  const bool shared = PagesShareOneFile(file.plan->cleaned.format, file.pageCount);
+  if (shared == result->cleaned.empty() || (file.plan->overlay && result->overlay.empty()))
+    return Fail(index, PageName(file, page) + "the worker process sent an incomplete reply");
   file.pages[static_cast<std::size_t>(page)] = std::move(result);
   ++file.received;
   ++pagesDone_;
@@ -221,23 +225,20 @@ bool BatchRun::Write(const std::string& path, std::span<const std::uint8_t> byte
 
 bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) {
   const OutputTarget& cleaned = file.plan->cleaned;
-  auto encodeFailed = [&file](const std::string& error) {
-    file.failure = "cannot encode the cleaned image: " + error;
-    return false;
-  };
-  if (HoldsSeveralPages(cleaned.format)) {
+  if (PagesShareOneFile(cleaned.format, file.pageCount)) {
     std::vector<imaging::Raster> pages;
     pages.reserve(file.pages.size());
     for (auto& page : file.pages) pages.push_back(std::move(page->cleaned));
     const imaging::EncodeResult encoded = EncodeImageFile(cleaned.format, pages);
-    if (!encoded.ok()) return encodeFailed(encoded.error);
+    if (!encoded.ok()) {
+      file.failure = "cannot encode the cleaned image: " + encoded.error;
+      return false;
+    }
     if (!Write(cleaned.path, encoded.bytes, file, written)) return false;
   } else {
-    for (std::size_t page = 0; page < file.pages.size(); ++page) {
-      const imaging::EncodeResult encoded = EncodeImageFile(cleaned.format, {&file.pages[page]->cleaned, 1});
-      if (!encoded.ok()) return encodeFailed(encoded.error);
-      if (!Write(PagePath(cleaned.path, static_cast<int>(page)), encoded.bytes, file, written)) return false;
-    }
+    for (std::size_t page = 0; page < file.pages.size(); ++page)
+      if (!Write(PagePath(cleaned.path, static_cast<int>(page)), file.pages[page]->cleanedFile, file, written))
+        return false;
   }
   if (file.plan->overlay) {
     for (std::size_t page = 0; page < file.pages.size(); ++page)

@@ -1,10 +1,17 @@
 #include "cli/ink_overlay.h"
 
-#include <bit>
+#include <array>
 #include <vector>
 
 namespace pelorin::cli {
 namespace {
+
+constexpr std::array<std::uint8_t, 256> kBitsSet = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int value = 0; value < 256; ++value)
+    for (int bit = 0; bit < 8; ++bit) table[value] = static_cast<std::uint8_t>(table[value] + ((value >> bit) & 1));
+  return table;
+}();
 
 // Packed ink bits of one row: bit set where the pixel is ink, padding bits clear.
 void InkRow(const imaging::Raster& image, std::int32_t y, std::vector<std::uint8_t>& out) {
@@ -31,7 +38,7 @@ std::int64_t CountRemovedInk(const imaging::Raster& before, const imaging::Raste
     InkRow(before, y, inkBefore);
     InkRow(after, y, inkAfter);
     for (std::size_t i = 0; i < inkBefore.size(); ++i)
-      removed += std::popcount(static_cast<std::uint8_t>(inkBefore[i] & ~inkAfter[i]));
+      removed += kBitsSet[static_cast<std::uint8_t>(inkBefore[i] & ~inkAfter[i])];
   }
   return removed;
 }

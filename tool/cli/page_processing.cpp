@@ -84,12 +84,12 @@ PageResult CleanPage(const PageJob& job) {
     result.error = "the rake engine gave back a page of another size or depth";
     return result;
   }
-  result.cleaned = cleaned.GetRaster();
-  result.cleaned.xdpi = source.GetRaster().xdpi;
-  result.cleaned.ydpi = source.GetRaster().ydpi;
-  result.removedPixels = CountRemovedInk(mono.GetRaster(), result.cleaned);
+  imaging::Raster page = cleaned.GetRaster();
+  page.xdpi = source.GetRaster().xdpi;
+  page.ydpi = source.GetRaster().ydpi;
+  result.removedPixels = CountRemovedInk(mono.GetRaster(), page);
   if (job.overlayFormat) {
-    const imaging::Raster overlay = BuildOverlay(mono.GetRaster(), result.cleaned);
+    const imaging::Raster overlay = BuildOverlay(mono.GetRaster(), page);
     imaging::EncodeResult encoded = EncodeImageFile(*job.overlayFormat, {&overlay, 1});
     if (!encoded.ok()) {
       result.error = "cannot encode the overlay: " + encoded.error;
@@ -97,6 +97,16 @@ PageResult CleanPage(const PageJob& job) {
     }
     result.overlay = std::move(encoded.bytes);
   }
+  if (PagesShareOneFile(job.cleanedFormat, result.pageCount)) {
+    result.cleaned = std::move(page);
+    return result;
+  }
+  imaging::EncodeResult encoded = EncodeImageFile(job.cleanedFormat, {&page, 1});
+  if (!encoded.ok()) {
+    result.error = "cannot encode the cleaned image: " + encoded.error;
+    return result;
+  }
+  result.cleanedFile = std::move(encoded.bytes);
   return result;
 }
 

@@ -12,7 +12,8 @@ namespace pelorin::cli {
 // 1 bit per pixel is copied and reduced with DecreaseBpp(1, false, NULL, 0). The engine
 // runs in one context made for this page (PL_Init, PL_Run, PL_GetRemoveRakeImage,
 // PL_DestroyRemoveRakeImage, PL_Done), and every handle is released before returning.
-// The cleaned page keeps the input's resolution. On failure the result's error names
+// The cleaned page keeps the input's resolution and is encoded in `job.cleanedFormat`
+// unless it goes into a multi-page file with the file's other pages. On failure the result's error names
 // the reason: the loader's text, a failed reduction, or the engine's status.
 PageResult CleanPage(const PageJob& job);
 

@@ -63,6 +63,10 @@ class Reader {
 
 constexpr std::int32_t kNoOverlay = -1;
 
+bool IsFormat(std::int32_t value) {
+  return value >= static_cast<std::int32_t>(FileFormat::Tiff) && value <= static_cast<std::int32_t>(FileFormat::Pnm);
+}
+
 void WriteRaster(Writer& writer, const imaging::Raster& raster) {
   writer.Number(raster.width);
   writer.Number(raster.height);
@@ -105,6 +109,7 @@ std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
   Writer writer;
   writer.Text(job.path);
   writer.Number(job.pageIndex);
+  writer.Number(static_cast<std::int32_t>(job.cleanedFormat));
   writer.Number<std::int32_t>(job.overlayFormat ? static_cast<std::int32_t>(*job.overlayFormat) : kNoOverlay);
   return writer.Take();
 }
@@ -112,15 +117,14 @@ std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
 std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
   Reader reader(bytes);
   PageJob job;
+  std::int32_t cleaned = 0;
   std::int32_t overlay = 0;
-  if (!reader.Text(job.path) || !reader.Number(job.pageIndex) || !reader.Number(overlay) || !reader.AtEnd())
+  if (!reader.Text(job.path) || !reader.Number(job.pageIndex) || !reader.Number(cleaned) ||
+      !reader.Number(overlay) || !reader.AtEnd())
     return std::nullopt;
-  if (job.pageIndex < 0) return std::nullopt;
-  if (overlay != kNoOverlay) {
-    if (overlay < static_cast<std::int32_t>(FileFormat::Tiff) || overlay > static_cast<std::int32_t>(FileFormat::Pnm))
-      return std::nullopt;
-    job.overlayFormat = static_cast<FileFormat>(overlay);
-  }
+  if (job.pageIndex < 0 || !IsFormat(cleaned) || (overlay != kNoOverlay && !IsFormat(overlay))) return std::nullopt;
+  job.cleanedFormat = static_cast<FileFormat>(cleaned);
+  if (overlay != kNoOverlay) job.overlayFormat = static_cast<FileFormat>(overlay);
   return job;
 }
 
@@ -130,7 +134,9 @@ std::vector<std::uint8_t> EncodePageResult(const PageResult& result) {
   if (!result.ok()) return writer.Take();
   writer.Number(result.pageCount);
   writer.Number(result.removedPixels);
-  WriteRaster(writer, result.cleaned);
+  writer.Bytes(result.cleanedFile);
+  writer.Number<std::uint8_t>(result.cleaned.empty() ? 0 : 1);
+  if (!result.cleaned.empty()) WriteRaster(writer, result.cleaned);
   writer.Bytes(result.overlay);
   return writer.Take();
 }
@@ -140,9 +146,12 @@ std::optional<PageResult> DecodePageResult(std::span<const std::uint8_t> bytes) 
   PageResult result;
   if (!reader.Text(result.error)) return std::nullopt;
   if (!result.ok()) return reader.AtEnd() ? std::optional(std::move(result)) : std::nullopt;
+  std::uint8_t hasRaster = 0;
   if (!reader.Number(result.pageCount) || result.pageCount < 1 || !reader.Number(result.removedPixels) ||
-      !ReadRaster(reader, result.cleaned) || !reader.Bytes(result.overlay) || !reader.AtEnd())
+      !reader.Bytes(result.cleanedFile) || !reader.Number(hasRaster) || hasRaster > 1)
     return std::nullopt;
+  if (hasRaster == 1 && !ReadRaster(reader, result.cleaned)) return std::nullopt;
+  if (!reader.Bytes(result.overlay) || !reader.AtEnd()) return std::nullopt;
   return result;
 }
 

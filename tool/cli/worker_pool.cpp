@@ -154,35 +154,60 @@ std::string WorkerPool::Submit(std::uint64_t ticket, std::span<const std::uint8_
   return {};
 }
 
-std::optional<WorkerPool::Completion> WorkerPool::TakeFinished(Worker& worker) {
-  FrameLength length = 0;
-  if (worker.inbox.size() < sizeof length) return std::nullopt;
-  std::memcpy(&length, worker.inbox.data(), sizeof length);
-  if (worker.inbox.size() - sizeof length < length) return std::nullopt;
-  Completion completion;
-  completion.ticket = worker.ticket;
-  completion.reply.assign(worker.inbox.begin() + sizeof length,
-                          worker.inbox.begin() + static_cast<std::ptrdiff_t>(sizeof length + length));
-  worker.inbox.clear();
-  worker.busy = false;
-  return completion;
-}
-
 std::string WorkerPool::Bury(std::size_t index) {
   Worker& worker = workers_[index];
-  ::close(worker.socket);
   int status = 0;
+  ::close(worker.socket);
   while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
   }
   workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(index));
   return DescribeEnd(status);
 }
 
-std::optional<WorkerPool::Completion> WorkerPool::Wait(std::chrono::milliseconds timeout) {
-  for (Worker& worker : workers_)
-    if (worker.busy)
-      if (auto completion = TakeFinished(worker)) return completion;
+std::optional<WorkerPool::Completion> WorkerPool::Collect(std::size_t index) {
+  Worker& worker = workers_[index];
+  // Ends the worker; `why` overrides the description of how its process ended.
+  auto ended = [&](const std::string& why) {
+    Completion completion;
+    completion.ticket = worker.ticket;
+    const std::string how = Bury(index);
+    completion.failure = why.empty() ? how : why;
+    return completion;
+  };
+  for (;;) {
+    const bool inHeader = worker.headerFilled < sizeof worker.header;
+    std::uint8_t* target = inHeader ? worker.header + worker.headerFilled : worker.body.data() + worker.bodyFilled;
+    const std::size_t wanted = inHeader ? sizeof worker.header - worker.headerFilled : worker.body.size() - worker.bodyFilled;
+    if (wanted > 0) {
+      const ssize_t count = ::recv(worker.socket, target, wanted, MSG_DONTWAIT);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return std::nullopt;
+      if (count <= 0) return ended("");
+      (inHeader ? worker.headerFilled : worker.bodyFilled) += static_cast<std::size_t>(count);
+      if (inHeader && worker.headerFilled == sizeof worker.header) {
+        FrameLength length = 0;
+        std::memcpy(&length, worker.header, sizeof length);
+        if (length > kMaxFrame) {
+          ::kill(worker.pid, SIGKILL);
+          return ended("the worker process sent a reply that cannot be read");
+        }
+        worker.body.resize(length);
+      }
+    }
+    if (worker.headerFilled == sizeof worker.header && worker.bodyFilled == worker.body.size()) {
+      Completion completion;
+      completion.ticket = worker.ticket;
+      completion.reply = std::move(worker.body);
+      worker.body = {};
+      worker.headerFilled = 0;
+      worker.bodyFilled = 0;
+      worker.busy = false;
+      return completion;
+    }
+  }
+}
 
+std::optional<WorkerPool::Completion> WorkerPool::Wait(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (InFlight() > 0) {
     std::vector<pollfd> watched;
@@ -196,38 +221,9 @@ std::optional<WorkerPool::Completion> WorkerPool::Wait(std::chrono::milliseconds
     const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(std::max<long long>(0, left.count())));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return std::nullopt;
-
-    for (std::size_t k = 0; k < watched.size(); ++k) {
-      if (watched[k].revents == 0) continue;
-      Worker& worker = workers_[owners[k]];
-      std::uint8_t buffer[1 << 16];
-      for (;;) {
-        const ssize_t count = ::recv(worker.socket, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        if (count <= 0) {
-          Completion completion;
-          completion.ticket = worker.ticket;
-          completion.failure = Bury(owners[k]);
-          return completion;
-        }
-        worker.inbox.insert(worker.inbox.end(), buffer, buffer + count);
-        FrameLength length = 0;
-        if (worker.inbox.size() >= sizeof length) {
-          std::memcpy(&length, worker.inbox.data(), sizeof length);
-          if (length > kMaxFrame) {
-            ::kill(worker.pid, SIGKILL);
-            Completion completion;
-            completion.ticket = worker.ticket;
-            completion.failure = "the worker process sent a reply that cannot be read";
-            Bury(owners[k]);
-            return completion;
-          }
-          if (worker.inbox.capacity() < sizeof length + length) worker.inbox.reserve(sizeof length + length);
-        }
-        if (auto completion = TakeFinished(worker)) return completion;
-      }
-    }
+    for (std::size_t k = 0; k < watched.size(); ++k)
+      if (watched[k].revents != 0)
+        if (auto completion = Collect(owners[k])) return completion;
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
   }
   return std::nullopt;

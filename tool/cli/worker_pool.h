@@ -59,12 +59,18 @@ class WorkerPool {
     int socket = -1;  // the pool's end of the worker's socket pair
     bool busy = false;
     std::uint64_t ticket = 0;
-    std::vector<std::uint8_t> inbox;
+    // The reply being received: its length prefix, then its body.
+    std::uint8_t header[8] = {};
+    std::size_t headerFilled = 0;
+    std::vector<std::uint8_t> body;
+    std::size_t bodyFilled = 0;
   };
 
   std::string Start(Worker& worker);
   [[noreturn]] void RunWorker(int socket);
-  static std::optional<Completion> TakeFinished(Worker& worker);
+  // Reads what worker `index` has sent. Returns its completion once the whole reply is
+  // in or the worker has ended; none while more is to come.
+  std::optional<Completion> Collect(std::size_t index);
   // Closes the socket of worker `index`, waits for its process, removes it from the
   // pool, and returns why it ended.
   std::string Bury(std::size_t index);

@@ -52,7 +52,7 @@ TEST(Batch, TwoWorkersWriteTheSameBytesAndLinesAsOne) {
   ASSERT_EQ(runTwo.status, 0) << runTwo.err;
 
   const auto filesOne = FilesIn(folder.path() / "one");
-  EXPECT_EQ(filesOne.size(), 2u * 9u);  // 9 pages: a cleaned file each (the TIFF one for 3) and an overlay each
+  EXPECT_EQ(filesOne.size(), 7u + 9u);  // a cleaned file per input and an overlay per page
   EXPECT_EQ(filesOne, FilesIn(folder.path() / "two"));
   std::string linesTwo = std::regex_replace(runTwo.out, std::regex("two/"), "one/");
   EXPECT_EQ(WithoutTime(runOne.out), WithoutTime(linesTwo));
@@ -112,20 +112,21 @@ TEST(Batch, NeverOverwritesAnExistingOutputWithoutForce) {
 TEST(Batch, NeverOverwritesAnInputEvenWithForce) {
   TempFolder folder;
   SavePng(folder / "form.png", CombPage());
-  SavePng(folder / "other.png", CombPage());
   ASSERT_EQ(::symlink("form.png", (folder / "alias.png").c_str()), 0);
   const std::vector<std::uint8_t> original = ReadBytes(folder / "form.png");
   const std::vector<std::vector<std::string>> attempts{
       {"--force", "form.png", "-o", "form.png"},
       {"--force", "form.png", "-o", "./sub/../form.png"},
       {"--force", "form.png", "-o", "alias.png"},
-      {"--force", "other.png", "form.png", "-d", "."},
+      {"--force", "form.png", "-o", folder / "form.png"},
       {"--force", "form.png", "--diff", "form.png"},
       {"--force", "-d", ".", "-f", "png", "form.png", "form-clean.png"}};
   std::filesystem::create_directory(folder / "sub");
   for (const auto& attempt : attempts) {
     SCOPED_TRACE(attempt[1] + " " + attempt[2] + " " + attempt.back());
-    if (attempt.back() == "form-clean.png") std::filesystem::copy_file(folder / "form.png", folder / "form-clean.png");
+    if (attempt.back() == "form-clean.png") 
+      std::filesystem::copy_file(folder / "form.png", folder / "form-clean.png",
+                                 std::filesystem::copy_options::overwrite_existing);
     const ToolRun run = RunPelorin(attempt, folder.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("it is an input of this run"), std::string::npos) << run.err;

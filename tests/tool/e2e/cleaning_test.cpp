@@ -40,6 +40,7 @@ TEST_F(Cleaning, ErasesTheCombAndKeepsTheStroke) {
 struct ReductionCase {
   const char* name;
   const char* file;
+  const char* cleaned;
   imaging::Raster (*make)(const imaging::Raster& mono);
 };
 
@@ -57,19 +58,18 @@ TEST_P(Reduction, CleansTheReducedPage) {
   ASSERT_NE(Load(folder / GetParam().file).GetBpp(), 1);
 
   Run({"mono.png", GetParam().file});
-  const std::string cleanedVariant = std::filesystem::path(GetParam().file).stem().string() + "-clean.png";
-  EXPECT_TRUE(SamePicture(Load(folder / cleanedVariant).GetRaster(), Load(folder / "mono-clean.png").GetRaster()));
+  EXPECT_TRUE(SamePicture(Load(folder / GetParam().cleaned).GetRaster(), Load(folder / "mono-clean.png").GetRaster()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cleaning, Reduction,
     testing::Values(
-        ReductionCase{"Grey", "grey.png", [](const imaging::Raster& m) { return GreyVersion(m, 100, 170); }},
-        ReductionCase{"Colour", "colour.png",
+        ReductionCase{"Grey", "grey.png", "grey-clean.png", [](const imaging::Raster& m) { return GreyVersion(m, 100, 170); }},
+        ReductionCase{"Colour", "colour.png", "colour-clean.png",
                       [](const imaging::Raster& m) {
                         return ColourVersion(m, {120, 40, 30, 0}, {180, 240, 250, 0});
                       }},
-        ReductionCase{"FourBitBmp", "four.bmp",
+        ReductionCase{"FourBitBmp", "four.bmp", "four-clean.bmp",
                       [](const imaging::Raster& m) { return FourBitVersion(m, {0, 0, 140, 0}, {200, 255, 255, 0}); }}),
     [](const testing::TestParamInfo<ReductionCase>& info) { return info.param.name; });
 

@@ -20,14 +20,23 @@ PageResult SampleResult() {
   return result;
 }
 
+PageResult EncodedResult() {
+  PageResult result;
+  result.pageCount = 1;
+  result.removedPixels = 5;
+  result.cleanedFile = {'P', '4', '\n'};
+  return result;
+}
+
 TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
-  const PageJob job{"in/scan ü.tif", 7, FileFormat::Bmp};
+  const PageJob job{"in/scan ü.tif", 7, FileFormat::Tiff, FileFormat::Bmp};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
   ASSERT_TRUE(decodedJob);
   EXPECT_EQ(decodedJob->path, job.path);
   EXPECT_EQ(decodedJob->pageIndex, 7);
+  EXPECT_EQ(decodedJob->cleanedFormat, FileFormat::Tiff);
   EXPECT_EQ(decodedJob->overlayFormat, FileFormat::Bmp);
-  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, std::nullopt}))->overlayFormat);
+  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, FileFormat::Png, std::nullopt}))->overlayFormat);
 
   const PageResult result = SampleResult();
   const auto decoded = DecodePageResult(EncodePageResult(result));
@@ -42,6 +51,13 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_EQ(decoded->cleaned.xdpi, 300);
   EXPECT_EQ(decoded->cleaned.ydpi, 200.5);
   EXPECT_EQ(decoded->overlay, result.overlay);
+  EXPECT_TRUE(decoded->cleanedFile.empty());
+
+  const auto encoded = DecodePageResult(EncodePageResult(EncodedResult()));
+  ASSERT_TRUE(encoded);
+  EXPECT_EQ(encoded->cleanedFile, EncodedResult().cleanedFile);
+  EXPECT_TRUE(encoded->cleaned.empty());
+  EXPECT_EQ(encoded->removedPixels, 5);
 
   PageResult failure;
   failure.error = "cannot open it";
@@ -49,7 +65,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
 }
 
 TEST(WireFormat, RefusesEveryTruncationAndTrailingBytes) {
-  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, FileFormat::Png});
+  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, FileFormat::Png, FileFormat::Png});
   const std::vector<std::uint8_t> result = EncodePageResult(SampleResult());
   for (std::size_t size = 0; size < job.size(); ++size)
     EXPECT_FALSE(DecodePageJob(std::span(job).first(size))) << size;
