@@ -70,7 +70,7 @@ class BatchRun {
   bool Write(const std::string& path, std::span<const std::uint8_t> bytes, FileState& file,
              std::vector<std::string>& written);
   std::string ClaimPages(const FileState& file, int firstPage, int lastPage);
-  std::string PageName(const FileState& file, int pageIndex) const;
+  std::string PagePrefix(const FileState& file, int pageIndex) const;
   void ShowProgress() { report_.PagesDone(pagesDone_, pagesKnown_); }
 
   static std::uint64_t Ticket(std::size_t file, int page) { return (std::uint64_t{file} << 32) | std::uint32_t(page); }
@@ -127,11 +127,11 @@ void BatchRun::Dispatch() {
     PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt};
     if (files_[index].plan->overlay) job.overlayFormat = files_[index].plan->overlay->format;
     if (std::string failure = pool_.Submit(Ticket(index, page), EncodePageJob(job)); !failure.empty())
-      Fail(index, PageName(files_[index], page) + failure);
+      Fail(index, PagePrefix(files_[index], page) + failure);
   }
 }
 
-std::string BatchRun::PageName(const FileState& file, int pageIndex) const {
+std::string BatchRun::PagePrefix(const FileState& file, int pageIndex) const {
   return file.pageCount > 1 ? "page " + std::to_string(pageIndex + 1) + ": " : std::string();
 }
 
@@ -141,23 +141,20 @@ void BatchRun::Receive(const WorkerPool::Completion& completion) {
   if (index >= files_.size() || index < nextToFinish_ || files_[index].failed()) return;
   FileState& file = files_[index];
 
-  std::optional<PageResult> result;
-  if (completion.failure.empty()) {
-    result = DecodePageResult(completion.reply);
-    if (!result) return Fail(index, PageName(file, page) + "the worker process sent a reply that cannot be read");
-  } else {
-    return Fail(index, PageName(file, page) + completion.failure);
-  }
-  if (!result->ok()) return Fail(index, PageName(file, page) + result->error);
+  const std::string prefix = PagePrefix(file, page);
+  if (!completion.failure.empty()) return Fail(index, prefix + completion.failure);
+  std::optional<PageResult> result = DecodePageResult(completion.reply);
+  if (!result) return Fail(index, prefix + "the worker process sent a reply that cannot be read");
+  if (!result->ok()) return Fail(index, prefix + result->error);
   if (page == 0) {
     AcceptFirstPage(index, *result);
     if (file.failed()) return;
   }
-  if (result->pageCount != file.pageCount || page >= file.pageCount)
-    return Fail(index, "the file changed while its pages were being read");
+  if (result->pageCount != file.pageCount) return Fail(index, "the file changed while its pages were being read");
   const bool shared = PagesShareOneFile(file.plan->cleaned.format, file.pageCount);
-  if (shared == result->cleaned.empty() || (file.plan->overlay && result->overlay.empty()))
-    return Fail(index, PageName(file, page) + "the worker process sent an incomplete reply");
+  const bool whole = (shared ? !result->cleaned.empty() : !result->cleanedFile.empty()) &&
+                     (!file.plan->overlay || !result->overlay.empty());
+  if (!whole) return Fail(index, prefix + "the worker process sent an incomplete reply");
   file.pages[static_cast<std::size_t>(page)] = std::move(result);
   ++file.received;
   ++pagesDone_;
@@ -168,9 +165,9 @@ void BatchRun::AcceptFirstPage(std::size_t index, const PageResult& result) {
   file.pageCount = result.pageCount;
   file.pages.resize(static_cast<std::size_t>(file.pageCount));
   if (file.pageCount == 1) return;
+  pagesKnown_ += file.pageCount - 1;
   if (std::string refusal = ClaimPages(file, 1, file.pageCount - 1); !refusal.empty())
     return Fail(index, std::move(refusal));
-  pagesKnown_ += file.pageCount - 1;
   for (int page = file.pageCount - 1; page >= 1; --page) queue_.emplace_front(index, page);
 }
 
