@@ -90,8 +90,10 @@ int BatchRun::Run() {
   Admit();
   ShowProgress();
   for (;;) {
-    FinishReadyFiles();
+    // Workers get their next pages before the finished files are written, so that they
+    // clean while this process encodes and writes.
     Dispatch();
+    FinishReadyFiles();
     if (pool_.InFlight() == 0 && queue_.empty()) break;
     if (const auto completion = pool_.Wait(kProgressInterval)) Receive(*completion);
     ShowProgress();
