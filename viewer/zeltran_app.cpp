@@ -1,0 +1,65 @@
+#include "zeltran_app.h"
+
+#include "about_box.h"
+#include "child_frame.h"
+#include "main_frame.h"
+#include "placeholder_document.h"
+#include "placeholder_view.h"
+#include "resource_ids.h"
+
+#include "framework/command_ids.h"
+#include "framework/doc_template.h"
+#include "framework/wnd.h"
+
+namespace {
+
+const MessageMapEntry<CZELTRANApp> kAppMessageMap[] = {
+    {ID_APP_ABOUT, ID_APP_ABOUT, &CZELTRANApp::OnAppAbout, nullptr},
+    {ID_FILE_NEW, ID_FILE_NEW, &CWinApp::OnFileNew, nullptr},
+};
+
+const QString kRegistryKey = QStringLiteral("Local AppWizard-Generated Applications");
+constexpr int kRecentFiles = 4;
+
+}  // namespace
+
+CZELTRANApp::CZELTRANApp() = default;
+
+bool CZELTRANApp::DispatchMessageMap(UINT id, CCmdUI* ui) {
+  return DispatchThroughMap(this, kAppMessageMap, id, ui) || CWinApp::DispatchMessageMap(id, ui);
+}
+
+bool CZELTRANApp::InitInstance() {
+  SetRegistryKey(kRegistryKey);
+  LoadStdProfileSettings(kRecentFiles);
+
+  m_pDocTemplate = new CMultiDocTemplate(IDR_PELORTYPE, RuntimeClassOf<CPlaceholderDocument>(),
+                                         RuntimeClassOf<CChildFrame>(), RuntimeClassOf<CPlaceholderView>());
+  AddDocTemplate(m_pDocTemplate);
+
+  auto* mainFrame = new CMainFrame;
+  SetMainFrame(mainFrame);
+  if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    DestroyMainFrame();
+    return false;
+  }
+
+  // Only an empty command line starts without a document window.
+  CCommandLineInfo commandLine;
+  if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew && GetCommandLine().isEmpty()) {
+    commandLine.m_nShellCommand = CCommandLineInfo::FileNothing;
+  }
+  ParseCommandLine(commandLine);
+  if (!ProcessShellCommand(commandLine)) {
+    return false;
+  }
+
+  mainFrame->ShowWindow(m_nCmdShow);
+  mainFrame->UpdateWindow();
+  return true;
+}
+
+void CZELTRANApp::OnAppAbout() {
+  CAboutBox about;
+  about.DoModal();
+}
