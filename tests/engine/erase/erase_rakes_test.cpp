@@ -11,35 +11,18 @@
 #include "support/comb_pages.h"
 #include "support/image_compare.h"
 #include "support/line_detection_stand_in.h"
+#include "support/stage_fixture.h"
 #include "support/test_pages.h"
 
 namespace pelorin {
 namespace {
 
-struct Rect {
-  std::int32_t x0, y0, x1, y1;
-};
+using test::Rect;
 
-class EraseRakesTest : public ::testing::Test {
+class EraseRakesTest : public test::EngineStageTest {
  protected:
-  void SetUp() override {
-    ClearEngineState();
-    RestoreDefaultSettings();
-    liveBefore_ = testing::LiveAllocationCount();
-  }
-  void TearDown() override {
-    ReleaseWorkImage(page_);
-    ReleaseWorkImage(expected_);
-    ClearEngineState();
-    RestoreDefaultSettings();
-    EXPECT_EQ(testing::LiveAllocationCount(), liveBefore_) << "engine blocks leaked";
-  }
-
   WorkImage& Page(const std::vector<Rect>& before, std::int32_t width = 400, std::int32_t height = 200) {
-    ReleaseWorkImage(page_);
-    page_ = test::NewWorkImage(width, height);
-    for (const Rect& r : before) test::FillRect(*page_, r.x0, r.y0, r.x1, r.y1);
-    test::InstallTransitionMaps(*page_);
+    test::InstallTransitionMaps(NewPage(width, height, before));
     return *page_;
   }
 
@@ -50,17 +33,6 @@ class EraseRakesTest : public ::testing::Test {
     DropWeakRakes();
     EraseRakes(*page_);
   }
-
-  std::string DifferencesFrom(const std::vector<Rect>& after) {
-    ReleaseWorkImage(expected_);
-    expected_ = test::NewWorkImage(page_->width, page_->height);
-    for (const Rect& r : after) test::FillRect(*expected_, r.x0, r.y0, r.x1, r.y1);
-    return test::PixelDifferences(*page_, *expected_);
-  }
-
-  WorkImage* page_ = nullptr;
-  WorkImage* expected_ = nullptr;
-  long liveBefore_ = 0;
 };
 
 constexpr Rect kLine{80, 100, 319, 103};

@@ -8,14 +8,13 @@
 #include "pipeline/engine_state.h"
 #include "support/image_compare.h"
 #include "support/line_detection_stand_in.h"
+#include "support/stage_fixture.h"
 #include "support/test_pages.h"
 
 namespace pelorin {
 namespace {
 
-struct Rect {
-  std::int32_t x0, y0, x1, y1;
-};
+using test::Rect;
 
 // A line four cell rows thick in rows 100-103 over whole bytes 10 to 39 (columns
 // 80-319): its upper-edge mark lies in row 99, and every column erased covers rows
@@ -23,43 +22,17 @@ struct Rect {
 constexpr Rect kLine{80, 100, 319, 103};
 constexpr test::LineSpec kSegment{72, 99, 320, 99, 4, kLineSolid};
 
-class EraseSegmentTest : public ::testing::Test {
+class EraseSegmentTest : public test::EngineStageTest {
  protected:
-  void SetUp() override {
-    ClearEngineState();
-    liveBefore_ = testing::LiveAllocationCount();
-  }
-  void TearDown() override {
-    ReleaseWorkImage(page_);
-    ReleaseWorkImage(expected_);
-    ClearEngineState();
-    EXPECT_EQ(testing::LiveAllocationCount(), liveBefore_) << "engine blocks leaked";
-  }
-
   // Draws `before` on a fresh page, builds its maps, and erases `segment` from it.
   void Erase(const std::vector<Rect>& before, const test::LineSpec& segment, std::int32_t width = 400,
              std::int32_t height = 200) {
-    ReleaseWorkImage(page_);
-    page_ = test::NewWorkImage(width, height);
-    for (const Rect& r : before) test::FillRect(*page_, r.x0, r.y0, r.x1, r.y1);
-    test::InstallTransitionMaps(*page_);
+    test::InstallTransitionMaps(NewPage(width, height, before));
     LineRecord* line = test::NewLine(segment);
     const EngineState& state = TheEngineState();
     EraseSegment(*page_, *state.changeMap, *state.onsetMap, *line);
     EngineFree(line);
   }
-
-  // Differences between the erased page and a page holding exactly `after`.
-  std::string DifferencesFrom(const std::vector<Rect>& after) {
-    ReleaseWorkImage(expected_);
-    expected_ = test::NewWorkImage(page_->width, page_->height);
-    for (const Rect& r : after) test::FillRect(*expected_, r.x0, r.y0, r.x1, r.y1);
-    return test::PixelDifferences(*page_, *expected_);
-  }
-
-  WorkImage* page_ = nullptr;
-  WorkImage* expected_ = nullptr;
-  long liveBefore_ = 0;
 };
 
 struct StrokeCase {

@@ -7,14 +7,13 @@
 #include "memory/engine_memory.h"
 #include "support/image_compare.h"
 #include "support/line_detection_stand_in.h"
+#include "support/stage_fixture.h"
 #include "support/test_pages.h"
 
 namespace pelorin {
 namespace {
 
-struct Rect {
-  std::int32_t x0, y0, x1, y1;
-};
+using test::Rect;
 
 // A rake with y0 99, angle 0, a line of thickness 4 (rows 100-103) from x0 40, and a
 // tooth over columns 140-142 of height 20: rows 105 up to 75 and columns 138 to 144
@@ -26,19 +25,12 @@ struct ToothSetup {
   ToothSpan tooth{140, 142, 20, 3};
 };
 
-class EraseToothTest : public ::testing::Test {
+class EraseToothTest : public test::EngineStageTest {
  protected:
-  void TearDown() override {
-    ReleaseWorkImage(page_);
-    ReleaseWorkImage(expected_);
-  }
-
   // Draws `before` on a fresh page and erases the tooth of `setup` from it.
   void Erase(const std::vector<Rect>& before, const ToothSetup& setup = {}, std::int32_t width = 256,
              std::int32_t height = 160) {
-    ReleaseWorkImage(page_);
-    page_ = test::NewWorkImage(width, height);
-    for (const Rect& r : before) test::FillRect(*page_, r.x0, r.y0, r.x1, r.y1);
+    NewPage(width, height, before);
     LineRecord line{};
     line.x0 = setup.lineX0;
     line.thickness = 4;
@@ -48,16 +40,6 @@ class EraseToothTest : public ::testing::Test {
     rake.line = &line;
     EraseTooth(*page_, rake, setup.tooth);
   }
-
-  std::string DifferencesFrom(const std::vector<Rect>& after) {
-    ReleaseWorkImage(expected_);
-    expected_ = test::NewWorkImage(page_->width, page_->height);
-    for (const Rect& r : after) test::FillRect(*expected_, r.x0, r.y0, r.x1, r.y1);
-    return test::PixelDifferences(*page_, *expected_);
-  }
-
-  WorkImage* page_ = nullptr;
-  WorkImage* expected_ = nullptr;
 };
 
 struct RunCase {

@@ -10,6 +10,7 @@
 #include "pipeline/engine_state.h"
 #include "support/comb_pages.h"
 #include "support/line_detection_stand_in.h"
+#include "support/stage_fixture.h"
 #include "support/test_pages.h"
 
 namespace pelorin {
@@ -19,27 +20,11 @@ using test::DrawTeeth;
 using test::FillRect;
 using test::LineSpec;
 
-class DetectRakesTest : public ::testing::Test {
+class DetectRakesTest : public test::EngineStageTest {
  protected:
-  void SetUp() override {
-    ClearEngineState();
-    liveBefore_ = testing::LiveAllocationCount();
-  }
-  void TearDown() override {
-    ReleaseWorkImage(image_);
-    ClearEngineState();
-    EXPECT_EQ(testing::LiveAllocationCount(), liveBefore_) << "engine blocks leaked";
-  }
-
-  WorkImage& Page(std::int32_t width, std::int32_t height) {
-    ReleaseWorkImage(image_);
-    image_ = test::NewWorkImage(width, height);
-    return *image_;
-  }
-
   // Installs `lines` as the line list and runs DetectRakes over it.
   RakeRecord* Detect(const std::vector<LineSpec>& lines) {
-    DetectRakes(*image_, test::InstallLines(lines));
+    DetectRakes(*page_, test::InstallLines(lines));
     return TheEngineState().rakes;
   }
 
@@ -55,12 +40,10 @@ class DetectRakesTest : public ::testing::Test {
     return values;
   }
 
-  WorkImage* image_ = nullptr;
-  long liveBefore_ = 0;
 };
 
 TEST_F(DetectRakesTest, WorkedExampleGivesOneRakeOfTwelveTeeth) {
-  test::DrawWorkedExample(Page(test::kExampleWidth, test::kExampleHeight));
+  test::DrawWorkedExample(NewPage(test::kExampleWidth, test::kExampleHeight));
   const RakeRecord* rake = Detect({test::kExampleLine});
 
   ASSERT_NE(rake, nullptr);
@@ -83,7 +66,7 @@ TEST_F(DetectRakesTest, WorkedExampleGivesOneRakeOfTwelveTeeth) {
     EXPECT_EQ(tooth.width, 2) << k;
   }
 
-  DropFilledRakes(*image_);
+  DropFilledRakes(*page_);
   DropWeakRakes();
   EXPECT_EQ(TheEngineState().rakes, rake);
 }
@@ -107,7 +90,7 @@ TEST_F(DetectRakesTest, TeethMustRiseElevenRowsWithinFiveRowsOfTheLine) {
       {"row 0 is never counted", 20, 21, 0, 20},
   };
   for (const ToothShapeCase& c : cases) {
-    WorkImage& page = Page(200, 120);
+    WorkImage& page = NewPage(200, 120);
     const std::int32_t bottom = c.lineRow - c.gap;
     DrawTeeth(page, 30, 20, 6, 2, bottom - c.rise + 1, bottom);
     FillRect(page, 20, c.lineRow + 1, 150, c.lineRow + 3);
@@ -125,7 +108,7 @@ TEST_F(DetectRakesTest, TeethMustRiseElevenRowsWithinFiveRowsOfTheLine) {
 TEST_F(DetectRakesTest, BaseRowFollowsTheSlopeFromTheWindowsFirstColumn) {
   // The line falls 20 rows over 361 columns: teeth at the right stand far below the
   // row of the line's left end, out of reach unless the slope is followed.
-  WorkImage& page = Page(400, 120);
+  WorkImage& page = NewPage(400, 120);
   for (std::int32_t k = 0; k < 12; ++k) {
     for (std::int32_t x = 30 + 30 * k; x <= 31 + 30 * k; ++x) {
       const std::int32_t bottom = 60 + x * 20 / 361;
@@ -160,7 +143,7 @@ TEST_F(DetectRakesTest, PitchMustLieBetweenTenAndTwoHundred) {
       {"pitch 201", 201, 3, 0, 0},
   };
   for (const PitchCase& c : cases) {
-    WorkImage& page = Page(480, 120);
+    WorkImage& page = NewPage(480, 120);
     DrawTeeth(page, 30, c.pitch, c.count, 2, 60, 79);
     const std::int32_t lastColumn = 31 + c.pitch * (c.count - 1);
     FillRect(page, 20, 80, lastColumn + 10, 82);
@@ -190,7 +173,7 @@ TEST_F(DetectRakesTest, ScoreMustExceedSeventyFive) {
   }
   const ScoreCase cases[] = {{"score 75", seventyFive, 0}, {"score 76", seventySix, 17}};
   for (const ScoreCase& c : cases) {
-    WorkImage& page = Page(520, 120);
+    WorkImage& page = NewPage(520, 120);
     for (std::int32_t column : c.toothColumns) FillRect(page, column, 60, column + 1, 79);
     const RakeRecord* rake = Detect({{16, 79, c.toothColumns.back() + 14, 79, 3, kLineSolid}});
     if (c.rakeTeeth == 0) {
@@ -204,7 +187,7 @@ TEST_F(DetectRakesTest, ScoreMustExceedSeventyFive) {
 }
 
 TEST_F(DetectRakesTest, RakesFollowTheOrderOfTheirLines) {
-  WorkImage& page = Page(400, 200);
+  WorkImage& page = NewPage(400, 200);
   DrawTeeth(page, 30, 30, 6, 2, 20, 39);
   DrawTeeth(page, 30, 25, 6, 2, 150, 169);
   const RakeRecord* rakes =
@@ -221,10 +204,10 @@ TEST_F(DetectRakesTest, RakesFollowTheOrderOfTheirLines) {
 }
 
 TEST_F(DetectRakesTest, SecondRunLeavesOnlyItsOwnRakes) {
-  test::DrawWorkedExample(Page(test::kExampleWidth, test::kExampleHeight));
+  test::DrawWorkedExample(NewPage(test::kExampleWidth, test::kExampleHeight));
   ASSERT_NE(Detect({test::kExampleLine}), nullptr);
 
-  WorkImage& second = Page(300, 120);
+  WorkImage& second = NewPage(300, 120);
   DrawTeeth(second, 40, 20, 8, 3, 40, 59);
   const RakeRecord* rakes = Detect({{32, 59, 200, 59, 2, kLineSolid}});
 
@@ -238,7 +221,7 @@ TEST_F(DetectRakesTest, SecondRunLeavesOnlyItsOwnRakes) {
 }
 
 TEST_F(DetectRakesTest, MemoryShortAtAnyAllocationSkipsOnlyTheLineItStruck) {
-  WorkImage& page = Page(400, 200);
+  WorkImage& page = NewPage(400, 200);
   DrawTeeth(page, 30, 30, 6, 2, 20, 39);
   DrawTeeth(page, 30, 25, 6, 2, 150, 169);
   FillRect(page, 50, 80, 53, 99);  // one tooth: a line that holds teeth but no rake

@@ -6,6 +6,7 @@
 #include "pipeline/engine_state.h"
 #include "rakes/detect_rakes.h"
 #include "support/line_detection_stand_in.h"
+#include "support/stage_fixture.h"
 #include "support/test_pages.h"
 
 namespace pelorin {
@@ -16,24 +17,8 @@ struct ToothShape {
   std::int32_t height;
 };
 
-class RakeFiltersTest : public ::testing::Test {
+class RakeFiltersTest : public test::EngineStageTest {
  protected:
-  void SetUp() override {
-    ClearEngineState();
-    liveBefore_ = testing::LiveAllocationCount();
-  }
-  void TearDown() override {
-    ReleaseWorkImage(image_);
-    ClearEngineState();
-    EXPECT_EQ(testing::LiveAllocationCount(), liveBefore_) << "engine blocks leaked";
-  }
-
-  WorkImage& Page(std::int32_t width, std::int32_t height) {
-    ReleaseWorkImage(image_);
-    image_ = test::NewWorkImage(width, height);
-    return *image_;
-  }
-
   // Appends a rake of two-column teeth standing on a new line whose upper-edge row
   // is lineRow, and returns it.
   RakeRecord* AddRake(std::int32_t lineRow, const std::vector<ToothShape>& teeth) {
@@ -55,8 +40,6 @@ class RakeFiltersTest : public ::testing::Test {
     return rake;
   }
 
-  WorkImage* image_ = nullptr;
-  long liveBefore_ = 0;
 };
 
 // Blackens the first `count` pixels, row by row from the top, of columns x0..x1 and
@@ -103,7 +86,7 @@ TEST_F(RakeFiltersTest, RakesWithMostlyBlackGapsAreDropped) {
   };
   for (const FilledCase& c : cases) {
     ClearEngineState();
-    WorkImage& page = Page(200, 80);
+    WorkImage& page = NewPage(200, 80);
     for (const GapFill& fill : c.fills)
       FillPixels(page, GapLeft(fill.gap), fill.topRow, GapRight(fill.gap), kLineRow, fill.black);
     const RakeRecord* rake = AddRake(kLineRow, c.teeth);
@@ -131,7 +114,7 @@ TEST_F(RakeFiltersTest, GapCountsFromTheLeftToothsLastColumnAndOnlyRowsAboveTheL
   };
   for (const RectangleCase& c : cases) {
     ClearEngineState();
-    WorkImage& page = Page(200, 80);
+    WorkImage& page = NewPage(200, 80);
     if (c.leftToothColumnBlack) test::FillRect(page, 21, 41, 21, kLineRow);
     FillPixels(page, 22, 41, 39, kLineRow, c.blackBesideIt);
     if (c.blackOutsideTheRows) {
@@ -170,7 +153,7 @@ TEST_F(RakeFiltersTest, ShortRakesWhoseSecondToothRisesFarAboveTheFirstAreDroppe
 }
 
 TEST_F(RakeFiltersTest, FiltersKeepTheOrderOfTheRakesLeft) {
-  WorkImage& page = Page(200, 80);
+  WorkImage& page = NewPage(200, 80);
   FillPixels(page, GapLeft(0), 41, GapRight(0), kLineRow, 190);
   std::vector<ToothShape> weak = EvenTeeth(4, 20);
   weak[1].height = 40;

@@ -1,0 +1,62 @@
+// Page styles and paper sizes: the presets from which a whole form page is made.
+//
+// A style fixes the ranges the layout draws its comb, rule and noise parameters from,
+// in pixels at 300 dpi (the layout scales them to the page's dpi):
+//   clean        thin lines, pitches of 40 to 80 pixels, no skew, no noise;
+//   skewed       clean, with the whole page skewed one row every 250 to 600 columns;
+//   thick        lines and teeth 4 to 7 pixels thick;
+//   small-pitch  combs with teeth every 12 to 24 pixels;
+//   noisy        clean, with black specks on the paper and pin holes in the ink.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace pelorin::formgen {
+
+enum class PageStyle { kClean, kSkewed, kThick, kSmallPitch, kNoisy };
+
+inline constexpr std::array<PageStyle, 5> kAllStyles = {PageStyle::kClean, PageStyle::kSkewed, PageStyle::kThick,
+                                                         PageStyle::kSmallPitch, PageStyle::kNoisy};
+
+// "clean", "skewed", "thick", "small-pitch", "noisy".
+std::string_view StyleName(PageStyle style);
+
+// The style of that name, or nothing.
+std::optional<PageStyle> StyleFromName(std::string_view name);
+
+// Closed ranges lo..hi of whole pixels at 300 dpi.
+struct PixelRange {
+  std::int32_t lo;
+  std::int32_t hi;
+};
+
+struct StyleParameters {
+  PixelRange pitch;
+  PixelRange toothHeight;
+  PixelRange toothWidth;
+  PixelRange combLine;         // base line thickness
+  PixelRange rule;             // thickness of plain lines and box frames
+  double printPen;             // printed text pen, as a multiple of the clean one
+  PixelRange shearStep;        // columns per row of page skew; {0, 0} for none
+  double pepper;               // noise, as in NoiseLevels
+  double salt;
+};
+
+const StyleParameters& ParametersOf(PageStyle style);
+
+struct Paper {
+  std::string_view name;
+  double widthMm;
+  double heightMm;
+};
+
+// "a4" (the default paper), "a5", "letter", "legal"; nothing for another name.
+std::optional<Paper> PaperFromName(std::string_view name);
+
+// Pixels for `millimetres` at `dpi`, rounded to the nearest whole pixel.
+std::int32_t PixelsFor(double millimetres, std::int32_t dpi);
+
+}  // namespace pelorin::formgen

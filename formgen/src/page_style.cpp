@@ -1,0 +1,54 @@
+#include "formgen/page_style.h"
+
+#include <cmath>
+
+namespace pelorin::formgen {
+namespace {
+
+constexpr StyleParameters kClean{{40, 80}, {16, 28}, {2, 3}, {2, 3}, {2, 3}, 1.0, {0, 0}, 0, 0};
+constexpr StyleParameters kSkewed{{40, 80}, {16, 28}, {2, 3}, {2, 3}, {2, 3}, 1.0, {250, 600}, 0, 0};
+constexpr StyleParameters kThick{{45, 85}, {18, 30}, {4, 7}, {4, 7}, {4, 7}, 1.3, {0, 0}, 0, 0};
+constexpr StyleParameters kSmallPitch{{12, 24}, {12, 18}, {2, 3}, {2, 3}, {2, 3}, 1.0, {0, 0}, 0, 0};
+constexpr StyleParameters kNoisy{{40, 80}, {16, 28}, {2, 3}, {2, 3}, {2, 3}, 1.0, {0, 0}, 0.0015, 0.02};
+
+constexpr std::array<Paper, 4> kPapers = {{{"a4", 210.0, 297.0}, {"a5", 148.0, 210.0}, {"letter", 215.9, 279.4}, {"legal", 215.9, 355.6}}};
+
+}  // namespace
+
+std::string_view StyleName(PageStyle style) {
+  switch (style) {
+    case PageStyle::kClean: return "clean";
+    case PageStyle::kSkewed: return "skewed";
+    case PageStyle::kThick: return "thick";
+    case PageStyle::kSmallPitch: return "small-pitch";
+    case PageStyle::kNoisy: return "noisy";
+  }
+  return "clean";
+}
+
+std::optional<PageStyle> StyleFromName(std::string_view name) {
+  for (PageStyle style : kAllStyles)
+    if (StyleName(style) == name) return style;
+  return std::nullopt;
+}
+
+const StyleParameters& ParametersOf(PageStyle style) {
+  switch (style) {
+    case PageStyle::kClean: return kClean;
+    case PageStyle::kSkewed: return kSkewed;
+    case PageStyle::kThick: return kThick;
+    case PageStyle::kSmallPitch: return kSmallPitch;
+    case PageStyle::kNoisy: return kNoisy;
+  }
+  return kClean;
+}
+
+std::optional<Paper> PaperFromName(std::string_view name) {
+  for (const Paper& paper : kPapers)
+    if (paper.name == name) return paper;
+  return std::nullopt;
+}
+
+std::int32_t PixelsFor(double millimetres, std::int32_t dpi) { return static_cast<std::int32_t>(std::lround(millimetres / 25.4 * dpi)); }
+
+}  // namespace pelorin::formgen

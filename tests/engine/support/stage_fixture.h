@@ -1,0 +1,63 @@
+// A fixture for tests of single engine stages: pages drawn from rectangles, the
+// EngineState and the settings reset around every test, and a check that every
+// engine block the test made has been freed again when it ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "memory/engine_memory.h"
+#include "pipeline/engine_state.h"
+#include "pipeline/settings.h"
+#include "support/image_compare.h"
+#include "support/test_pages.h"
+
+namespace pelorin::test {
+
+// Columns x0..x1 and rows y0..y1, both inclusive.
+struct Rect {
+  std::int32_t x0, y0, x1, y1;
+};
+
+class EngineStageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearEngineState();
+    RestoreDefaultSettings();
+    liveBefore_ = pelorin::testing::LiveAllocationCount();
+  }
+
+  void TearDown() override {
+    ReleaseWorkImage(page_);
+    ReleaseWorkImage(expected_);
+    page_ = expected_ = nullptr;
+    ClearEngineState();
+    RestoreDefaultSettings();
+    EXPECT_EQ(pelorin::testing::LiveAllocationCount(), liveBefore_) << "engine blocks leaked";
+  }
+
+  // A fresh white page of the given size holding `ink`; it replaces the previous one.
+  WorkImage& NewPage(std::int32_t width, std::int32_t height, const std::vector<Rect>& ink = {}) {
+    ReleaseWorkImage(page_);
+    page_ = NewWorkImage(width, height);
+    for (const Rect& r : ink) FillRect(*page_, r.x0, r.y0, r.x1, r.y1);
+    return *page_;
+  }
+
+  // The pixels in which the page differs from a page holding exactly `after`.
+  std::string DifferencesFrom(const std::vector<Rect>& after) {
+    ReleaseWorkImage(expected_);
+    expected_ = NewWorkImage(page_->width, page_->height);
+    for (const Rect& r : after) FillRect(*expected_, r.x0, r.y0, r.x1, r.y1);
+    return PixelDifferences(*page_, *expected_);
+  }
+
+  WorkImage* page_ = nullptr;
+  WorkImage* expected_ = nullptr;
+  long liveBefore_ = 0;
+};
+
+}  // namespace pelorin::test
