@@ -25,25 +25,39 @@ LeptonicaPeer::LeptonicaPeer(MorphologySizes sizes)
   setMsgSeverity(L_SEVERITY_ERROR);
 }
 
-LeptonicaPeer::~LeptonicaPeer() { selDestroy(&upwards_); }
-
-Pix* LeptonicaPeer::RunOnPix(Pix* page) const {
-  // The composite DWA openings were the fastest of Leptonica's brick openings in the
-  // sweep, and give the same pixels as the plain rasterop ones at these sizes.
-  Pix* lines = pixOpenCompBrickExtendDwa(nullptr, page, sizes_.lineLength, 1);
-  Pix* strokes = pixOpenCompBrickExtendDwa(nullptr, page, 1, sizes_.toothLength);
-  Pix* band = pixDilate(nullptr, lines, upwards_);
-  pixAnd(strokes, strokes, band);
-  pixOr(lines, lines, strokes);
-  Pix* result = pixSubtract(nullptr, page, lines);
-  pixDestroy(&band);
-  pixDestroy(&strokes);
-  pixDestroy(&lines);
-  return result;
+LeptonicaPeer::~LeptonicaPeer() {
+  Release();
+  selDestroy(&upwards_);
 }
 
-Pix* LeptonicaPeer::ToPix(const formgen::BitPage& page) {
-  Pix* pix = pixCreateNoInit(page.width(), page.height(), 1);
+void LeptonicaPeer::Release() const {
+  pixDestroy(&input_);
+  pixDestroy(&lines_);
+  pixDestroy(&strokes_);
+  pixDestroy(&band_);
+  pixDestroy(&result_);
+}
+
+Pix* LeptonicaPeer::RunOnPix(Pix* page) const {
+  if (result_ != nullptr && pixSizesEqual(result_, page) == 0) {
+    pixDestroy(&lines_);
+    pixDestroy(&strokes_);
+    pixDestroy(&band_);
+    pixDestroy(&result_);
+  }
+  // The composite DWA openings were the fastest of Leptonica's brick openings on
+  // these pages (see bench/results/sweep.md).
+  lines_ = pixOpenCompBrickExtendDwa(lines_, page, sizes_.lineLength, 1);
+  strokes_ = pixOpenCompBrickExtendDwa(strokes_, page, 1, sizes_.toothLength);
+  band_ = pixDilate(band_, lines_, upwards_);
+  pixAnd(strokes_, strokes_, band_);
+  pixOr(lines_, lines_, strokes_);
+  result_ = pixSubtract(result_, page, lines_);
+  return result_;
+}
+
+Pix* LeptonicaPeer::ToPix(const formgen::BitPage& page, Pix* into) {
+  Pix* pix = into != nullptr ? into : pixCreateNoInit(page.width(), page.height(), 1);
   CopySwapped(page.bytes().data(), reinterpret_cast<std::uint8_t*>(pixGetData(pix)), page.bytes().size());
   return pix;
 }
@@ -55,15 +69,13 @@ formgen::BitPage LeptonicaPeer::FromPix(Pix* pix) {
   return page;
 }
 
-void LeptonicaPeer::Destroy(Pix* pix) { pixDestroy(&pix); }
-
 formgen::BitPage LeptonicaPeer::Run(const formgen::BitPage& page) const {
-  Pix* in = ToPix(page);
-  Pix* out = RunOnPix(in);
-  formgen::BitPage result = FromPix(out);
-  pixDestroy(&out);
-  pixDestroy(&in);
-  return result;
+  if (input_ != nullptr && (static_cast<std::int32_t>(pixGetWidth(input_)) != page.width() ||
+                            static_cast<std::int32_t>(pixGetHeight(input_)) != page.height())) {
+    pixDestroy(&input_);
+  }
+  input_ = ToPix(page, input_);
+  return FromPix(RunOnPix(input_));
 }
 
 }  // namespace pelorin::bench

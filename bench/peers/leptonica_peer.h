@@ -24,16 +24,25 @@ class LeptonicaPeer {
   // The page with its combs removed: the page into a Pix, the recipe, and back.
   formgen::BitPage Run(const formgen::BitPage& page) const;
 
-  // The recipe alone: a new Pix (the caller destroys it) from a 1-bpp Pix.
+  // The recipe alone on a 1-bpp Pix. The result stays valid until the next call.
   Pix* RunOnPix(Pix* page) const;
 
-  static Pix* ToPix(const formgen::BitPage& page);
+  // A new Pix of the page (the caller destroys it with pixDestroy), or, with
+  // `into` of the page's size, the page copied into that one.
+  static Pix* ToPix(const formgen::BitPage& page, Pix* into = nullptr);
   static formgen::BitPage FromPix(Pix* pix);
-  static void Destroy(Pix* pix);
 
  private:
   MorphologySizes sizes_;
   Sel* upwards_;  // the band's structuring element: a column of bandRows + 1 hits, origin at its foot
+  // Working images kept from page to page, as a loop over pages would keep them:
+  // Leptonica writes into a destination of the right size without a new one.
+  mutable Pix* input_ = nullptr;
+  mutable Pix* lines_ = nullptr;
+  mutable Pix* strokes_ = nullptr;
+  mutable Pix* band_ = nullptr;
+  mutable Pix* result_ = nullptr;
+  void Release() const;
 };
 
 }  // namespace pelorin::bench

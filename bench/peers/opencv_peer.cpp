@@ -46,20 +46,19 @@ OpenCvPeer::OpenCvPeer(MorphologySizes sizes)
       vertical_(cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, sizes.toothLength))),
       upwards_(cv::Mat::ones(sizes.bandRows + 1, 1, CV_8U)) {}
 
-cv::Mat OpenCvPeer::RunOnMat(const cv::Mat& page) const {
-  cv::Mat lines, strokes, band, result;
-  cv::morphologyEx(page, lines, cv::MORPH_OPEN, horizontal_);
-  cv::morphologyEx(page, strokes, cv::MORPH_OPEN, vertical_);
+const cv::Mat& OpenCvPeer::RunOnMat(const cv::Mat& page) const {
+  cv::morphologyEx(page, lines_, cv::MORPH_OPEN, horizontal_);
+  cv::morphologyEx(page, strokes_, cv::MORPH_OPEN, vertical_);
   // dst(y) is the largest of src(y .. y + bandRows): each line pixel spreads upwards.
-  cv::dilate(lines, band, upwards_, cv::Point(0, 0));
-  cv::bitwise_and(strokes, band, strokes);
-  cv::bitwise_or(lines, strokes, lines);
-  cv::subtract(page, lines, result);
-  return result;
+  cv::dilate(lines_, band_, upwards_, cv::Point(0, 0));
+  cv::bitwise_and(strokes_, band_, strokes_);
+  cv::bitwise_or(lines_, strokes_, lines_);
+  cv::subtract(page, lines_, result_);
+  return result_;
 }
 
-cv::Mat OpenCvPeer::ToMat(const formgen::BitPage& page) {
-  cv::Mat image(page.height(), page.width(), CV_8U);
+void OpenCvPeer::ToMat(const formgen::BitPage& page, cv::Mat& image) {
+  image.create(page.height(), page.width(), CV_8U);
   const std::int32_t wholeBytes = page.width() / 8;
   const std::int32_t tail = page.width() % 8;
   for (std::int32_t y = 0; y < page.height(); ++y) {
@@ -68,7 +67,6 @@ cv::Mat OpenCvPeer::ToMat(const formgen::BitPage& page) {
     for (std::int32_t k = 0; k < wholeBytes; ++k) std::memcpy(pixels + 8 * k, &kUnpacked[bits[k]], 8);
     if (tail != 0) std::memcpy(pixels + 8 * wholeBytes, &kUnpacked[bits[wholeBytes]], static_cast<std::size_t>(tail));
   }
-  return image;
 }
 
 formgen::BitPage OpenCvPeer::FromMat(const cv::Mat& image) {
@@ -88,6 +86,9 @@ formgen::BitPage OpenCvPeer::FromMat(const cv::Mat& image) {
   return page;
 }
 
-formgen::BitPage OpenCvPeer::Run(const formgen::BitPage& page) const { return FromMat(RunOnMat(ToMat(page))); }
+formgen::BitPage OpenCvPeer::Run(const formgen::BitPage& page) const {
+  ToMat(page, input_);
+  return FromMat(RunOnMat(input_));
+}
 
 }  // namespace pelorin::bench

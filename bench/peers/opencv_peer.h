@@ -18,16 +18,22 @@ class OpenCvPeer {
   // The page with its combs removed: unpacked, the recipe, packed again.
   formgen::BitPage Run(const formgen::BitPage& page) const;
 
-  // The recipe alone, on an 8-bit image.
-  cv::Mat RunOnMat(const cv::Mat& page) const;
+  // The recipe alone, on an 8-bit image. The result stays valid until the next call.
+  const cv::Mat& RunOnMat(const cv::Mat& page) const;
 
-  static cv::Mat ToMat(const formgen::BitPage& page);
+  // The page unpacked into `into`, which is reallocated only when its size or type
+  // does not fit.
+  static void ToMat(const formgen::BitPage& page, cv::Mat& into);
   static formgen::BitPage FromMat(const cv::Mat& image);
 
  private:
   cv::Mat horizontal_;
   cv::Mat vertical_;
   cv::Mat upwards_;  // a column of bandRows + 1 ones, anchored at its top
+  // Working images kept from page to page, as a loop over pages would keep them:
+  // OpenCV reuses an output whose size and type fit, so the recipe allocates
+  // nothing after the first page of a size.
+  mutable cv::Mat input_, lines_, strokes_, band_, result_;
 };
 
 }  // namespace pelorin::bench

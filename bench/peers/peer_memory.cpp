@@ -4,7 +4,8 @@
 //   peer_memory TOOL DPI     TOOL: Pelorin, Leptonica or OpenCV
 //
 // Prints one line: the tool, the dpi, the heap peak in bytes and the growth of the
-// resident set's high-water mark in KiB.
+// resident set's high-water mark in KiB. The run measured is the first one of a
+// fresh tool, so the working images a tool keeps between pages are counted.
 //
 // Two methods, both taken around the run alone (the page is generated before it):
 //   - heap peak: every malloc-family function of the process is replaced here by a
@@ -113,24 +114,31 @@ int main(int argc, char** argv) {
   pelorin::formgen::PageOptions options;
   options.dpi = dpi;
   const pelorin::formgen::BitPage page = pelorin::formgen::GenerateFormPage(options).page;
-  const pelorin::bench::ToolSet set(dpi);
-  const pelorin::bench::Tool* tool = nullptr;
-  for (const auto& candidate : set.tools())
-    if (candidate.name == name) tool = &candidate;
-  if (tool == nullptr || page.empty()) {
+  // The tool as a fresh ToolSet holds it: its working images are made in the measured
+  // run, so that they count.
+  const auto findTool = [&name](const pelorin::bench::ToolSet& set) -> const pelorin::bench::Tool* {
+    for (const auto& candidate : set.tools())
+      if (candidate.name == name) return &candidate;
+    return nullptr;
+  };
+  if (page.empty() || findTool(pelorin::bench::ToolSet(dpi)) == nullptr) {
     std::fprintf(stderr, "peer_memory: unknown tool or dpi\n");
     return 2;
   }
-  // One run first, so that both measures see the steady state and not the first
-  // touch of the libraries' code and tables.
-  tool->run(page);
+  // One run first, with a tool set of its own, so that the measured run does not
+  // count the first touch of the libraries' code and tables.
+  {
+    const pelorin::bench::ToolSet warmUp(dpi);
+    findTool(warmUp)->run(page);
+  }
 
   const long rssBefore = StatusKiB("VmRSS");
   const bool hwmReset = ResetHighWaterMark();
   const long long before = inUse.load();
   peak = before;
   {
-    const pelorin::formgen::BitPage result = tool->run(page);
+    const pelorin::bench::ToolSet set(dpi);
+    const pelorin::formgen::BitPage result = findTool(set)->run(page);
   }
   const long long heapPeak = peak.load() - before;
   const long hwmGrowth = hwmReset ? StatusKiB("VmHWM") - rssBefore : -1;

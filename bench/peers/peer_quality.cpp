@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
     std::fprintf(table, "| **all** | **%s** | **%.1f %%** | **%.1f %%** | **%.1f %%** | **%.1f %%** |\n", tools[t].name.c_str(),
                  100 * bench::Share(c.rakeRemoved, c.rake), 100 * bench::Share(c.inkKept, c.ink),
                  100 * bench::Share(c.crossingKept, c.crossing), 100 * bench::Share(c.nearKept, c.near));
+    std::fprintf(data, "all %s %.4f %.4f %.4f %.4f\n", tools[t].name.c_str(), bench::Share(c.rakeRemoved, c.rake),
+                 bench::Share(c.inkKept, c.ink), bench::Share(c.crossingKept, c.crossing), bench::Share(c.nearKept, c.near));
   }
   std::fclose(table);
   std::fclose(data);

@@ -7,14 +7,17 @@
 // Two measures per tool:
 //   - page to page: a 1-bit page in memory to the cleaned 1-bit page, each tool
 //     taking the page into its own container and back (a DIB in global memory for
-//     Pelorin, a Pix for Leptonica, an 8-bit Mat for OpenCV);
+//     Pelorin, a Pix for Leptonica, an 8-bit Mat for OpenCV); every container that
+//     the tool's interface lets a caller keep is kept from page to page;
 //   - core: the tool on its own container, prepared beforehand (PL_Run on a DIB,
 //     the recipe on a Pix or a Mat).
 // One memcpy of each page is the floor. Every tool runs on one thread (OpenCV's
 // own threads are turned off): the engine is single-threaded by contract.
 //
-// Besides the console output it writes, with --markdown=FILE, the table of median
-// times per page and ratios, and with --plot-data=FILE the ratios for the chart.
+// Besides the console output it writes, with --markdown=FILE, the tables of median
+// times per page and ratios (processor time, which a machine shared with other work
+// disturbs least, and wall-clock time), and with --plot-data=FILE the ratios of
+// processor time for the chart.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <opencv2/core.hpp>
@@ -62,7 +65,8 @@ std::vector<PageSet*> MakePageSets() {
       set->pages.push_back(formgen::GenerateFormPage(options).page);
       set->dibs.push_back(formgen::MakePackedDib(set->pages.back(), dpi));
       set->pixes.push_back(bench::LeptonicaPeer::ToPix(set->pages.back()));
-      set->mats.push_back(bench::OpenCvPeer::ToMat(set->pages.back()));
+      set->mats.emplace_back();
+      bench::OpenCvPeer::ToMat(set->pages.back(), set->mats.back());
     }
     sets.push_back(set);
   }
@@ -76,6 +80,7 @@ std::string Name(const PageSet& set, const char* tool, bool core) {
 void RegisterAll(const std::vector<PageSet*>& sets) {
   for (PageSet* set : sets) {
     const bench::MorphologySizes sizes = bench::SizesForDpi(set->dpi);
+    auto* pelorinPeer = new bench::PelorinPeer;
     auto* leptonica = new bench::LeptonicaPeer(sizes);
     auto* opencv = new bench::OpenCvPeer(sizes);
     const auto add = [](const std::string& name, auto body) {
@@ -92,9 +97,9 @@ void RegisterAll(const std::vector<PageSet*>& sets) {
         }
       }
     });
-    add(Name(*set, "Pelorin", false), [set](benchmark::State& state) {
+    add(Name(*set, "Pelorin", false), [set, pelorinPeer](benchmark::State& state) {
       for (auto _ : state)
-        for (const BitPage& page : set->pages) benchmark::DoNotOptimize(bench::RunPelorin(page));
+        for (const BitPage& page : set->pages) benchmark::DoNotOptimize(pelorinPeer->Run(page));
     });
     add(Name(*set, "Leptonica", false), [set, leptonica](benchmark::State& state) {
       for (auto _ : state)
@@ -110,7 +115,7 @@ void RegisterAll(const std::vector<PageSet*>& sets) {
     });
     add(Name(*set, "Leptonica", true), [set, leptonica](benchmark::State& state) {
       for (auto _ : state)
-        for (Pix* pix : set->pixes) bench::LeptonicaPeer::Destroy(leptonica->RunOnPix(pix));
+        for (Pix* pix : set->pixes) benchmark::DoNotOptimize(leptonica->RunOnPix(pix));
     });
     add(Name(*set, "OpenCV", true), [set, opencv](benchmark::State& state) {
       for (auto _ : state)
@@ -119,8 +124,12 @@ void RegisterAll(const std::vector<PageSet*>& sets) {
   }
 }
 
-// Keeps the median of every benchmark (or its only run, without repetitions), in
-// milliseconds for the whole page set.
+struct Times {
+  double cpu = 0;   // milliseconds for the whole page set
+  double wall = 0;
+};
+
+// Keeps the median of every benchmark (or its only run, without repetitions).
 class MedianCollector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& report) override {
@@ -129,10 +138,10 @@ class MedianCollector : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
-      medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+      medians[run.run_name.function_name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
     }
   }
-  std::map<std::string, double> medians;
+  std::map<std::string, Times> medians;
 };
 
 // Takes --NAME=VALUE out of the arguments.
@@ -148,9 +157,9 @@ std::string TakeFlag(int& argc, char** argv, const std::string& name) {
   return "";
 }
 
-void WriteMarkdown(const std::string& path, const std::vector<PageSet*>& sets, const std::map<std::string, double>& medians) {
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) return;
+using Medians = std::map<std::string, Times>;
+
+void WriteTable(FILE* file, const std::vector<PageSet*>& sets, const Medians& medians, double Times::*clock) {
   std::fprintf(file, "| page | measure | memcpy | Pelorin | Leptonica | OpenCV | Pelorin ÷ Leptonica | Pelorin ÷ OpenCV |\n");
   std::fprintf(file, "|---|---|---:|---:|---:|---:|---:|---:|\n");
   for (const PageSet* set : sets) {
@@ -158,25 +167,34 @@ void WriteMarkdown(const std::string& path, const std::vector<PageSet*>& sets, c
     for (bool core : {false, true}) {
       const auto time = [&](const char* tool, bool coreTime) {
         const auto found = medians.find(Name(*set, tool, coreTime));
-        return found == medians.end() ? 0.0 : found->second / pages;
+        return found == medians.end() ? 0.0 : found->second.*clock / pages;
       };
-      const double memcpyTime = time("memcpy", false);
       const double pelorin = time("Pelorin", core);
       const double leptonica = time("Leptonica", core);
       const double opencv = time("OpenCV", core);
-      std::fprintf(file, "| A4 %d dpi | %s | %.3f ms | %.1f ms | %.1f ms | %.1f ms | **%.2f** | **%.2f** |\n", set->dpi,
-                   core ? "core" : "page to page", memcpyTime, pelorin, leptonica, opencv, pelorin / leptonica, pelorin / opencv);
+      std::fprintf(file, "| A4 %d dpi | %s | %.3f ms | %.2f ms | %.2f ms | %.2f ms | **%.3f** | **%.3f** |\n", set->dpi,
+                   core ? "core" : "page to page", time("memcpy", false), pelorin, leptonica, opencv, pelorin / leptonica,
+                   pelorin / opencv);
     }
   }
+}
+
+void WriteMarkdown(const std::string& path, const std::vector<PageSet*>& sets, const Medians& medians) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return;
+  std::fprintf(file, "Processor time per page:\n\n");
+  WriteTable(file, sets, medians, &Times::cpu);
+  std::fprintf(file, "\nWall-clock time per page:\n\n");
+  WriteTable(file, sets, medians, &Times::wall);
   std::fclose(file);
 }
 
-void WritePlotData(const std::string& path, const std::vector<PageSet*>& sets, const std::map<std::string, double>& medians) {
+void WritePlotData(const std::string& path, const std::vector<PageSet*>& sets, const Medians& medians) {
   FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) return;
-  std::fprintf(file, "# page  Pelorin/Leptonica  Pelorin/OpenCV  (page to page, median)\n");
+  std::fprintf(file, "# page  Pelorin/Leptonica  Pelorin/OpenCV  (page to page, median processor time)\n");
   for (const PageSet* set : sets) {
-    const auto time = [&](const char* tool) { return medians.at(Name(*set, tool, false)); };
+    const auto time = [&](const char* tool) { return medians.at(Name(*set, tool, false)).cpu; };
     std::fprintf(file, "\"A4 %d dpi\" %.4f %.4f\n", set->dpi, time("Pelorin") / time("Leptonica"), time("Pelorin") / time("OpenCV"));
   }
   std::fclose(file);

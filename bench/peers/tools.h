@@ -10,6 +10,7 @@
 #include "peers/leptonica_peer.h"
 #include "peers/morphology_recipe.h"
 #include "peers/opencv_peer.h"
+#include "peers/pelorin_peer.h"
 
 namespace pelorin::bench {
 
@@ -25,6 +26,7 @@ class ToolSet {
   const std::vector<Tool>& tools() const { return tools_; }
 
  private:
+  PelorinPeer pelorin_;
   LeptonicaPeer leptonica_;
   OpenCvPeer opencv_;
   std::vector<Tool> tools_;
