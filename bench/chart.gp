@@ -23,7 +23,7 @@ unset logscale y
 set title "Quality over all page styles (share of pixels)"
 set yrange [0:1.05]
 set ytics 0.1
-set key bottom right
+set key outside bottom center horizontal
 plot "< grep '^all ' ".quality using 3:xtic(2) title "comb removed" linecolor rgb "#228833", \
      '' using 4 title "other ink kept" linecolor rgb "#4477aa", \
      '' using 5 title "crossing strokes kept" linecolor rgb "#ccbb44", \

@@ -45,7 +45,7 @@ echo "== peak memory, one process per tool and resolution =="
 
 echo "== quality and pictures =="
 "$peers/peer_quality" "$work"
-cp "$work"/side-by-side-*.png "$results/"
+cp "$work"/*.png "$results/"
 
 echo "== engine stages =="
 "$build/bench/engine_bench" --benchmark_min_time=0.3 --benchmark_format=console --benchmark_color=false \
@@ -96,6 +96,10 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   for style in clean skewed thick small-pitch noisy; do
     echo "- $style: ![$style](results/side-by-side-$style.png)"
   done
+  echo
+  echo "A larger crop of the clean A4 page at 300 dpi, before and after Pelorin:"
+  echo
+  echo "![before and after](results/a4-before-after.png)"
   echo
   echo "## Engine stages"
   echo

@@ -45,10 +45,11 @@ Pix* LeptonicaPeer::RunOnPix(Pix* page) const {
     pixDestroy(&band_);
     pixDestroy(&result_);
   }
-  // The composite DWA openings were the fastest of Leptonica's brick openings on
-  // these pages (see bench/results/sweep.md).
-  lines_ = pixOpenCompBrickExtendDwa(lines_, page, sizes_.lineLength, 1);
-  strokes_ = pixOpenCompBrickExtendDwa(strokes_, page, 1, sizes_.toothLength);
+  // The composite brick opening was, over both resolutions, the fastest of
+  // Leptonica's brick openings on these pages, with the same pixels as the others
+  // (see bench/results/sweep.md).
+  lines_ = pixOpenCompBrick(lines_, page, sizes_.lineLength, 1);
+  strokes_ = pixOpenCompBrick(strokes_, page, 1, sizes_.toothLength);
   band_ = pixDilate(band_, lines_, upwards_);
   pixAnd(strokes_, strokes_, band_);
   pixOr(lines_, lines_, strokes_);

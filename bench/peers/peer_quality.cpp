@@ -5,9 +5,10 @@
 //   peer_quality OUT_DIR
 //
 // Writes OUT_DIR/quality.md (the table), OUT_DIR/quality.dat (the shares for the
-// chart) and OUT_DIR/side-by-side-STYLE.png: original | Pelorin | Leptonica | OpenCV,
-// each panel a crop of kCropWidth x kCropHeight pixels around the part of a comb
-// where most handwriting meets it.
+// chart), OUT_DIR/side-by-side-STYLE.png: original | Pelorin | Leptonica | OpenCV,
+// each panel a crop of 600 x 240 pixels around the part of a comb where most
+// handwriting meets it, and OUT_DIR/a4-before-after.png: a larger crop of the clean
+// page before and after Pelorin.
 #include <leptonica/allheaders.h>
 #include <opencv2/core.hpp>
 
@@ -30,8 +31,12 @@ using formgen::BitPage;
 
 constexpr std::int32_t kDpi = 300;
 constexpr std::uint64_t kSeeds[] = {1, 2, 3, 4};
-constexpr std::int32_t kCropWidth = 600;
-constexpr std::int32_t kCropHeight = 240;
+struct CropSize {
+  std::int32_t width;
+  std::int32_t height;
+};
+constexpr CropSize kPanel{600, 240};
+constexpr CropSize kBeforeAfter{1100, 640};
 constexpr std::int32_t kGap = 24;
 constexpr std::int32_t kLabelRows = 44;
 
@@ -45,38 +50,42 @@ std::int64_t CountIn(const BitPage& mask, std::int32_t x0, std::int32_t y0, std:
 // The top-left corner of the crop around the strip of the page with the most ink
 // near a comb (searched on a coarse grid), the strip two thirds of the way down, so
 // that the handwriting above the comb shows.
-std::pair<std::int32_t, std::int32_t> BestCrop(const BitPage& near) {
+std::pair<std::int32_t, std::int32_t> BestCrop(const BitPage& near, CropSize crop) {
   constexpr std::int32_t kStep = 20;
   constexpr std::int32_t kStripRows = 40;
   std::int64_t best = -1;
   std::pair<std::int32_t, std::int32_t> corner{0, 0};
   for (std::int32_t y = 0; y + kStripRows <= near.height(); y += kStep)
-    for (std::int32_t x = 0; x + kCropWidth <= near.width(); x += kStep) {
-      const std::int64_t count = CountIn(near, x, y, kCropWidth, kStripRows);
+    for (std::int32_t x = 0; x + crop.width <= near.width(); x += kStep) {
+      const std::int64_t count = CountIn(near, x, y, crop.width, kStripRows);
       if (count > best) {
         best = count;
         corner = {x, y};
       }
     }
-  const std::int32_t top = corner.second + kStripRows / 2 - kCropHeight * 2 / 3;
-  corner.second = std::clamp(top, 0, near.height() - kCropHeight);
+  const std::int32_t top = corner.second + kStripRows / 2 - crop.height * 2 / 3;
+  corner.second = std::clamp(top, 0, near.height() - crop.height);
   return corner;
 }
 
 // The panels side by side with a gap between them, each under its label.
 BitPage SideBySide(const std::vector<const BitPage*>& pages, const std::vector<std::string>& labels,
-                   std::pair<std::int32_t, std::int32_t> corner) {
+                   std::pair<std::int32_t, std::int32_t> corner, CropSize crop) {
   const auto count = static_cast<std::int32_t>(pages.size());
-  BitPage picture(count * kCropWidth + (count - 1) * kGap, kLabelRows + kCropHeight);
+  BitPage picture(count * crop.width + (count - 1) * kGap, kLabelRows + crop.height);
   for (std::int32_t k = 0; k < count; ++k) {
-    const std::int32_t left = k * (kCropWidth + kGap);
+    const std::int32_t left = k * (crop.width + kGap);
     formgen::DrawPrintedText(picture, labels[static_cast<std::size_t>(k)], left + 8, kLabelRows - 12, 22, 3);
-    for (std::int32_t y = 0; y < kCropHeight; ++y)
-      for (std::int32_t x = 0; x < kCropWidth; ++x)
+    for (std::int32_t y = 0; y < crop.height; ++y)
+      for (std::int32_t x = 0; x < crop.width; ++x)
         if (pages[static_cast<std::size_t>(k)]->Get(corner.first + x, corner.second + y)) picture.Set(left + x, kLabelRows + y);
-    if (k + 1 < count) picture.FillRect(left + kCropWidth + kGap / 2 - 1, 0, left + kCropWidth + kGap / 2, picture.height() - 1);
+    if (k + 1 < count) picture.FillRect(left + crop.width + kGap / 2 - 1, 0, left + crop.width + kGap / 2, picture.height() - 1);
   }
   return picture;
+}
+
+void Write(const std::string& path, const BitPage& picture) {
+  if (!formgen::WritePng(path, picture, kDpi)) std::fprintf(stderr, "peer_quality: cannot write %s\n", path.c_str());
 }
 
 }  // namespace
@@ -128,9 +137,11 @@ int main(int argc, char** argv) {
           for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
           labels.push_back(label);
         }
-        const std::string path = out + "/side-by-side-" + styleName + ".png";
-        if (!formgen::WritePng(path, SideBySide(panels, labels, BestCrop(strokes.near)), kDpi))
-          std::fprintf(stderr, "peer_quality: cannot write %s\n", path.c_str());
+        Write(out + "/side-by-side-" + styleName + ".png", SideBySide(panels, labels, BestCrop(strokes.near, kPanel), kPanel));
+        if (style == formgen::PageStyle::kClean) {
+          Write(out + "/a4-before-after.png",
+                SideBySide({panels[0], panels[1]}, {labels[0], labels[1]}, BestCrop(strokes.near, kBeforeAfter), kBeforeAfter));
+        }
       }
     }
     for (std::size_t t = 0; t < tools.size(); ++t) {
