@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace pelorin {
@@ -95,6 +96,19 @@ inline std::int32_t MarkDistanceBelow(const std::uint8_t* bits, std::size_t stri
     if ((*byte & cell.mask) != 0) return row - cell.row;
   }
   return 0;
+}
+
+// The first byte of `row` at index `from` or later that is not zero, or `end` when
+// there is none before it. Most of a map is empty; eight bytes are tested at once
+// where eight remain.
+inline std::int32_t NextNonEmptyByte(const std::uint8_t* row, std::int32_t from, std::int32_t end) {
+  for (; from + 8 <= end; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + from, sizeof word);
+    if (word != 0) break;
+  }
+  while (from < end && row[from] == 0) ++from;
+  return from;
 }
 
 }  // namespace pelorin

@@ -24,7 +24,11 @@ bool HasSideNeighbour(const std::uint8_t* bits, std::size_t stride, const ChainC
 void RemoveStrayRuns(std::uint8_t* workingCopy, WorkImage& changeMap, std::int32_t tallestRun) {
   const std::size_t stride = static_cast<std::size_t>(changeMap.stride);
   for (std::int32_t row = 0; row < changeMap.height; ++row) {
-    for (std::int32_t byteIndex = 0; byteIndex < changeMap.stride; ++byteIndex) {
+    // The pass only ever clears cells, so a byte found empty when the scan reaches it
+    // has nothing left to visit.
+    const std::uint8_t* rowBytes = workingCopy + static_cast<std::size_t>(row) * stride;
+    for (std::int32_t byteIndex = NextNonEmptyByte(rowBytes, 0, changeMap.stride); byteIndex < changeMap.stride;
+         byteIndex = NextNonEmptyByte(rowBytes, byteIndex + 1, changeMap.stride)) {
       const std::size_t offset = static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(byteIndex);
       for (std::int32_t bit = 0; bit < 8 && workingCopy[offset] != 0; ++bit) {
         const ChainCursor mark = CursorAt(stride, row, byteIndex * 8 + bit);

@@ -47,7 +47,11 @@ class SegmentTracer {
   bool TraceAll(LineRecord** tail) {
     tail_ = tail;
     for (std::int32_t row = 0; row < changeMap_.height; ++row) {
-      for (std::int32_t byteIndex = 0; byteIndex < changeMap_.stride; ++byteIndex) {
+      // Tracing only ever clears cells of the working copy, so a byte found empty when
+      // the scan reaches it has no start cell left.
+      const std::uint8_t* rowBytes = working_ + static_cast<std::size_t>(row) * stride_;
+      for (std::int32_t byteIndex = NextNonEmptyByte(rowBytes, 0, changeMap_.stride); byteIndex < changeMap_.stride;
+           byteIndex = NextNonEmptyByte(rowBytes, byteIndex + 1, changeMap_.stride)) {
         const std::size_t offset = static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(byteIndex);
         for (std::int32_t bit = 0; bit < 8 && working_[offset] != 0; ++bit) {
           const ChainCursor start = CursorAt(stride_, row, byteIndex * 8 + bit);
