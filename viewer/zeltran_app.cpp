@@ -3,9 +3,9 @@
 #include "about_box.h"
 #include "child_frame.h"
 #include "main_frame.h"
-#include "placeholder_document.h"
-#include "placeholder_view.h"
 #include "resource_ids.h"
+#include "zeltran_doc.h"
+#include "zeltran_view.h"
 
 #include "framework/command_ids.h"
 #include "framework/doc_template.h"
@@ -33,8 +33,8 @@ bool CZELTRANApp::InitInstance() {
   SetRegistryKey(kRegistryKey);
   LoadStdProfileSettings(kRecentFiles);
 
-  m_pDocTemplate = new CMultiDocTemplate(IDR_PELORTYPE, RuntimeClassOf<CPlaceholderDocument>(),
-                                         RuntimeClassOf<CChildFrame>(), RuntimeClassOf<CPlaceholderView>());
+  m_pDocTemplate = new CMultiDocTemplate(IDR_PELORTYPE, RuntimeClassOf<CZELTRANDoc>(),
+                                         RuntimeClassOf<CChildFrame>(), RuntimeClassOf<CZELTRANView>());
   AddDocTemplate(m_pDocTemplate);
 
   auto* mainFrame = new CMainFrame;
