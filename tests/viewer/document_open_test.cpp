@@ -26,9 +26,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 TEST_F(ViewerTest, OpensASampleOfEveryFormatInAWindowTitledWithItsName) {
   // One file per extension of the format table; .pbm has no code and is recognised.
   const char* const samples[] = {
-      "formats/bmp/rgb24.bmp",       "formats/ico/hopper_mask.ico",  "formats/tga/utc24.tga",
-      "formats/pcx/indexed8.pcx",    "formats/wbmp/qt-logo-big.wbmp", "formats/pgx/c0p0_02.pgx",
-      "formats/pnm/hopper_8bit.pgm", "formats/pnm/hopper_1bit_plain.pbm", "formats/ras/hopper.ras",
+      "formats/bmp/rgb24.bmp",          "formats/gif/static_interlaced.gif", "formats/jpeg/hopper.jpg",
+      "formats/png/basn2c08.png",       "formats/ico/hopper_mask.ico",       "formats/tiff/palette-1c-8b.tiff",
+      "formats/tiff/test_two_ifds.tif", "formats/tga/utc24.tga",             "formats/pcx/indexed8.pcx",
+      "formats/wbmp/qt-logo-big.wbmp",  "formats/jp2/file8.jp2",             "formats/jp2/p0_01.j2k",
+      "formats/jp2/a1_mono.jpc",        "formats/pgx/c0p0_02.pgx",           "formats/pnm/hopper_8bit.pgm",
+      "formats/pnm/hopper_1bit_plain.pbm", "formats/ras/hopper.ras",
   };
   ASSERT_TRUE(Start());
   std::size_t windows = 0;
