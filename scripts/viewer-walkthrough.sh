@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Walks through the viewer as a user would, on a virtual display: opens a colour
 # scan of the bundled sample form, reduces it to 1 bit, removes its rakes and saves
-# the result as PNG, taking a screenshot after each step. The saved file is then
+# the result as PNG, taking a screenshot after each step; then opens a small
+# picture with an alpha channel to show the background around and through it. The saved file is then
 # compared with the engine's own result, by the walk-through program and again by
 # ImageMagick.
 #
@@ -20,7 +21,8 @@ convert "$root/data/sample-form.png" -type TrueColor \
   -attenuate 0.6 +noise Gaussian "$out/colour-form.png"
 
 xvfb-run -a -s '-screen 0 1400x1000x24' \
-  "$root/build/tests/viewer/viewer_walkthrough" "$out/colour-form.png" "$out"
+  "$root/build/tests/viewer/viewer_walkthrough" "$out/colour-form.png" "$out" \
+  "$root/tests/data/formats/png/basn6a08.png"
 
 # The same pixels by a second opinion: AE counts the pixels that differ.
 different=$(compare -metric AE "$out/cleaned.png" "$out/engine.pbm" null: 2>&1 || true)

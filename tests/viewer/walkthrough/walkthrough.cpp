@@ -3,11 +3,14 @@
 // Save As PNG, each command chosen from its menu, with a screenshot of the screen
 // after each step. Then the saved file is checked against what the engine itself
 // makes of the "Mono Image", which is also written out for other tools to compare.
+// Given a small picture as well, it opens that through File Open and enlarges its
+// window to show the background around it.
 //
-//   viewer_walkthrough PAGE OUTDIR
+//   viewer_walkthrough PAGE OUTDIR [SMALL-PICTURE]
 //
-// Writes OUTDIR/1-opened.png .. 4-saved.png, OUTDIR/cleaned.png (saved by the viewer)
-// and OUTDIR/engine.pbm (the engine's own result); exits 0 when the two agree.
+// Writes OUTDIR/1-opened.png .. 4-saved.png (and 5-background.png), OUTDIR/cleaned.png
+// (saved by the viewer) and OUTDIR/engine.pbm (the engine's own result); exits 0 when
+// the two agree.
 #include "main_frame.h"
 #include "zeltran_app.h"
 #include "zeltran_doc.h"
@@ -107,8 +110,8 @@ long DifferentPixels(const CxImage& a, const CxImage& b) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: viewer_walkthrough PAGE OUTDIR\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: viewer_walkthrough PAGE OUTDIR [SMALL-PICTURE]\n");
     return 2;
   }
   QApplication application(argc, argv);
@@ -139,6 +142,16 @@ int main(int argc, char* argv[]) {
     ok = ok && ChooseMenuItem(frame, QStringLiteral("&File"), QStringLiteral("Save &As..."));
   }
   Screenshot(frame, QStringLiteral("4-saved.png"));
+
+  if (argc == 4) {
+    const QString picture = QString::fromLocal8Bit(argv[3]);
+    ScopedFileDialogPresenter dialog([&](const OPENFILENAME&, FileDialogKind) { return picture; });
+    ok = ok && ChooseMenuItem(frame, QStringLiteral("&File"), QStringLiteral("&Open...\tCtrl+O"));
+    if (CMDIChildWnd* child = frame.MDIGetActive(); child != nullptr) {
+      child->SetWindowPos(nullptr, 0, 0, 260, 200, SWP_NOZORDER | SWP_NOMOVE);
+    }
+    Screenshot(frame, QStringLiteral("5-background.png"));
+  }
 
   CZELTRANDoc* mono = DocumentTitled(app, QStringLiteral("Mono Image"));
   if (!ok || mono == nullptr || mono->m_pImage == nullptr) {
