@@ -22,14 +22,16 @@
 
 using pelorin::imaging::CxImage;
 
+namespace {
+
+// The formats an image can be saved in: pairs of description and pattern, each
+// zero-terminated, ended by an extra zero.
 const char16_t kSaveImageFilter[] =
     u"Portable Network Graphics PNG (*.png)\0*.png\0"
     u"Windows Bitmap (*.bmp)\0*.bmp\0"
     u"Tagged Image Format TIFF (*.tif;*.tiff)\0*.tif;*.tiff\0"
     u"Portable Anymap (*.pbm;*.pgm;*.ppm;*.pnm)\0*.pbm;*.pgm;*.ppm;*.pnm\0"
     u"JPEG - JFIF Compliant (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0";
-
-namespace {
 
 const MessageMapEntry<CZELTRANDoc> kDocumentMessageMap[] = {
     {ID_FILE_OPEN, ID_FILE_OPEN, &CZELTRANDoc::OnFileOpen, &CZELTRANDoc::OnUpdateFileOpen},

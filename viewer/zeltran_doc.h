@@ -23,10 +23,6 @@
 // The update hint of a newly attached image (no sender view, no hint object).
 inline constexpr LPARAM HINT_IMAGE_CHANGED = 1025;
 
-// The filter list of the Save As dialog: the formats an image can be saved in, as
-// pairs of description and pattern, each zero-terminated, ended by an extra zero.
-extern const char16_t kSaveImageFilter[];
-
 class CZELTRANDoc : public CDocument {
  public:
   CZELTRANDoc();
@@ -46,8 +42,8 @@ class CZELTRANDoc : public CDocument {
   // message when there is no image, the extension names no format the image can be
   // written in, or the file cannot be written (the file at `path` is then unchanged).
   bool OnSaveDocument(const QString& path) override;
-  // The Save As dialog with kSaveImageFilter; PNG is added to a name typed without
-  // an extension.
+  // The Save As dialog, listing the formats an image can be saved in; PNG is added
+  // to a name typed without an extension.
   bool DoPromptFileName(QString& fileName) override;
   // Save: asks for a name when the document has no file; does nothing for a document
   // whose file holds what it shows.
