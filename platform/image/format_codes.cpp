@@ -15,6 +15,7 @@
 #include "image/codecs/tga_codec.h"
 #include "image/codecs/tiff_codec.h"
 #include "image/codecs/wbmp_codec.h"
+#include "image/metafile_registration.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -91,7 +92,10 @@ std::uint32_t FormatCodeForExtension(std::string_view extension) {
   return kFormatUnknown;
 }
 
-Decoder DecoderForFormatCode(std::uint32_t code) { return code < kCodes.size() ? kCodes[code].decoder : nullptr; }
+Decoder DecoderForFormatCode(std::uint32_t code) {
+  if (code == kFormatMetafile) return RegisteredMetafileDecoder();
+  return code < kCodes.size() ? kCodes[code].decoder : nullptr;
+}
 
 std::string_view FormatName(std::uint32_t code) { return code < kCodes.size() ? kCodes[code].name : std::string_view{}; }
 

@@ -43,8 +43,8 @@ std::string ExtensionOf(std::string_view path);
 // "tiff2" 0. "pbm", "pcd" and every other extension not in the table give 0.
 std::uint32_t FormatCodeForExtension(std::string_view extension);
 
-// The decoder of a format code, or none for 0, for 10 (metafiles are not read) and for
-// numbers outside the table.
+// The decoder of a format code, or none for 0, for numbers outside the table, and for 10
+// unless a metafile decoder is registered (metafile_registration.h).
 Decoder DecoderForFormatCode(std::uint32_t code);
 
 // A short name of the format of a code for messages ("TIFF", "Windows metafile"); empty

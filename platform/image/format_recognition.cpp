@@ -16,6 +16,7 @@
 #include "image/codecs/tga_codec.h"
 #include "image/codecs/tiff_codec.h"
 #include "image/codecs/wbmp_codec.h"
+#include "image/metafile_registration.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -109,6 +110,7 @@ Decoder RecognizeFormat(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, 0, kJp2, sizeof kJp2) || StartsWith(bytes, 0, kJ2k, sizeof kJ2k)) return DecodeJpeg2000;
   if (IsBmp(bytes)) return DecodeBmp;
   if (StartsWith(bytes, 0, kSun, sizeof kSun)) return DecodeSunRaster;
+  if (const Decoder metafile = RecognizeRegisteredMetafile(bytes)) return metafile;
   if (IsPnm(bytes)) return DecodePnm;
   if (IsPgx(bytes)) return DecodePgx;
   if (StartsWith(bytes, 0x800, "PCD_IPI", 7)) return DecodePcd;

@@ -12,7 +12,8 @@ namespace pelorin::imaging {
 
 // The decoder for the format that `bytes` (a whole file) appears to hold, or none when
 // no format is recognised. Signatures are checked first (PNG, JPEG, GIF, TIFF, JPEG 2000
-// file and code stream, BMP, Sun raster, PNM, PGX, Photo CD, PCX, ICO and CUR); WBMP
+// file and code stream, BMP, Sun raster, the registered metafile test when a metafile
+// decoder is registered (metafile_registration.h), PNM, PGX, Photo CD, PCX, ICO and CUR); WBMP
 // (an exactly sized type 0 file) and TGA (a header whose fields all make sense) last,
 // having no signature.
 Decoder RecognizeFormat(std::span<const std::uint8_t> bytes);
