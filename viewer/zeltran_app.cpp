@@ -10,6 +10,7 @@
 #include "framework/command_ids.h"
 #include "framework/doc_template.h"
 #include "framework/wnd.h"
+#include "image/qt/metafile_codec.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ bool CZELTRANApp::DispatchMessageMap(UINT id, CCmdUI* ui) {
 }
 
 bool CZELTRANApp::InitInstance() {
+  // Before any file opens, so that .wmf and .emf files and metafiles under other
+  // names are read.
+  pelorin::imaging::RegisterMetafileCodec();
   SetRegistryKey(kRegistryKey);
   LoadStdProfileSettings(kRecentFiles);
 

@@ -31,7 +31,8 @@ TEST_F(ViewerTest, OpensASampleOfEveryFormatInAWindowTitledWithItsName) {
       "formats/tiff/test_two_ifds.tif", "formats/tga/utc24.tga",             "formats/pcx/indexed8.pcx",
       "formats/wbmp/qt-logo-big.wbmp",  "formats/jp2/file8.jp2",             "formats/jp2/p0_01.j2k",
       "formats/jp2/a1_mono.jpc",        "formats/pgx/c0p0_02.pgx",           "formats/pnm/hopper_8bit.pgm",
-      "formats/pnm/hopper_1bit_plain.pbm", "formats/ras/hopper.ras",
+      "formats/pnm/hopper_1bit_plain.pbm", "formats/ras/hopper.ras",      "formats/wmf/sample.wmf",
+      "formats/emf/drawing.emf",
   };
   ASSERT_TRUE(Start());
   std::size_t windows = 0;
