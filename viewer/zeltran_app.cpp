@@ -3,13 +3,14 @@
 #include "about_box.h"
 #include "child_frame.h"
 #include "main_frame.h"
-#include "placeholder_document.h"
-#include "placeholder_view.h"
 #include "resource_ids.h"
+#include "zeltran_doc.h"
+#include "zeltran_view.h"
 
 #include "framework/command_ids.h"
 #include "framework/doc_template.h"
 #include "framework/wnd.h"
+#include "image/qt/metafile_codec.h"
 
 namespace {
 
@@ -30,11 +31,14 @@ bool CZELTRANApp::DispatchMessageMap(UINT id, CCmdUI* ui) {
 }
 
 bool CZELTRANApp::InitInstance() {
+  // Before any file opens, so that .wmf and .emf files and metafiles under other
+  // names are read.
+  pelorin::imaging::RegisterMetafileCodec();
   SetRegistryKey(kRegistryKey);
   LoadStdProfileSettings(kRecentFiles);
 
-  m_pDocTemplate = new CMultiDocTemplate(IDR_PELORTYPE, RuntimeClassOf<CPlaceholderDocument>(),
-                                         RuntimeClassOf<CChildFrame>(), RuntimeClassOf<CPlaceholderView>());
+  m_pDocTemplate = new CMultiDocTemplate(IDR_PELORTYPE, RuntimeClassOf<CZELTRANDoc>(),
+                                         RuntimeClassOf<CChildFrame>(), RuntimeClassOf<CZELTRANView>());
   AddDocTemplate(m_pDocTemplate);
 
   auto* mainFrame = new CMainFrame;

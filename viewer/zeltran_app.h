@@ -1,6 +1,7 @@
-// CZELTRANApp: the viewer's application object. InitInstance keeps the settings
-// under the company key, reads the recent-file list, registers the document
-// template, creates the main frame and carries out the command line.
+// CZELTRANApp: the viewer's application object. InitInstance registers the metafile
+// player with the imaging layer, keeps the settings under the company key, reads the
+// recent-file list, registers the document template, creates the main frame and
+// carries out the command line.
 #pragma once
 
 #include "framework/win_app.h"

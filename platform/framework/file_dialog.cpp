@@ -17,6 +17,16 @@ QString NextString(const char16_t*& cursor) {
   return text;
 }
 
+// The extension of a filter's first pattern when it names one ("*.tif" gives "tif"),
+// else empty.
+QString FilterExtension(const FileFilter& filter) {
+  if (filter.patterns.isEmpty() || !filter.patterns.front().startsWith(QLatin1String("*."))) {
+    return {};
+  }
+  const QString extension = filter.patterns.front().mid(2);
+  return extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')) ? QString() : extension;
+}
+
 QString ShowQtFileDialog(const OPENFILENAME& ofn, FileDialogKind kind) {
   QFileDialog dialog(nullptr, ofn.lpstrTitle != nullptr ? QString::fromUtf16(ofn.lpstrTitle) : QString());
   const bool opening = kind == FileDialogKind::Open;
@@ -27,9 +37,23 @@ QString ShowQtFileDialog(const OPENFILENAME& ofn, FileDialogKind kind) {
   if (ofn.lpstrInitialDir != nullptr) {
     dialog.setDirectory(QString::fromUtf16(ofn.lpstrInitialDir));
   }
+  const std::vector<FileFilter> filters = ParseFilterBlock(ofn.lpstrFilter);
   QStringList nameFilters;
-  for (const FileFilter& filter : ParseFilterBlock(ofn.lpstrFilter)) {
+  for (const FileFilter& filter : filters) {
     nameFilters << ToQtNameFilter(filter);
+  }
+  if (ofn.lpstrDefExt != nullptr) {
+    // A name typed without an extension takes the default one, or that of the
+    // filter the user picks.
+    dialog.setDefaultSuffix(QString::fromUtf16(ofn.lpstrDefExt));
+    const auto followFilter = [&dialog, &filters, nameFilters](const QString& name) {
+      const qsizetype index = nameFilters.indexOf(name);
+      const QString suffix = index < 0 ? QString() : FilterExtension(filters[static_cast<std::size_t>(index)]);
+      if (!suffix.isEmpty()) {
+        dialog.setDefaultSuffix(suffix);
+      }
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
   }
   if (!nameFilters.isEmpty()) {
     dialog.setNameFilters(nameFilters);

@@ -35,7 +35,8 @@ struct OPENFILENAME {
   const char16_t* lpstrInitialDir = nullptr;
   const char16_t* lpstrTitle = nullptr;  // null: the dialog's own title
   UINT Flags = 0;
-  const char16_t* lpstrDefExt = nullptr;
+  const char16_t* lpstrDefExt = nullptr;  // Save As: the extension given to a name typed without
+                                          // one (then that of the filter the user picks)
   const void* lpfnHook = nullptr;
   const char16_t* lpTemplateName = nullptr;
 };

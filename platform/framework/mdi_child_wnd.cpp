@@ -152,8 +152,11 @@ bool CMDIChildWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
 }
 
 void CMDIChildWnd::GetClientRect(CRect* rect) const {
-  const QWidget* content = widget();
-  *rect = content != nullptr ? CRect(0, 0, content->width(), content->height()) : CRect(0, 0, width(), height());
+  // The area inside the frame's border and title bar, which the view fills. Taken
+  // from the frame's own geometry, it is right at once, also for a hidden frame
+  // whose view has not been laid out yet.
+  const QRect content = contentsRect();
+  *rect = CRect(0, 0, content.width(), content.height());
 }
 
 void CMDIChildWnd::closeEvent(QCloseEvent* event) {

@@ -22,7 +22,7 @@ bool CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
   if ((flags & SWP_NOSIZE) == 0) {
     // The window rectangle includes the frame that the window system adds around
     // a top-level widget; Qt sizes the widget inside it.
-    const QSize frame = m_pWidget->isWindow() ? m_pWidget->frameGeometry().size() - m_pWidget->size() : QSize();
+    const QSize frame = m_pWidget->isWindow() ? m_pWidget->frameGeometry().size() - m_pWidget->size() : QSize(0, 0);
     m_pWidget->resize(qMax(0, cx - frame.width()), qMax(0, cy - frame.height()));
   }
   if ((flags & SWP_NOZORDER) == 0 && insertAfter == nullptr) {

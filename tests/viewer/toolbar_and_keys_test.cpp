@@ -106,16 +106,21 @@ TEST_F(ViewerTest, AcceleratorsSendTheirCommandsAndUnansweredOnesDoNothing) {
   EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(ViewerTest, SavingADocumentWithNoStoredFormKeepsTheFileIntact) {
-  const QString path = MakeImageFile(QStringLiteral("kept.png"));
+TEST_F(ViewerTest, SavingADocumentReadFromAFileKeepsTheFileIntact) {
+  const QString path = WriteImageFile(QStringLiteral("kept.bmp"), PatternRaster(12, 7, 24));
   QFile original(path);
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   const QByteArray before = original.readAll();
   original.close();
   ASSERT_TRUE(Start({path}));
+  int saveDialogs = 0;
+  ScopedFileDialogPresenter dialogs([&](const OPENFILENAME&, FileDialogKind) {
+    ++saveDialogs;
+    return QString();
+  });
   Frame().SendCommand(ID_FILE_SAVE);
-  ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("Nothing was saved")));
+  EXPECT_EQ(saveDialogs, 0);
+  EXPECT_TRUE(m_messages.empty());
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   EXPECT_EQ(original.readAll(), before);
 }

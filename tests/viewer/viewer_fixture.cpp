@@ -1,14 +1,52 @@
 #include "viewer_fixture.h"
 
+#include "zeltran_doc.h"
+#include "zeltran_view.h"
+
 #include "framework/mdi_child_wnd.h"
+#include "image/cx_image.h"
+#include "image/raster_access.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTest>
+
+QString TestDataPath(const QString& relative) {
+  return QStringLiteral(PELORIN_TEST_DATA_DIR "/") + relative;
+}
+
+pelorin::imaging::Raster PatternRaster(std::int32_t width, std::int32_t height, int bpp, double dpi) {
+  using namespace pelorin::imaging;
+  Raster raster;
+  raster.width = width;
+  raster.height = height;
+  raster.bpp = bpp;
+  raster.xdpi = dpi;
+  raster.ydpi = dpi;
+  raster.pixels.assign(static_cast<std::size_t>(raster.stride() * height), 0);
+  if (bpp <= 8) {
+    const int entries = 1 << bpp;
+    for (int i = 0; i < entries; ++i) {
+      const int level = i * 255 / (entries - 1);
+      raster.palette.push_back({static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(255 - level),
+                                static_cast<std::uint8_t>(i * 101 % 256), 0});
+    }
+    for (std::int32_t y = 0; y < height; ++y)
+      for (std::int32_t x = 0; x < width; ++x)
+        SetPixelIndex(raster, x, y, static_cast<std::uint8_t>((x + 3 * y) % entries));
+  } else {
+    for (std::int32_t y = 0; y < height; ++y)
+      for (std::int32_t x = 0; x < width; ++x)
+        SetPixelColour(raster, x, y, static_cast<std::uint8_t>(x * 13 + y), static_cast<std::uint8_t>(y * 29 + 5),
+                       static_cast<std::uint8_t>((x ^ y) * 7));
+  }
+  return raster;
+}
 
 ViewerTest::ViewerTest()
     : m_capture([this](const QString& text, UINT type) {
@@ -96,4 +134,21 @@ QString ViewerTest::MakeImageFile(const QString& name) {
   const QString path = m_dir.filePath(name);
   image.save(path, "PNG");
   return path;
+}
+
+QString ViewerTest::WriteImageFile(const QString& name, const pelorin::imaging::Raster& raster) {
+  const QString path = m_dir.filePath(name);
+  pelorin::imaging::CxImage image(raster);
+  EXPECT_TRUE(image.Save(QFile::encodeName(path).toStdString())) << image.GetLastError();
+  return path;
+}
+
+CZELTRANDoc* ViewerTest::ActiveDocument() {
+  CMDIChildWnd* active = Frame().MDIGetActive();
+  return active != nullptr ? static_cast<CZELTRANDoc*>(active->GetActiveDocument()) : nullptr;
+}
+
+CZELTRANView* ViewerTest::ActiveView() {
+  CMDIChildWnd* active = Frame().MDIGetActive();
+  return active != nullptr ? static_cast<CZELTRANView*>(active->GetActiveView()) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "zeltran_app.h"
 
 #include "framework/message_box.h"
+#include "image/raster.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,16 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 class QAction;
 class QMenu;
 class CMDIChildWnd;
+class CZELTRANDoc;
+class CZELTRANView;
+
+// tests/data/<relative>
+QString TestDataPath(const QString& relative);
+
+// A raster of `width` x `height` pixels at `bpp` bits (1, 4, 8 or 24) whose pixels
+// all differ from their neighbours, so that a misplaced pixel shows; indexed
+// rasters use every palette entry. Resolution `dpi` both ways.
+pelorin::imaging::Raster PatternRaster(std::int32_t width, std::int32_t height, int bpp, double dpi = 96);
 
 struct CapturedMessage {
   QString text;
@@ -58,6 +69,13 @@ class ViewerTest : public ::testing::Test {
 
   // Writes a small picture into the temporary folder and returns its path.
   QString MakeImageFile(const QString& name);
+  // Writes `raster` into the temporary folder in the format of `name`'s extension
+  // and returns its path.
+  QString WriteImageFile(const QString& name, const pelorin::imaging::Raster& raster);
+
+  // The document and the view of the active document window, or null.
+  CZELTRANDoc* ActiveDocument();
+  CZELTRANView* ActiveView();
 
   QTemporaryDir m_dir;
   std::vector<CapturedMessage> m_messages;
