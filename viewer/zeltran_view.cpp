@@ -34,7 +34,8 @@ constexpr int kClientEdges = 4;
 
 constexpr pelorin::imaging::RgbQuad kWhite{255, 255, 255, 0};
 
-// `dots` image pixels at `imageDpi` in device pixels at `deviceDpi`, truncated.
+// `dots` image pixels at `imageDpi` in device pixels at `deviceDpi`, truncated;
+// unsigned and 64 bits wide, so that no product of a size and a resolution wraps.
 int PrintedLength(std::uint32_t dots, int deviceDpi, long imageDpi) {
   const std::uint64_t length =
       std::uint64_t{dots} * static_cast<std::uint32_t>(deviceDpi) / static_cast<std::uint64_t>(imageDpi);
