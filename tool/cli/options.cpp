@@ -24,24 +24,24 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  for (const OptionSpec& entry : kOptions)
+    if (entry.shortName != 0 && entry.shortName == name) return &entry;
   return nullptr;
 }
 
 const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.longName == name) return &spec;
+  for (const OptionSpec& entry : kOptions)
+    if (entry.longName == name) return &entry;
   return nullptr;
 }
 
-std::string DisplayName(const OptionSpec& spec) {
-  return spec.shortName != 0 ? std::string("-") + spec.shortName : "--" + std::string(spec.longName);
+std::string DisplayName(const OptionSpec& entry) {
+  return entry.shortName != 0 ? std::string("-") + entry.shortName : "--" + std::string(entry.longName);
 }
 
 // Stores one option; returns an error text or an empty string.
-std::string Apply(const OptionSpec& spec, const std::string& value, Options& options) {
-  switch (spec.key) {
+std::string Apply(const OptionSpec& entry, const std::string& value, Options& options) {
+  switch (entry.key) {
     case Key::Output:
       options.outputFile = value;
       break;
@@ -106,47 +106,47 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
     if (argument.starts_with("--")) {
       const std::string_view body = std::string_view(argument).substr(2);
       const std::size_t equals = body.find('=');
-      const OptionSpec* spec = FindLong(body.substr(0, equals));
-      if (spec == nullptr) {
+      const OptionSpec* entry = FindLong(body.substr(0, equals));
+      if (entry == nullptr) {
         fail("unknown option '" + argument + "'");
         continue;
       }
       std::string value;
       if (equals != std::string_view::npos) {
-        if (!spec->takesValue) {
-          fail("--" + std::string(spec->longName) + " takes no value");
+        if (!entry->takesValue) {
+          fail("--" + std::string(entry->longName) + " takes no value");
           continue;
         }
         value = std::string(body.substr(equals + 1));
-      } else if (spec->takesValue) {
+      } else if (entry->takesValue) {
         if (i + 1 == arguments.size()) {
-          fail("--" + std::string(spec->longName) + " needs a value");
+          fail("--" + std::string(entry->longName) + " needs a value");
           continue;
         }
         value = arguments[++i];
       }
-      if (std::string error = Apply(*spec, value, options); !error.empty()) fail(std::move(error));
+      if (std::string error = Apply(*entry, value, options); !error.empty()) fail(std::move(error));
       continue;
     }
     for (std::size_t position = 1; position < argument.size(); ++position) {
-      const OptionSpec* spec = FindShort(argument[position]);
-      if (spec == nullptr) {
+      const OptionSpec* entry = FindShort(argument[position]);
+      if (entry == nullptr) {
         fail(std::string("unknown option '-") + argument[position] + "'");
         break;
       }
       std::string value;
-      if (spec->takesValue) {
+      if (entry->takesValue) {
         if (position + 1 < argument.size()) {
           value = argument.substr(position + 1);
         } else if (i + 1 < arguments.size()) {
           value = arguments[++i];
         } else {
-          fail(DisplayName(*spec) + " needs a value");
+          fail(DisplayName(*entry) + " needs a value");
           break;
         }
       }
-      if (std::string error = Apply(*spec, value, options); !error.empty()) fail(std::move(error));
-      if (spec->takesValue) break;
+      if (std::string error = Apply(*entry, value, options); !error.empty()) fail(std::move(error));
+      if (entry->takesValue) break;
     }
   }
 
