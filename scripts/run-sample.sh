@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Pelorin and runs the command-line tool on the
-# bundled sample page. Arguments are passed on to the tool.
+# Installs what is missing, builds Pelorin and runs the command-line tool. Without
+# arguments the tool cleans the bundled sample form and writes the cleaned page and its
+# overlay into the current folder (replacing those of an earlier run); arguments are
+# passed on to the tool, so `./scripts/run-sample.sh -d cleaned scans/*.tif` cleans
+# one's own files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build-release" -j"$(nproc)" --target pelorin_cli
+cmake --build "$root/build-release" -j"$(nproc)"
+if [ $# -eq 0 ]; then
+  set -- --force
+fi
 exec "$root/build-release/tool/pelorin" "$@"

@@ -10,12 +10,12 @@ jobs=$(nproc)
 "$root/scripts/setup-deps.sh"
 
 echo "== build and test =="
-cmake -S . -B build -G Ninja -DPELORIN_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DPELORIN_WERROR=ON -DPELORIN_BUILD_VIEWER=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-sanitize -G Ninja -DPELORIN_WERROR=ON -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_BENCH=OFF \
+cmake -S . -B build-sanitize -G Ninja -DPELORIN_WERROR=ON -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_VIEWER=ON -DPELORIN_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

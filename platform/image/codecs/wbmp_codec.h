@@ -8,7 +8,8 @@
 
 namespace pelorin::imaging {
 
-// Decodes `bytes` into a Raster, or gives an empty image and an error text.
+// Decodes a type 0 WBMP: a 1-bit image with palette {black, white}, so a set bit is
+// white as in the file. Returns the image, or an empty image and an error text.
 DecodeResult DecodeWbmp(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 
 }  // namespace pelorin::imaging

@@ -101,12 +101,12 @@ TEST_F(EraseRakesTest, KindSwitchesGateTheLineButNotItsParts) {
     RestoreDefaultSettings();
     if (c.switchedOff != 0) SetSetting(c.switchedOff, 4, 0);
     Page({kLine});
-    test::LineSpec spec = kSegment;
-    spec.kind = c.kind;
-    LineRecord* line = test::InstallLines({spec});
+    test::LineSpec shape = kSegment;
+    shape.kind = c.kind;
+    LineRecord* line = test::InstallLines({shape});
     if (c.partKind != 0) {
-      spec.kind = c.partKind;
-      line->parts = test::NewLine(spec);
+      shape.kind = c.partKind;
+      line->parts = test::NewLine(shape);
     }
     EraseRakeLine(*page_, *line);
     EXPECT_EQ(DifferencesFrom(c.erased ? std::vector<Rect>{} : std::vector<Rect>{kLine}), "") << c.name;

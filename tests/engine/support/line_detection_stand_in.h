@@ -58,28 +58,28 @@ struct LineSpec {
 };
 
 // A zero-filled LineRecord with the given geometry; extent = coveredLength = x1 - x0 - 8.
-inline LineRecord* NewLine(const LineSpec& spec) {
+inline LineRecord* NewLine(const LineSpec& shape) {
   auto* line = EngineNew<LineRecord>();
-  line->x0 = spec.x0;
-  line->y0 = spec.y0;
-  line->x1 = spec.x1;
-  line->y1 = spec.y1;
-  line->extent = spec.x1 - spec.x0 - 8;
+  line->x0 = shape.x0;
+  line->y0 = shape.y0;
+  line->x1 = shape.x1;
+  line->y1 = shape.y1;
+  line->extent = shape.x1 - shape.x0 - 8;
   line->coveredLength = line->extent;
-  line->thickness = spec.thickness;
+  line->thickness = shape.thickness;
   line->fillPercent = 100;
-  line->kind = spec.kind;
+  line->kind = shape.kind;
   return line;
 }
 
-// Replaces the EngineState's line list with new records of `specs`, in order; returns its head.
-inline LineRecord* InstallLines(const std::vector<LineSpec>& specs) {
+// Replaces the EngineState's line list with new records of `shapes`, in order; returns its head.
+inline LineRecord* InstallLines(const std::vector<LineSpec>& shapes) {
   EngineState& state = TheEngineState();
   ReleaseLineList(state.lines);
   state.lines = nullptr;
   LineRecord** link = &state.lines;
-  for (const LineSpec& spec : specs) {
-    *link = NewLine(spec);
+  for (const LineSpec& shape : shapes) {
+    *link = NewLine(shape);
     link = &(*link)->next;
   }
   return state.lines;

@@ -1,0 +1,11 @@
+// libFuzzer target: DecodePgx on arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "decode_checks.h"
+#include "image/codecs/pgx_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  pelorin::imaging::fuzz::CheckDecodeResult(pelorin::imaging::DecodePgx({data, size}));
+  return 0;
+}

@@ -1,0 +1,11 @@
+// libFuzzer target: DecodeSunRaster on arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "decode_checks.h"
+#include "image/codecs/sun_raster_codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  pelorin::imaging::fuzz::CheckDecodeResult(pelorin::imaging::DecodeSunRaster({data, size}));
+  return 0;
+}

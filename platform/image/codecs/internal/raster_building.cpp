@@ -1,0 +1,76 @@
+#include "image/codecs/internal/raster_building.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "image/codecs/internal/decode_failure.h"
+
+namespace pelorin::imaging {
+
+void CheckImageSize(std::int64_t width, std::int64_t height, std::string_view format) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width < 1 || height < 1) Fail("The " + std::string(format) + " file declares an empty image (" + size + ").");
+  if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount)
+    Fail("The " + std::string(format) + " file declares an image too large to open (" + size + " pixels).");
+}
+
+Raster NewRaster(std::int64_t width, std::int64_t height, int bpp, std::string_view format) {
+  CheckImageSize(width, height, format);
+  Raster image;
+  image.width = static_cast<std::int32_t>(width);
+  image.height = static_cast<std::int32_t>(height);
+  image.bpp = bpp;
+  if (bpp <= 8) image.palette.assign(std::size_t{1} << bpp, RgbQuad{});
+  image.pixels.assign(static_cast<std::size_t>(image.stride() * height), 0);
+  return image;
+}
+
+std::vector<RgbQuad> GreyPalette(int bpp) {
+  const int count = 1 << bpp;
+  std::vector<RgbQuad> palette(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const auto grey = static_cast<std::uint8_t>(i * 255 / (count - 1));
+    palette[static_cast<std::size_t>(i)] = {grey, grey, grey, 0};
+  }
+  return palette;
+}
+
+double DpiFromPixelsPerMetre(std::int64_t pixelsPerMetre) {
+  if (pixelsPerMetre <= 0) return 96.0;
+  // 0.0254 = 127 / 5000; adding half the divisor rounds halves up without binary fractions.
+  const std::int64_t dpi = (pixelsPerMetre * 127 + 2500) / 5000;
+  return dpi > 0 ? static_cast<double>(dpi) : 96.0;
+}
+
+std::int32_t PixelsPerMetreFromDpi(double dpi) {
+  if (!(dpi > 0)) return 0;
+  const double ppm = std::floor(dpi * 5000.0 / 127.0 + 0.5);
+  return ppm > 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(ppm);
+}
+
+void EnsureAlpha(Raster& image) {
+  if (image.alpha.empty()) image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 255);
+}
+
+void DropOpaqueAlpha(Raster& image) {
+  if (std::all_of(image.alpha.begin(), image.alpha.end(), [](std::uint8_t a) { return a == 255; })) image.alpha.clear();
+}
+
+void ClearRowPadding(Raster& image) {
+  const std::int64_t usedBits = static_cast<std::int64_t>(image.width) * image.bpp;
+  const std::int64_t fullBytes = usedBits / 8;
+  const int spareBits = static_cast<int>(usedBits % 8);
+  const std::int64_t stride = image.stride();
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    std::uint8_t* row = image.row(y);
+    std::int64_t next = fullBytes;
+    if (spareBits != 0) {
+      row[next] = static_cast<std::uint8_t>(row[next] & (0xFF00 >> spareBits));
+      ++next;
+    }
+    std::fill(row + next, row + stride, std::uint8_t{0});
+  }
+}
+
+}  // namespace pelorin::imaging

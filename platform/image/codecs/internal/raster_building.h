@@ -1,0 +1,49 @@
+// Helpers that decoders share to build a Raster safely: the size check that comes
+// before every allocation, zero-filled rasters of a given depth, grey palettes, sample
+// scaling, resolution conversion and the tidying of alpha and row padding.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "image/raster.h"
+
+namespace pelorin::imaging {
+
+// Fails (DecodeFailure) unless 1 <= width, height <= kMaxDimension and
+// width * height <= kMaxPixelCount; `format` names the format in the text.
+void CheckImageSize(std::int64_t width, std::int64_t height, std::string_view format);
+
+// A raster of width x height at `bpp` (1, 4, 8 or 24) after CheckImageSize: pixels 0,
+// for indexed depths a palette of 2^bpp black entries, no alpha, no transparency, 96 dpi.
+Raster NewRaster(std::int64_t width, std::int64_t height, int bpp, std::string_view format);
+
+// 2^bpp evenly spaced greys from black (index 0) to white (last index).
+std::vector<RgbQuad> GreyPalette(int bpp);
+
+// `value` of the range 0..maxValue scaled to 0..255, rounded to nearest; values above
+// maxValue give 255. maxValue must be positive.
+inline std::uint8_t ScaleToByte(std::uint64_t value, std::uint64_t maxValue) {
+  if (value >= maxValue) return 255;
+  return static_cast<std::uint8_t>((value * 255 + maxValue / 2) / maxValue);
+}
+
+// Dots per inch from pixels per metre: ppm x 0.0254 rounded to the nearest whole number,
+// halves up, in exact integer arithmetic. A field of 0 or less, or one that rounds to 0,
+// gives 96: a resolution of 0 would make physical sizes divide by zero.
+double DpiFromPixelsPerMetre(std::int64_t pixelsPerMetre);
+
+// Pixels per metre for a DIB header from dots per inch, rounded to nearest.
+std::int32_t PixelsPerMetreFromDpi(double dpi);
+
+// Gives `image` an alpha channel of width x height bytes, all 255, unless it has one.
+void EnsureAlpha(Raster& image);
+
+// Drops the alpha channel when every value is 255: an opaque channel carries nothing.
+void DropOpaqueAlpha(Raster& image);
+
+// Clears the bits and bytes after each row's last pixel, as the Raster layout requires.
+void ClearRowPadding(Raster& image);
+
+}  // namespace pelorin::imaging

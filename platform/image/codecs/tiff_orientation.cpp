@@ -1,0 +1,102 @@
+#include "image/codecs/tiff_orientation.h"
+
+#include <tiff.h>
+
+#include <cstring>
+#include <utility>
+
+namespace pelorin::imaging::tiff_detail {
+namespace {
+
+int ReadIndex(const Raster& image, std::int32_t x, std::int32_t y) {
+  const std::uint8_t* row = image.row(y);
+  switch (image.bpp) {
+    case 1:
+      return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4:
+      return (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+    default:
+      return row[x];
+  }
+}
+
+void WriteIndex(Raster& image, std::int32_t x, std::int32_t y, int index) {
+  std::uint8_t* row = image.row(y);
+  switch (image.bpp) {
+    case 1:
+      row[x / 8] |= static_cast<std::uint8_t>(index << (7 - x % 8));
+      break;
+    case 4:
+      row[x / 2] |= static_cast<std::uint8_t>(index << (x % 2 == 0 ? 4 : 0));
+      break;
+    default:
+      row[x] = static_cast<std::uint8_t>(index);
+  }
+}
+
+}  // namespace
+
+Raster OrientedForViewing(Raster image, int orientation) {
+  if (orientation <= ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) return image;
+  const bool transposed = orientation >= ORIENTATION_LEFTTOP;
+  Raster turned;
+  turned.width = transposed ? image.height : image.width;
+  turned.height = transposed ? image.width : image.height;
+  turned.bpp = image.bpp;
+  turned.palette = std::move(image.palette);
+  turned.transparentIndex = image.transparentIndex;
+  turned.transparentColor = image.transparentColor;
+  turned.xdpi = transposed ? image.ydpi : image.xdpi;
+  turned.ydpi = transposed ? image.xdpi : image.ydpi;
+  turned.pixels.assign(static_cast<std::size_t>(turned.stride() * turned.height), 0);
+  if (!image.alpha.empty()) turned.alpha.resize(image.alpha.size());
+
+  const std::int32_t w = image.width;
+  const std::int32_t h = image.height;
+  for (std::int32_t y = 0; y < turned.height; ++y) {
+    for (std::int32_t x = 0; x < turned.width; ++x) {
+      std::int32_t sx = x;
+      std::int32_t sy = y;
+      switch (orientation) {
+        case ORIENTATION_TOPRIGHT:
+          sx = w - 1 - x;
+          break;
+        case ORIENTATION_BOTRIGHT:
+          sx = w - 1 - x;
+          sy = h - 1 - y;
+          break;
+        case ORIENTATION_BOTLEFT:
+          sy = h - 1 - y;
+          break;
+        case ORIENTATION_LEFTTOP:
+          sx = y;
+          sy = x;
+          break;
+        case ORIENTATION_RIGHTTOP:
+          sx = y;
+          sy = h - 1 - x;
+          break;
+        case ORIENTATION_RIGHTBOT:
+          sx = w - 1 - y;
+          sy = h - 1 - x;
+          break;
+        case ORIENTATION_LEFTBOT:
+          sx = w - 1 - y;
+          sy = x;
+          break;
+      }
+      if (image.bpp == 24) {
+        std::memcpy(turned.row(y) + 3 * x, image.row(sy) + 3 * sx, 3);
+      } else {
+        WriteIndex(turned, x, y, ReadIndex(image, sx, sy));
+      }
+      if (!image.alpha.empty()) {
+        turned.alpha[static_cast<std::size_t>(y) * turned.width + x] =
+            image.alpha[static_cast<std::size_t>(sy) * w + sx];
+      }
+    }
+  }
+  return turned;
+}
+
+}  // namespace pelorin::imaging::tiff_detail

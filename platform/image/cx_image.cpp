@@ -1,0 +1,233 @@
+#include "image/cx_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "image/codecs/bmp_codec.h"
+#include "image/codecs/dib_codec.h"
+#include "image/codecs/jpeg_codec.h"
+#include "image/codecs/png_codec.h"
+#include "image/codecs/pnm_codec.h"
+#include "image/codecs/tiff_codec.h"
+#include "image/file_io.h"
+#include "image/format_codes.h"
+#include "image/format_recognition.h"
+#include "image/raster_conversion.h"
+
+namespace pelorin::imaging {
+namespace {
+
+constexpr RgbQuad kBlack{0, 0, 0, 0};
+constexpr RgbQuad kWhite{255, 255, 255, 0};
+constexpr char kOutOfMemory[] = "There is not enough memory for the image.";
+
+long RoundedDpi(double dpi) {
+  if (!std::isfinite(dpi) || dpi < 0.5 || dpi > 2147483647.0) return 96;
+  return static_cast<long>(std::floor(dpi + 0.5));
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+EncodeResult EncodeForExtension(const Raster& image, const std::string& extension) {
+  if (extension == "bmp") return EncodeBmp(image);
+  if (extension == "png") return EncodePng(image);
+  if (extension == "tif" || extension == "tiff") return EncodeTiff(std::span<const Raster>(&image, 1));
+  if (extension == "pbm" || extension == "pgm" || extension == "ppm" || extension == "pnm") return EncodePnm(image);
+  if (extension == "jpg" || extension == "jpeg") return EncodeJpeg(image);
+  if (extension.empty()) return {{}, "The file name has no extension to choose the image format by."};
+  return {{}, "Images can be saved as .bmp, .png, .tif, .tiff, .pbm, .pgm, .ppm, .pnm, .jpg or .jpeg, not as \"." +
+                  extension + "\"."};
+}
+
+}  // namespace
+
+CxImage::CxImage(std::uint32_t /*formatCode*/) {}
+
+CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex) {
+  try {
+    Load(path, formatCode, pageIndex);
+  } catch (const std::bad_alloc&) {
+    raster_ = {};
+    lastError_ = kOutOfMemory;
+  }
+}
+
+CxImage::CxImage(Raster image) : raster_(std::move(image)) {}
+
+void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIndex) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, lastError_)) return;
+  if (bytes.empty()) {
+    lastError_ = "The file \"" + path + "\" is empty.";
+    return;
+  }
+  if (pageIndex < 0) {
+    lastError_ = "There is no page " + std::to_string(pageIndex) + ".";
+    return;
+  }
+  const DecodeOptions options{pageIndex};
+
+  std::string firstError;
+  const Decoder named = DecoderForFormatCode(formatCode);
+  Decoder used = nullptr;
+  DecodeResult result;
+  if (named != nullptr) {
+    result = named(bytes, options);
+    if (result.ok()) used = named;
+    else firstError = result.error;
+  } else if (formatCode == kFormatMetafile) {
+    firstError = std::string(FormatName(formatCode)) + " files cannot be opened.";
+  }
+  if (used == nullptr) {
+    const Decoder recognised = RecognizeFormat(bytes);
+    if (recognised != nullptr && recognised != named) {
+      result = recognised(bytes, options);
+      if (result.ok()) used = recognised;
+      else if (firstError.empty()) firstError = result.error;
+    }
+  }
+  if (used == nullptr) {
+    lastError_ = firstError.empty() ? "The file's content is not in an image format that can be opened." : firstError;
+    return;
+  }
+
+  const int pageCount = used == DecodeTiff ? std::max(1, CountTiffPages(bytes)) : 1;
+  if (pageIndex >= pageCount) {
+    lastError_ = "The image file has " + std::to_string(pageCount) + " page" + (pageCount == 1 ? "" : "s") +
+                 "; page " + std::to_string(pageIndex + 1) + " does not exist.";
+    return;
+  }
+  raster_ = std::move(result.image);
+  pageCount_ = pageCount;
+  pageIndex_ = pageIndex;
+  lastError_.clear();
+}
+
+long CxImage::GetXDPI() const { return RoundedDpi(raster_.xdpi); }
+
+long CxImage::GetYDPI() const { return RoundedDpi(raster_.ydpi); }
+
+bool CxImage::Copy(const CxImage& source, bool copyPixels, bool /*copySelection*/, bool copyAlpha) {
+  if (&source == this) {
+    if (!copyPixels) std::fill(raster_.pixels.begin(), raster_.pixels.end(), std::uint8_t{0});
+    if (!copyAlpha) raster_.alpha.clear();
+    return IsValid();
+  }
+  try {
+    raster_ = source.raster_;
+    if (!copyPixels) std::fill(raster_.pixels.begin(), raster_.pixels.end(), std::uint8_t{0});
+    if (!copyAlpha) raster_.alpha.clear();
+    pageCount_ = source.pageCount_;
+    pageIndex_ = source.pageIndex_;
+    lastError_.clear();
+  } catch (const std::bad_alloc&) {
+    raster_ = {};
+    lastError_ = kOutOfMemory;
+  }
+  return IsValid();
+}
+
+bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const RgbQuad* palette, int /*importantColours*/) {
+  if (!IsValid()) {
+    lastError_ = "There is no image to convert.";
+    return false;
+  }
+  if (bpp != 1 || errorDiffusion) {
+    lastError_ = "Only the reduction to 1 bit per pixel without error diffusion is supported.";
+    return false;
+  }
+  try {
+    raster_ = ReduceToTwoColours(raster_, palette ? palette[0] : kBlack, palette ? palette[1] : kWhite);
+  } catch (const std::bad_alloc&) {
+    lastError_ = kOutOfMemory;
+    return false;
+  }
+  return true;
+}
+
+HGLOBAL CxImage::CopyToHandle() const {
+  const std::size_t size = PackedDibSize(raster_);
+  if (size == 0) return nullptr;
+  HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (handle == nullptr) return nullptr;
+  auto* block = static_cast<std::uint8_t*>(GlobalLock(handle));
+  if (block == nullptr) {
+    GlobalFree(handle);
+    return nullptr;
+  }
+  WritePackedDib(raster_, std::span(block, size));
+  GlobalUnlock(handle);
+  return handle;
+}
+
+bool CxImage::CreateFromHANDLE(HGLOBAL handle) {
+  raster_ = {};
+  pageCount_ = 1;
+  pageIndex_ = 0;
+  if (handle == nullptr) {
+    lastError_ = "No image handle was given.";
+    return false;
+  }
+  const std::size_t size = GlobalSize(handle);
+  const auto* block = static_cast<const std::uint8_t*>(GlobalLock(handle));
+  if (block == nullptr || size == 0) {
+    if (block != nullptr) GlobalUnlock(handle);
+    lastError_ = "The image handle is empty.";
+    return false;
+  }
+  DecodeResult result = DecodePackedDib(std::span(block, size));
+  GlobalUnlock(handle);
+  if (!result.ok()) {
+    lastError_ = result.error;
+    return false;
+  }
+  raster_ = std::move(result.image);
+  lastError_.clear();
+  return true;
+}
+
+void CxImage::SetPaletteColor(std::uint8_t index, RgbQuad colour) {
+  if (IsValid() && raster_.bpp <= 8 && index < raster_.palette.size()) raster_.palette[index] = colour;
+}
+
+void CxImage::SetTransColor(RgbQuad colour) {
+  if (IsValid()) raster_.transparentColor = colour;
+}
+
+void CxImage::AlphaStrip() {
+  try {
+    BlendAlphaOver(raster_, raster_.transparentColor.value_or(kWhite));
+  } catch (const std::bad_alloc&) {
+    lastError_ = kOutOfMemory;
+  }
+}
+
+bool CxImage::Save(const std::string& path) {
+  if (!IsValid()) {
+    lastError_ = "There is no image to save.";
+    return false;
+  }
+  std::string extension = std::filesystem::path(path).extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  try {
+    const EncodeResult encoded = EncodeForExtension(raster_, LowerCase(extension));
+    if (!encoded.ok()) {
+      lastError_ = encoded.error;
+      return false;
+    }
+    return WriteWholeFileAtomically(path, encoded.bytes, lastError_);
+  } catch (const std::bad_alloc&) {
+    lastError_ = kOutOfMemory;
+    return false;
+  }
+}
+
+}  // namespace pelorin::imaging

@@ -1,0 +1,259 @@
+#include "image/codecs/png_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codec_second_opinion.h"
+
+namespace pelorin::imaging {
+namespace {
+
+using testing::ConvertWith;
+using testing::ManifestRow;
+using testing::QuotedPath;
+using testing::ReadTestFile;
+using testing::SamePixels;
+
+// The depth a PngSuite file must decode to, from its name ("basn3p04": colour type 3,
+// 4 bits): indexed files keep 1, 4 (from 2 or 4) or 8 bits, 16-bit grey is scaled to
+// 8, everything with colour or an alpha channel becomes 24 bits. The few files whose
+// tRNS chunk can only be kept as an alpha channel are listed.
+int ExpectedBpp(const std::string& file) {
+  if (file == "tm3n3p02.png" || file == "tbbn2c16.png") return 24;
+  const char colourType = file[4];
+  const int depth = std::stoi(file.substr(6, 2));
+  if (colourType != '0' && colourType != '3') return 24;
+  return depth == 1 ? 1 : depth <= 4 ? 4 : 8;
+}
+
+class PngSuiteFile : public ::testing::TestWithParam<ManifestRow> {};
+
+TEST_P(PngSuiteFile, DecodesLikeNetpbmOrFailsCleanly) {
+  const ManifestRow& row = GetParam();
+  const DecodeResult result = DecodePng(ReadTestFile(row.Path()));
+  if (!row.Valid()) {
+    if (result.ok())
+      EXPECT_TRUE(testing::WellFormed(result.image));
+    else
+      EXPECT_EQ(result.error.rfind("PNG: ", 0), 0u) << result.error;
+    return;
+  }
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_TRUE(testing::WellFormed(result.image));
+  EXPECT_EQ(result.image.bpp, ExpectedBpp(row.file));
+  const auto expected = ConvertWith("/usr/bin/convert " + QuotedPath(row.Path()) + " pam:-");
+  ASSERT_TRUE(expected.has_value());
+  const int tolerance = 0;
+  EXPECT_TRUE(SamePixels(result.image, *expected, tolerance, /*compareAlpha=*/true));
+}
+
+INSTANTIATE_TEST_SUITE_P(PngSuite, PngSuiteFile, ::testing::ValuesIn(testing::ManifestRows("png")),
+                         [](const auto& info) { return testing::TestNameOf(info.param); });
+
+TEST(PngDecode, KeepsSimpleTransparencyAsIndexOrColour) {
+  struct Case {
+    const char* file;
+    int bpp;
+    int transparentIndex;
+    bool transparentColour;
+    bool alpha;
+  };
+  const Case cases[] = {
+      {"tbbn0g04.png", 4, 15, false, false},  // grey tRNS value
+      {"tbbn3p08.png", 8, 0, false, false},   // one fully transparent palette entry
+      {"tbrn2c08.png", 24, -1, true, false},  // RGB tRNS colour
+      {"tm3n3p02.png", 24, -1, false, true},  // partial palette alpha needs a channel
+      {"tbbn2c16.png", 24, -1, false, true},  // a 16-bit colour cannot survive scaling
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const DecodeResult result = DecodePng(ReadTestFile(std::string("png/") + c.file));
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.image.bpp, c.bpp);
+    EXPECT_EQ(result.image.transparentIndex, c.transparentIndex);
+    EXPECT_EQ(result.image.transparentColor.has_value(), c.transparentColour);
+    EXPECT_EQ(!result.image.alpha.empty(), c.alpha);
+  }
+  const DecodeResult colour = DecodePng(ReadTestFile("png/tbrn2c08.png"));
+  EXPECT_EQ(*colour.image.transparentColor, (RgbQuad{255, 255, 255, 0}));
+}
+
+TEST(PngDecode, ResolutionComesFromPhysInMetresOnly) {
+  const DecodeResult metres = DecodePng(ReadTestFile("png/cdun2c08.png"));  // 1000 pixels per metre
+  ASSERT_TRUE(metres.ok()) << metres.error;
+  EXPECT_DOUBLE_EQ(metres.image.xdpi, 25.4);
+  EXPECT_DOUBLE_EQ(metres.image.ydpi, 25.4);
+  const DecodeResult aspectOnly = DecodePng(ReadTestFile("png/cdhn2c08.png"));  // unit unknown
+  ASSERT_TRUE(aspectOnly.ok()) << aspectOnly.error;
+  EXPECT_EQ(aspectOnly.image.xdpi, 96.0);
+  EXPECT_EQ(aspectOnly.image.ydpi, 96.0);
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG with the given IHDR fields and one IDAT chunk of `idatBytes` zero bytes.
+std::vector<std::uint8_t> PngWithHeader(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                                        std::uint8_t colourType, std::uint32_t idatBytes) {
+  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+    put32(static_cast<std::uint32_t>(data.size()));
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    put32(Crc32(bytes.data() + bytes.size() - data.size() - 4, data.size() + 4));
+  };
+  std::vector<std::uint8_t> ihdr;
+  for (std::uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
+  ihdr.insert(ihdr.end(), {depth, colourType, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  chunk("IDAT", std::vector<std::uint8_t>(idatBytes, 0));
+  chunk("IEND", {});
+  return bytes;
+}
+
+TEST(PngDecode, BrokenInputGivesAnErrorNamingTheProblem) {
+  const std::vector<std::uint8_t> suiteFile = ReadTestFile("png/basn2c08.png");
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"empty", {}, "not a PNG file"},
+      {"other format", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a PNG file"},
+      {"truncated", {suiteFile.begin(), suiteFile.begin() + suiteFile.size() / 2}, "ends before"},
+      {"too wide", PngWithHeader(70000, 1, 8, 0, 10), "PNG: "},
+      {"too many pixels", PngWithHeader(65535, 65535, 8, 6, 100), "too large"},
+      {"data too short for size", PngWithHeader(16000, 16000, 8, 6, 100), "too short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodeResult result = DecodePng(c.bytes);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.image.empty());
+    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+  }
+}
+
+// A small image of each depth with a recognisable pattern and palette.
+Raster Pattern(int bpp, std::int32_t width = 13, std::int32_t height = 7) {
+  Raster image;
+  image.width = width;
+  image.height = height;
+  image.bpp = bpp;
+  image.pixels.assign(static_cast<std::size_t>(image.stride() * height), 0);
+  if (bpp <= 8) {
+    const int entries = 1 << bpp;
+    for (int i = 0; i < entries; ++i) {
+      image.palette.push_back({static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+                               static_cast<std::uint8_t>(i * 3 + 1), 0});
+    }
+  }
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::uint8_t* row = image.row(y);
+    for (std::int32_t x = 0; x < width; ++x) {
+      const int v = x * 5 + y * 11;
+      switch (bpp) {
+        case 1:
+          row[x / 8] |= static_cast<std::uint8_t>((v % 3 == 0) << (7 - x % 8));
+          break;
+        case 4:
+          row[x / 2] |= static_cast<std::uint8_t>((v % 16) << (x % 2 == 0 ? 4 : 0));
+          break;
+        case 8:
+          row[x] = static_cast<std::uint8_t>(v);
+          break;
+        default:
+          row[3 * x] = static_cast<std::uint8_t>(v);
+          row[3 * x + 1] = static_cast<std::uint8_t>(v * 3);
+          row[3 * x + 2] = static_cast<std::uint8_t>(255 - v);
+      }
+    }
+  }
+  return image;
+}
+
+void ExpectSameImage(const Raster& got, const Raster& want) {
+  EXPECT_EQ(got.width, want.width);
+  EXPECT_EQ(got.height, want.height);
+  EXPECT_EQ(got.bpp, want.bpp);
+  EXPECT_EQ(got.palette, want.palette);
+  EXPECT_EQ(got.pixels, want.pixels);
+  EXPECT_EQ(got.alpha, want.alpha);
+  EXPECT_EQ(got.transparentIndex, want.transparentIndex);
+  EXPECT_EQ(got.transparentColor, want.transparentColor);
+  EXPECT_NEAR(got.xdpi, want.xdpi, 0.02);
+  EXPECT_NEAR(got.ydpi, want.ydpi, 0.02);
+}
+
+TEST(PngRoundTrip, EveryDepthComesBackUnchanged) {
+  for (int bpp : {1, 4, 8, 24}) {
+    SCOPED_TRACE(bpp);
+    Raster image = Pattern(bpp);
+    image.xdpi = 300;
+    image.ydpi = 150;
+    if (bpp <= 8) image.transparentIndex = 1;
+    if (bpp == 24) image.transparentColor = RgbQuad{5, 15, 250, 0};
+    const EncodeResult encoded = EncodePng(image);
+    ASSERT_TRUE(encoded.ok()) << encoded.error;
+    const DecodeResult decoded = DecodePng(encoded.bytes);
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    ExpectSameImage(decoded.image, image);
+  }
+}
+
+TEST(PngRoundTrip, AlphaChannelSurvives) {
+  Raster image = Pattern(24);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(image.width) * image.height; ++i) {
+    image.alpha.push_back(static_cast<std::uint8_t>(i * 37));
+  }
+  const DecodeResult decoded = DecodePng(EncodePng(image).bytes);
+  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  ExpectSameImage(decoded.image, image);
+}
+
+TEST(PngRoundTrip, IndexedImageWithAlphaBecomesRgbaWithTheSameColours) {
+  Raster image = Pattern(4);
+  image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 128);
+  const DecodeResult decoded = DecodePng(EncodePng(image).bytes);
+  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  EXPECT_EQ(decoded.image.bpp, 24);
+  EXPECT_EQ(decoded.image.alpha, image.alpha);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      ASSERT_EQ(testing::ColourAt(decoded.image, x, y), testing::ColourAt(image, x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST(PngEncode, RefusesAnInconsistentRaster) {
+  Raster noPalette = Pattern(8);
+  noPalette.palette.resize(16);
+  Raster shortPixels = Pattern(24);
+  shortPixels.pixels.pop_back();
+  Raster oddDepth = Pattern(24);
+  oddDepth.bpp = 16;
+  const Raster empty;
+  for (const Raster* image : std::vector<const Raster*>{&noPalette, &shortPixels, &oddDepth, &empty}) {
+    const EncodeResult result = EncodePng(*image);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.bytes.empty());
+    EXPECT_EQ(result.error.rfind("PNG: ", 0), 0u) << result.error;
+  }
+}
+
+}  // namespace
+}  // namespace pelorin::imaging

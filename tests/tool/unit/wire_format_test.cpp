@@ -1,0 +1,89 @@
+#include "cli/wire_format.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorin::cli {
+namespace {
+
+PageResult SampleResult() {
+  PageResult result;
+  result.pageCount = 3;
+  result.removedPixels = 1234567890123;
+  result.cleaned.width = 13;
+  result.cleaned.height = 2;
+  result.cleaned.bpp = 1;
+  result.cleaned.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  result.cleaned.pixels = {0x80, 0x08, 0, 0, 0xFF, 0xF8, 0, 0};
+  result.cleaned.xdpi = 300;
+  result.cleaned.ydpi = 200.5;
+  result.overlay = {1, 2, 3};
+  return result;
+}
+
+PageResult EncodedResult() {
+  PageResult result;
+  result.pageCount = 1;
+  result.removedPixels = 5;
+  result.cleanedFile = {'P', '4', '\n'};
+  return result;
+}
+
+TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
+  const PageJob job{"in/scan ü.tif", 7, FileFormat::Tiff, FileFormat::Bmp};
+  const auto decodedJob = DecodePageJob(EncodePageJob(job));
+  ASSERT_TRUE(decodedJob);
+  EXPECT_EQ(decodedJob->path, job.path);
+  EXPECT_EQ(decodedJob->pageIndex, 7);
+  EXPECT_EQ(decodedJob->cleanedFormat, FileFormat::Tiff);
+  EXPECT_EQ(decodedJob->overlayFormat, FileFormat::Bmp);
+  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, FileFormat::Png, std::nullopt}))->overlayFormat);
+
+  const PageResult result = SampleResult();
+  const auto decoded = DecodePageResult(EncodePageResult(result));
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(decoded->ok());
+  EXPECT_EQ(decoded->pageCount, 3);
+  EXPECT_EQ(decoded->removedPixels, result.removedPixels);
+  EXPECT_EQ(decoded->cleaned.width, 13);
+  EXPECT_EQ(decoded->cleaned.height, 2);
+  EXPECT_EQ(decoded->cleaned.palette, result.cleaned.palette);
+  EXPECT_EQ(decoded->cleaned.pixels, result.cleaned.pixels);
+  EXPECT_EQ(decoded->cleaned.xdpi, 300);
+  EXPECT_EQ(decoded->cleaned.ydpi, 200.5);
+  EXPECT_EQ(decoded->overlay, result.overlay);
+  EXPECT_TRUE(decoded->cleanedFile.empty());
+
+  const auto encoded = DecodePageResult(EncodePageResult(EncodedResult()));
+  ASSERT_TRUE(encoded);
+  EXPECT_EQ(encoded->cleanedFile, EncodedResult().cleanedFile);
+  EXPECT_TRUE(encoded->cleaned.empty());
+  EXPECT_EQ(encoded->removedPixels, 5);
+
+  PageResult failure;
+  failure.error = "cannot open it";
+  EXPECT_EQ(DecodePageResult(EncodePageResult(failure))->error, "cannot open it");
+}
+
+TEST(WireFormat, RefusesEveryTruncationAndTrailingBytes) {
+  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, FileFormat::Png, FileFormat::Png});
+  const std::vector<std::uint8_t> result = EncodePageResult(SampleResult());
+  for (std::size_t size = 0; size < job.size(); ++size)
+    EXPECT_FALSE(DecodePageJob(std::span(job).first(size))) << size;
+  for (std::size_t size = 0; size < result.size(); ++size)
+    EXPECT_FALSE(DecodePageResult(std::span(result).first(size))) << size;
+  std::vector<std::uint8_t> longer = result;
+  longer.push_back(0);
+  EXPECT_FALSE(DecodePageResult(longer));
+}
+
+TEST(WireFormat, RefusesARasterWhosePixelsDoNotFillItsRows) {
+  PageResult result = SampleResult();
+  result.cleaned.pixels.pop_back();
+  EXPECT_FALSE(DecodePageResult(EncodePageResult(result)));
+  result = SampleResult();
+  result.cleaned.width = -13;
+  EXPECT_FALSE(DecodePageResult(EncodePageResult(result)));
+}
+
+}  // namespace
+}  // namespace pelorin::cli

@@ -1,0 +1,67 @@
+#include "cli/batch_plan.h"
+
+#include <sys/stat.h>
+
+namespace pelorin::cli {
+namespace {
+
+bool NamesFolder(const std::string& path) {
+  if (!path.empty() && path.back() == '/') return true;
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder) {
+  BatchPlan plan;
+  const bool sample = options.inputs.empty();
+  const std::vector<std::string> inputs = sample ? std::vector<std::string>{samplePath} : options.inputs;
+
+  std::optional<OutputTarget> singleOutput;
+  if (options.outputFile) {
+    const auto format = options.format ? options.format : FormatForExtension(FileExtension(*options.outputFile));
+    if (!format) {
+      plan.usageError = "cannot tell the format of " + *options.outputFile +
+                        " from its extension (name it .tif, .png, .bmp or .pbm, or use -f)";
+      return plan;
+    }
+    singleOutput = OutputTarget{*options.outputFile, *format};
+  }
+  std::string cleanedFolder = options.outputDir.value_or(sample ? currentFolder : std::string());
+  if (options.outputDir) plan.folders.push_back(*options.outputDir);
+
+  std::string overlayFolder;
+  std::optional<OutputTarget> singleOverlay;
+  const bool overlays = options.diff.has_value() || sample;
+  if (!options.diff) {
+    overlayFolder = currentFolder;
+  } else if (NamesFolder(*options.diff)) {
+    overlayFolder = *options.diff;
+    plan.folders.push_back(overlayFolder);
+  } else {
+    const auto format = FormatForExtension(FileExtension(*options.diff));
+    if (!format) {
+      plan.usageError = "cannot tell the format of " + *options.diff +
+                        " from its extension (name it .png, .bmp, .tif or .ppm, or name a folder)";
+      return plan;
+    }
+    if (inputs.size() > 1) {
+      plan.usageError = "--diff names one file, but " + std::to_string(inputs.size()) +
+                        " inputs were given (name a folder, ending in /, for several)";
+      return plan;
+    }
+    singleOverlay = OutputTarget{*options.diff, *format};
+  }
+
+  for (const std::string& input : inputs) {
+    PlannedFile file;
+    file.input = input;
+    file.cleaned = singleOutput ? *singleOutput : CleanedTargetFor(input, cleanedFolder, options.format);
+    if (overlays) file.overlay = singleOverlay ? *singleOverlay : OverlayTargetFor(input, overlayFolder);
+    plan.files.push_back(std::move(file));
+  }
+  return plan;
+}
+
+}  // namespace pelorin::cli

@@ -1,0 +1,35 @@
+// Planning a batch: which files are read and where each one's cleaned image and overlay
+// go, from the options alone. Whether those outputs may be written is decided later,
+// input by input (output_guard.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/output_naming.h"
+
+namespace pelorin::cli {
+
+struct PlannedFile {
+  std::string input;                     // the path read, as given
+  OutputTarget cleaned;                  // where page 1 of the cleaned image goes
+  std::optional<OutputTarget> overlay;   // where the overlay of page 1 goes, if wanted
+};
+
+struct BatchPlan {
+  std::vector<PlannedFile> files;        // in the order of the inputs
+  std::vector<std::string> folders;      // output folders to create when missing
+  std::string usageError;                // non-empty: the command line cannot be carried out
+};
+
+// Plans the batch for `options`. Without inputs the one input is `samplePath`, and its
+// cleaned image and overlay go into `currentFolder` (an absolute path) unless -o, -d or
+// --diff say otherwise. --diff names a folder when its value ends in "/" or is an
+// existing folder, else one file. Usage errors: -o or --diff FILE whose extension names
+// no format that can be written (and, for -o, no -f), and --diff FILE with several
+// inputs.
+BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder);
+
+}  // namespace pelorin::cli

@@ -1,0 +1,266 @@
+#include "cli/batch_runner.h"
+
+#include <deque>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "cli/output_guard.h"
+#include "cli/page_processing.h"
+#include "cli/safe_file_writer.h"
+#include "cli/wire_format.h"
+#include "cli/worker_pool.h"
+
+namespace pelorin::cli {
+namespace {
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+
+std::vector<std::uint8_t> CleanPageMessage(std::span<const std::uint8_t> message) {
+  PageResult result;
+  const std::optional<PageJob> job = DecodePageJob(message);
+  if (!job) {
+    result.error = "the worker process received a job it cannot read";
+    return EncodePageResult(result);
+  }
+  try {
+    result = CleanPage(*job);
+  } catch (const std::bad_alloc&) {
+    result = {};
+    result.error = "out of memory";
+  }
+  return EncodePageResult(result);
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+struct FileState {
+  const PlannedFile* plan = nullptr;
+  int pageCount = 0;  // 0 until the first page has come back
+  std::vector<std::optional<PageResult>> pages;
+  int received = 0;
+  std::string failure;
+  bool failed() const { return !failure.empty(); }
+  bool complete() const { return failed() || (pageCount > 0 && received == pageCount); }
+};
+
+class BatchRun {
+ public:
+  BatchRun(const BatchPlan& plan, const BatchSettings& settings, BatchReport& report)
+      : settings_(settings), report_(report), guard_(settings.replaceExisting), pool_(settings.workers, CleanPageMessage) {
+    files_.resize(plan.files.size());
+    for (std::size_t i = 0; i < files_.size(); ++i) files_[i].plan = &plan.files[i];
+  }
+
+  int Run();
+
+ private:
+  void Admit();
+  void Dispatch();
+  void Receive(const WorkerPool::Completion& completion);
+  void AcceptFirstPage(std::size_t index, const PageResult& result);
+  void Fail(std::size_t index, std::string reason);
+  void FinishReadyFiles();
+  bool WriteOutputs(FileState& file, std::vector<std::string>& written);
+  bool Write(const std::string& path, std::span<const std::uint8_t> bytes, FileState& file,
+             std::vector<std::string>& written);
+  std::string ClaimPages(const FileState& file, int firstPage, int lastPage);
+  std::string PagePrefix(const FileState& file, int pageIndex) const;
+  void ShowProgress() { report_.PagesDone(pagesDone_, pagesKnown_); }
+
+  static std::uint64_t Ticket(std::size_t file, int page) { return (std::uint64_t{file} << 32) | std::uint32_t(page); }
+
+  BatchSettings settings_;
+  BatchReport& report_;
+  OutputGuard guard_;
+  WorkerPool pool_;
+  std::vector<FileState> files_;
+  std::deque<std::pair<std::size_t, int>> queue_;
+  std::size_t nextToFinish_ = 0;
+  int pagesDone_ = 0;
+  int pagesKnown_ = 0;
+};
+
+int BatchRun::Run() {
+  Admit();
+  ShowProgress();
+  for (;;) {
+    // Workers get their next pages before the finished files are written, so that they
+    // clean while this process encodes and writes.
+    Dispatch();
+    FinishReadyFiles();
+    if (pool_.InFlight() == 0 && queue_.empty()) break;
+    if (const auto completion = pool_.Wait(kProgressInterval)) Receive(*completion);
+    ShowProgress();
+  }
+  FinishReadyFiles();
+  report_.Finish(static_cast<int>(files_.size()));
+  return report_.failures() > 0 ? 1 : 0;
+}
+
+// Checks every input and the outputs of its first page before any work starts, so that
+// a run that would overwrite files is refused at once.
+void BatchRun::Admit() {
+  for (FileState& file : files_) file.failure = guard_.AddInput(file.plan->input);
+  for (std::size_t index = 0; index < files_.size(); ++index) {
+    FileState& file = files_[index];
+    if (file.failed()) continue;
+    std::string refusal = guard_.Claim(file.plan->cleaned.path);
+    if (refusal.empty() && file.plan->overlay) refusal = guard_.Claim(file.plan->overlay->path);
+    if (!refusal.empty()) {
+      file.failure = std::move(refusal);
+      continue;
+    }
+    queue_.emplace_back(index, 0);
+    ++pagesKnown_;
+  }
+}
+
+void BatchRun::Dispatch() {
+  while (pool_.HasRoom() && !queue_.empty()) {
+    const auto [index, page] = queue_.front();
+    queue_.pop_front();
+    if (files_[index].failed()) continue;
+    PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt};
+    if (files_[index].plan->overlay) job.overlayFormat = files_[index].plan->overlay->format;
+    if (std::string failure = pool_.Submit(Ticket(index, page), EncodePageJob(job)); !failure.empty())
+      Fail(index, PagePrefix(files_[index], page) + failure);
+  }
+}
+
+std::string BatchRun::PagePrefix(const FileState& file, int pageIndex) const {
+  return file.pageCount > 1 ? "page " + std::to_string(pageIndex + 1) + ": " : std::string();
+}
+
+void BatchRun::Receive(const WorkerPool::Completion& completion) {
+  const std::size_t index = static_cast<std::size_t>(completion.ticket >> 32);
+  const int page = static_cast<int>(completion.ticket & 0xFFFFFFFFu);
+  if (index >= files_.size() || index < nextToFinish_ || files_[index].failed()) return;
+  FileState& file = files_[index];
+
+  const std::string prefix = PagePrefix(file, page);
+  if (!completion.failure.empty()) return Fail(index, prefix + completion.failure);
+  std::optional<PageResult> result = DecodePageResult(completion.reply);
+  if (!result) return Fail(index, prefix + "the worker process sent a reply that cannot be read");
+  if (!result->ok()) return Fail(index, prefix + result->error);
+  if (page == 0) {
+    AcceptFirstPage(index, *result);
+    if (file.failed()) return;
+  }
+  if (result->pageCount != file.pageCount) return Fail(index, "the file changed while its pages were being read");
+  const bool shared = PagesShareOneFile(file.plan->cleaned.format, file.pageCount);
+  const bool whole = (shared ? !result->cleaned.empty() : !result->cleanedFile.empty()) &&
+                     (!file.plan->overlay || !result->overlay.empty());
+  if (!whole) return Fail(index, prefix + "the worker process sent an incomplete reply");
+  file.pages[static_cast<std::size_t>(page)] = std::move(result);
+  ++file.received;
+  ++pagesDone_;
+}
+
+void BatchRun::AcceptFirstPage(std::size_t index, const PageResult& result) {
+  FileState& file = files_[index];
+  file.pageCount = result.pageCount;
+  file.pages.resize(static_cast<std::size_t>(file.pageCount));
+  if (file.pageCount == 1) return;
+  pagesKnown_ += file.pageCount - 1;
+  if (std::string refusal = ClaimPages(file, 1, file.pageCount - 1); !refusal.empty())
+    return Fail(index, std::move(refusal));
+  for (int page = file.pageCount - 1; page >= 1; --page) queue_.emplace_front(index, page);
+}
+
+std::string BatchRun::ClaimPages(const FileState& file, int firstPage, int lastPage) {
+  for (int page = firstPage; page <= lastPage; ++page) {
+    if (!HoldsSeveralPages(file.plan->cleaned.format))
+      if (std::string refusal = guard_.Claim(PagePath(file.plan->cleaned.path, page)); !refusal.empty())
+        return refusal;
+    if (file.plan->overlay)
+      if (std::string refusal = guard_.Claim(PagePath(file.plan->overlay->path, page)); !refusal.empty())
+        return refusal;
+  }
+  return {};
+}
+
+void BatchRun::Fail(std::size_t index, std::string reason) {
+  FileState& file = files_[index];
+  if (file.failed()) return;
+  pagesKnown_ -= std::max(file.pageCount, 1) - file.received;
+  file.failure = std::move(reason);
+  file.pages.clear();
+}
+
+void BatchRun::FinishReadyFiles() {
+  while (nextToFinish_ < files_.size() && files_[nextToFinish_].complete()) {
+    FileState& file = files_[nextToFinish_];
+    std::vector<std::string> written;
+    if (!file.failed() && WriteOutputs(file, written)) {
+      std::int64_t removed = 0;
+      for (const auto& page : file.pages) removed += page->removedPixels;
+      report_.FileCleaned(file.plan->input, file.pageCount, removed, written);
+    } else {
+      report_.FileFailed(file.plan->input, file.failure);
+    }
+    file.pages.clear();
+    file.pages.shrink_to_fit();
+    ++nextToFinish_;
+  }
+}
+
+bool BatchRun::Write(const std::string& path, std::span<const std::uint8_t> bytes, FileState& file,
+                     std::vector<std::string>& written) {
+  std::string error = guard_.Recheck(path);
+  if (error.empty() && WriteFileSafely(path, bytes, settings_.replaceExisting, error)) {
+    written.push_back(path);
+    return true;
+  }
+  file.failure = std::move(error);
+  if (!written.empty()) file.failure += " (already written: " + JoinedNames(written) + ")";
+  return false;
+}
+
+bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) {
+  const OutputTarget& cleaned = file.plan->cleaned;
+  if (PagesShareOneFile(cleaned.format, file.pageCount)) {
+    std::vector<imaging::Raster> pages;
+    pages.reserve(file.pages.size());
+    for (auto& page : file.pages) pages.push_back(std::move(page->cleaned));
+    const imaging::EncodeResult encoded = EncodeImageFile(cleaned.format, pages);
+    if (!encoded.ok()) {
+      file.failure = "cannot encode the cleaned image: " + encoded.error;
+      return false;
+    }
+    if (!Write(cleaned.path, encoded.bytes, file, written)) return false;
+  } else {
+    for (std::size_t page = 0; page < file.pages.size(); ++page)
+      if (!Write(PagePath(cleaned.path, static_cast<int>(page)), file.pages[page]->cleanedFile, file, written))
+        return false;
+  }
+  if (file.plan->overlay) {
+    for (std::size_t page = 0; page < file.pages.size(); ++page)
+      if (!Write(PagePath(file.plan->overlay->path, static_cast<int>(page)), file.pages[page]->overlay, file, written))
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunBatch(const BatchPlan& plan, const BatchSettings& settings, BatchReport& report) {
+  for (const std::string& folder : plan.folders) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      report.RunFailed("cannot create the folder " + folder + ": " + error.message());
+      report.Finish(static_cast<int>(plan.files.size()));
+      return 1;
+    }
+  }
+  BatchRun run(plan, settings, report);
+  return run.Run();
+}
+
+}  // namespace pelorin::cli

@@ -1,0 +1,24 @@
+// Running a planned batch: every page of every input is cleaned by worker processes,
+// and each input's outputs are written, and reported, in the order of the inputs as
+// soon as it and every input before it are done. The outputs do not depend on the
+// number of workers: each page is cleaned on its own and the pages of a file are
+// assembled in page order.
+#pragma once
+
+#include "cli/batch_plan.h"
+#include "cli/batch_report.h"
+
+namespace pelorin::cli {
+
+struct BatchSettings {
+  int workers = 1;              // worker processes, at least 1
+  bool replaceExisting = false; // --force
+};
+
+// Runs `plan` (which has no usage error), reporting through `report`. An input that
+// cannot be read, decoded, cleaned or written is reported with the reason and the rest
+// of the batch goes on; an input with a failed page gets no outputs at all. Returns 0
+// when every input was cleaned and written, else 1.
+int RunBatch(const BatchPlan& plan, const BatchSettings& settings, BatchReport& report);
+
+}  // namespace pelorin::cli

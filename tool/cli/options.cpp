@@ -1,0 +1,206 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace pelorin::cli {
+namespace {
+
+enum class Key { Output, OutputDir, Format, Diff, Jobs, Quiet, Force, Help, Version };
+
+struct OptionSpec {
+  char shortName;  // 0 when the option has only a long name
+  std::string_view longName;
+  Key key;
+  bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'o', "output", Key::Output, true},   {'d', "output-dir", Key::OutputDir, true},
+    {'f', "format", Key::Format, true},   {0, "diff", Key::Diff, true},
+    {'j', "jobs", Key::Jobs, true},       {'q', "quiet", Key::Quiet, false},
+    {0, "force", Key::Force, false},      {'h', "help", Key::Help, false},
+    {'V', "version", Key::Version, false},
+};
+
+const OptionSpec* FindShort(char name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  return nullptr;
+}
+
+const OptionSpec* FindLong(std::string_view name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.longName == name) return &spec;
+  return nullptr;
+}
+
+std::string DisplayName(const OptionSpec& spec) {
+  return spec.shortName != 0 ? std::string("-") + spec.shortName : "--" + std::string(spec.longName);
+}
+
+// Stores one option; returns an error text or an empty string.
+std::string Apply(const OptionSpec& spec, const std::string& value, Options& options) {
+  switch (spec.key) {
+    case Key::Output:
+      options.outputFile = value;
+      break;
+    case Key::OutputDir:
+      options.outputDir = value;
+      break;
+    case Key::Format: {
+      const auto format = FormatForName(value);
+      if (!format) return "unknown output format '" + value + "' (use tif, png, bmp or pbm)";
+      options.format = format;
+      break;
+    }
+    case Key::Diff:
+      options.diff = value;
+      break;
+    case Key::Jobs: {
+      int jobs = 0;
+      const char* end = value.data() + value.size();
+      const auto [stop, status] = std::from_chars(value.data(), end, jobs);
+      if (value.empty() || status != std::errc() || stop != end || jobs < 1 || jobs > kMaxJobs)
+        return "-j needs a whole number of worker processes from 1 to " + std::to_string(kMaxJobs) + ", not '" +
+               value + "'";
+      options.jobs = jobs;
+      break;
+    }
+    case Key::Quiet:
+      options.quiet = true;
+      break;
+    case Key::Force:
+      options.force = true;
+      break;
+    case Key::Help:
+      options.help = true;
+      break;
+    case Key::Version:
+      options.version = true;
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
+  ParsedCommandLine parsed;
+  Options& options = parsed.options;
+  auto fail = [&parsed](std::string text) {
+    if (parsed.error.empty()) parsed.error = std::move(text);
+  };
+
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      options.inputs.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument.starts_with("--")) {
+      const std::string_view body = std::string_view(argument).substr(2);
+      const std::size_t equals = body.find('=');
+      const OptionSpec* spec = FindLong(body.substr(0, equals));
+      if (spec == nullptr) {
+        fail("unknown option '" + argument + "'");
+        continue;
+      }
+      std::string value;
+      if (equals != std::string_view::npos) {
+        if (!spec->takesValue) {
+          fail("--" + std::string(spec->longName) + " takes no value");
+          continue;
+        }
+        value = std::string(body.substr(equals + 1));
+      } else if (spec->takesValue) {
+        if (i + 1 == arguments.size()) {
+          fail("--" + std::string(spec->longName) + " needs a value");
+          continue;
+        }
+        value = arguments[++i];
+      }
+      if (std::string error = Apply(*spec, value, options); !error.empty()) fail(std::move(error));
+      continue;
+    }
+    for (std::size_t position = 1; position < argument.size(); ++position) {
+      const OptionSpec* spec = FindShort(argument[position]);
+      if (spec == nullptr) {
+        fail(std::string("unknown option '-") + argument[position] + "'");
+        break;
+      }
+      std::string value;
+      if (spec->takesValue) {
+        if (position + 1 < argument.size()) {
+          value = argument.substr(position + 1);
+        } else if (i + 1 < arguments.size()) {
+          value = arguments[++i];
+        } else {
+          fail(DisplayName(*spec) + " needs a value");
+          break;
+        }
+      }
+      if (std::string error = Apply(*spec, value, options); !error.empty()) fail(std::move(error));
+      if (spec->takesValue) break;
+    }
+  }
+
+  if (options.help || options.version) {
+    parsed.error.clear();
+    return parsed;
+  }
+  if (options.outputFile && options.outputDir) fail("-o and -d cannot be used together");
+  if (options.outputFile && options.inputs.size() > 1)
+    fail("-o names one output file, but " + std::to_string(options.inputs.size()) +
+         " inputs were given (use -d DIR for several)");
+  return parsed;
+}
+
+std::string UsageText() {
+  return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
+         "[INPUT...]\n"
+         "Try 'pelorin --help' for more information.\n";
+}
+
+std::string HelpText() {
+  return "usage: pelorin [options] [INPUT...]\n"
+         "\n"
+         "Removes rakes (horizontal lines with evenly spaced teeth: the combs that divide\n"
+         "form fields into character boxes) from page images, keeping the characters that\n"
+         "cross them. Any image the imaging layer reads is accepted; an image that is not\n"
+         "1 bit per pixel is first reduced to black and white. Every page of a multi-page\n"
+         "TIFF is cleaned and kept.\n"
+         "\n"
+         "By default each INPUT's cleaned image is written beside it as NAME-clean.EXT, in\n"
+         "the input's own format when that can hold a 1-bit page (TIFF, PNG, BMP, PBM) and\n"
+         "as PNG otherwise. When a format holds one page per file, page 1 keeps the plain\n"
+         "name and later pages get -p2, -p3, ... before the extension.\n"
+         "Without INPUT the bundled sample form is cleaned, and its cleaned page and its\n"
+         "overlay are written into the current folder.\n"
+         "\n"
+         "options:\n"
+         "  -o, --output FILE      write the cleaned image of the single INPUT to FILE\n"
+         "  -d, --output-dir DIR   write the cleaned images into DIR (created if missing)\n"
+         "  -f, --format FORMAT    format of the cleaned images: tif (CCITT Group 4), png,\n"
+         "                         bmp or pbm\n"
+         "      --diff FILE|DIR    also write an overlay of every page: the kept ink black,\n"
+         "                         every removed pixel red (24-bit PNG, NAME-diff.png, in DIR;\n"
+         "                         or FILE for a single INPUT, in the format its extension\n"
+         "                         names: png, bmp, tif or ppm)\n"
+         "  -j, --jobs N           clean pages in N worker processes at once\n"
+         "                         (default: one per processor core)\n"
+         "      --force            replace existing output files (inputs are never replaced)\n"
+         "  -q, --quiet            print nothing but errors\n"
+         "  -h, --help             show this help and exit\n"
+         "  -V, --version          show the version and exit\n"
+         "\n"
+         "Exit status: 0 when every input was cleaned, 1 when any failed, 2 for a usage\n"
+         "error.\n";
+}
+
+}  // namespace pelorin::cli

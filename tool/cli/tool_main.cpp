@@ -1,0 +1,67 @@
+#include "cli/tool_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/batch_plan.h"
+#include "cli/batch_report.h"
+#include "cli/batch_runner.h"
+#include "cli/options.h"
+#include "cli/safe_file_writer.h"
+#include "cli/sample_form.h"
+#include "cli/worker_pool.h"
+
+namespace pelorin::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+
+int UsageError(const std::string& error) {
+  std::fprintf(stderr, "pelorin: %s\n%s", error.c_str(), UsageText().c_str());
+  return kUsageError;
+}
+
+}  // namespace
+
+int RunTool(std::span<const std::string> arguments) {
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  if (!parsed.ok()) return UsageError(parsed.error);
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("pelorin %s\n", PELORIN_VERSION);
+    return 0;
+  }
+
+  std::string sample;
+  if (options.inputs.empty()) {
+    sample = FindSampleForm();
+    if (sample.empty()) {
+      std::fprintf(stderr, "pelorin: the bundled sample form is missing; name the images to clean\n%s",
+                   UsageText().c_str());
+      return 1;
+    }
+  }
+  std::error_code error;
+  const std::string currentFolder = std::filesystem::current_path(error).string();
+  if (error) {
+    std::fprintf(stderr, "pelorin: cannot find the current folder: %s\n", error.message().c_str());
+    return 1;
+  }
+
+  const BatchPlan plan = PlanBatch(options, sample, currentFolder);
+  if (!plan.usageError.empty()) return UsageError(plan.usageError);
+
+  RemoveTemporaryFileOnSignals();
+  BatchReport report(stdout, stderr, options.quiet, ::isatty(STDERR_FILENO) == 1);
+  const BatchSettings settings{options.jobs > 0 ? options.jobs : AvailableCores(), options.force};
+  return RunBatch(plan, settings, report);
+}
+
+}  // namespace pelorin::cli

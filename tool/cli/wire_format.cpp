@@ -1,0 +1,158 @@
+#include "cli/wire_format.h"
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace pelorin::cli {
+namespace {
+
+class Writer {
+ public:
+  template <typename T>
+    requires std::is_arithmetic_v<T>
+  void Number(T value) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    out_.insert(out_.end(), bytes, bytes + sizeof value);
+  }
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    Number<std::uint64_t>(bytes.size());
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
+  }
+  void Text(const std::string& text) {
+    Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  }
+  std::vector<std::uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<std::uint8_t> out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  template <typename T>
+    requires std::is_arithmetic_v<T>
+  bool Number(T& value) {
+    if (bytes_.size() - position_ < sizeof value) return false;
+    std::memcpy(&value, bytes_.data() + position_, sizeof value);
+    position_ += sizeof value;
+    return true;
+  }
+  bool Bytes(std::vector<std::uint8_t>& out) {
+    std::uint64_t size = 0;
+    if (!Number(size) || size > bytes_.size() - position_) return false;
+    out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(position_),
+               bytes_.begin() + static_cast<std::ptrdiff_t>(position_ + size));
+    position_ += size;
+    return true;
+  }
+  bool Text(std::string& out) {
+    std::vector<std::uint8_t> bytes;
+    if (!Bytes(bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  bool AtEnd() const { return position_ == bytes_.size(); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+constexpr std::int32_t kNoOverlay = -1;
+
+bool IsFormat(std::int32_t value) {
+  return value >= static_cast<std::int32_t>(FileFormat::Tiff) && value <= static_cast<std::int32_t>(FileFormat::Pnm);
+}
+
+void WriteRaster(Writer& writer, const imaging::Raster& raster) {
+  writer.Number(raster.width);
+  writer.Number(raster.height);
+  writer.Number<std::int32_t>(raster.bpp);
+  writer.Number(raster.xdpi);
+  writer.Number(raster.ydpi);
+  writer.Number<std::uint64_t>(raster.palette.size());
+  for (const imaging::RgbQuad& entry : raster.palette) {
+    writer.Number(entry.blue);
+    writer.Number(entry.green);
+    writer.Number(entry.red);
+    writer.Number(entry.reserved);
+  }
+  writer.Bytes(raster.pixels);
+}
+
+// Reads a 1-bit raster, checking that its pixels fill exactly its rows.
+bool ReadRaster(Reader& reader, imaging::Raster& raster) {
+  std::int32_t bpp = 0;
+  std::uint64_t paletteSize = 0;
+  if (!reader.Number(raster.width) || !reader.Number(raster.height) || !reader.Number(bpp) ||
+      !reader.Number(raster.xdpi) || !reader.Number(raster.ydpi) || !reader.Number(paletteSize))
+    return false;
+  if (bpp != 1 || paletteSize != 2 || raster.width <= 0 || raster.height <= 0 ||
+      raster.width > imaging::kMaxDimension || raster.height > imaging::kMaxDimension)
+    return false;
+  raster.bpp = bpp;
+  raster.palette.resize(2);
+  for (imaging::RgbQuad& entry : raster.palette)
+    if (!reader.Number(entry.blue) || !reader.Number(entry.green) || !reader.Number(entry.red) ||
+        !reader.Number(entry.reserved))
+      return false;
+  if (!reader.Bytes(raster.pixels)) return false;
+  return raster.pixels.size() == static_cast<std::uint64_t>(raster.stride() * raster.height);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
+  Writer writer;
+  writer.Text(job.path);
+  writer.Number(job.pageIndex);
+  writer.Number(static_cast<std::int32_t>(job.cleanedFormat));
+  writer.Number<std::int32_t>(job.overlayFormat ? static_cast<std::int32_t>(*job.overlayFormat) : kNoOverlay);
+  return writer.Take();
+}
+
+std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
+  Reader reader(bytes);
+  PageJob job;
+  std::int32_t cleaned = 0;
+  std::int32_t overlay = 0;
+  if (!reader.Text(job.path) || !reader.Number(job.pageIndex) || !reader.Number(cleaned) ||
+      !reader.Number(overlay) || !reader.AtEnd())
+    return std::nullopt;
+  if (job.pageIndex < 0 || !IsFormat(cleaned) || (overlay != kNoOverlay && !IsFormat(overlay))) return std::nullopt;
+  job.cleanedFormat = static_cast<FileFormat>(cleaned);
+  if (overlay != kNoOverlay) job.overlayFormat = static_cast<FileFormat>(overlay);
+  return job;
+}
+
+std::vector<std::uint8_t> EncodePageResult(const PageResult& result) {
+  Writer writer;
+  writer.Text(result.error);
+  if (!result.ok()) return writer.Take();
+  writer.Number(result.pageCount);
+  writer.Number(result.removedPixels);
+  writer.Bytes(result.cleanedFile);
+  writer.Number<std::uint8_t>(result.cleaned.empty() ? 0 : 1);
+  if (!result.cleaned.empty()) WriteRaster(writer, result.cleaned);
+  writer.Bytes(result.overlay);
+  return writer.Take();
+}
+
+std::optional<PageResult> DecodePageResult(std::span<const std::uint8_t> bytes) {
+  Reader reader(bytes);
+  PageResult result;
+  if (!reader.Text(result.error)) return std::nullopt;
+  if (!result.ok()) return reader.AtEnd() ? std::optional(std::move(result)) : std::nullopt;
+  std::uint8_t hasRaster = 0;
+  if (!reader.Number(result.pageCount) || result.pageCount < 1 || !reader.Number(result.removedPixels) ||
+      !reader.Bytes(result.cleanedFile) || !reader.Number(hasRaster) || hasRaster > 1)
+    return std::nullopt;
+  if (hasRaster == 1 && !ReadRaster(reader, result.cleaned)) return std::nullopt;
+  if (!reader.Bytes(result.overlay) || !reader.AtEnd()) return std::nullopt;
+  return result;
+}
+
+}  // namespace pelorin::cli
