@@ -33,13 +33,14 @@ echo "== speed: Pelorin and the peers interleaved =="
 
 echo "== peak memory, one process per tool and resolution =="
 {
-  echo "| tool | A4 300 dpi: heap peak | A4 300 dpi: resident high-water growth | A4 600 dpi: heap peak | A4 600 dpi: resident high-water growth |"
-  echo "|---|---:|---:|---:|---:|"
+  echo "| tool | page | heap peak | kept after the run | resident high-water growth |"
+  echo "|---|---|---:|---:|---:|"
   for tool in Pelorin Leptonica OpenCV; do
-    read -r _ _ heap300 hwm300 < <("$peers/peer_memory" "$tool" 300)
-    read -r _ _ heap600 hwm600 < <("$peers/peer_memory" "$tool" 600)
-    awk -v t="$tool" -v a="$heap300" -v b="$hwm300" -v c="$heap600" -v d="$hwm600" \
-      'BEGIN { printf "| %s | %.1f MiB | %.1f MiB | %.1f MiB | %.1f MiB |\n", t, a / 1048576, b / 1024, c / 1048576, d / 1024 }'
+    for dpi in 300 600; do
+      read -r _ _ heap hwm kept < <("$peers/peer_memory" "$tool" "$dpi")
+      awk -v t="$tool" -v p="A4 $dpi dpi" -v a="$heap" -v b="$hwm" -v c="$kept" \
+        'BEGIN { printf "| %s | %s | %.1f MiB | %.1f MiB | %.1f MiB |\n", t, p, a / 1048576, c / 1048576, b / 1024 }'
+    done
   done
 } >"$work/memory.md"
 
@@ -75,13 +76,13 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   echo "## Speed"
   echo
-  echo "Median of $repetitions repetitions, shuffled together in one process (\`peer_speed\`, Google Benchmark with random interleaving), time per page, all tools on one thread. Processor time (user and system, so page faults count) is the measure the ratios and the chart use, since the machine is shared with other work (see its load average above); wall-clock time follows. *Page to page*: a 1-bit page in memory to the cleaned 1-bit page, through each tool's own container (DIB, Pix, 8-bit Mat; containers the interface lets a caller keep are kept between pages). *Core*: the tool alone on its prepared container (\`PL_Run\` on a DIB; the recipe on a Pix or Mat). The memcpy column is one copy of the 1-bit page, the floor. Ratios below 1: Pelorin is faster."
+  echo "Median of $repetitions repetitions, shuffled together in one process (\`peer_speed\`, Google Benchmark with random interleaving), time per page, all tools on one thread. Processor time (user and system, so page faults count) is the measure the ratios and the chart use, since the machine is shared with other work (see its load average above); wall-clock time follows. *Page to page*: a 1-bit page in memory to the cleaned 1-bit page, through each tool's own container (DIB, Pix, 8-bit Mat; containers the interface lets a caller keep are kept between pages). *Core*: the tool alone on its prepared container (\`PL_Run\` on a DIB; the recipe on a Pix or Mat). The memcpy column is one copy of the 1-bit page, the floor. The process keeps the memory it frees (glibc's mmap threshold at 32 MiB and trim threshold at 1 GiB), so that no tool pays for fresh pages that the allocations of the tools measured before it left it. Ratios below 1: Pelorin is faster."
   echo
   cat "$work/speed.md"
   echo
   echo "## Peak memory"
   echo
-  echo "One page-to-page run of a fresh tool (its first page: the working images it keeps are counted), in a process of its own, after one warm-up run (\`peer_memory\`). *Heap peak*: a counting malloc hook (every malloc-family call forwarded to glibc, bytes in use from malloc_usable_size) gives the most bytes in use during the run less those in use before it. *Resident high-water growth*: VmHWM after the run less VmRSS before it, the mark reset through /proc/self/clear_refs; it only counts pages the process had not touched yet, so memory freed by the warm-up run and reused shows as little or none."
+  echo "Two page-to-page runs, each by a fresh tool (so the working images a tool keeps between pages are counted), in a process of its own for each tool and page (\`peer_memory\`). *Heap peak*: a counting malloc hook (every malloc-family call forwarded to glibc, bytes in use from malloc_usable_size) gives the most bytes in use during the two runs less those in use before them. *Kept after the run*: heap bytes still in use once the tools are gone: Pelorin's run state and the spare page-sized blocks its allocation seam keeps for the next run. *Resident high-water growth*: VmHWM after the second run less VmRSS before it, the mark reset through /proc/self/clear_refs; it only counts pages the process had not touched yet, so memory freed by the first run and reused shows as little or none."
   echo
   cat "$work/memory.md"
   echo

@@ -3,19 +3,21 @@
 //
 //   peer_memory TOOL DPI     TOOL: Pelorin, Leptonica or OpenCV
 //
-// Prints one line: the tool, the dpi, the heap peak in bytes and the growth of the
-// resident set's high-water mark in KiB. The run measured is the first one of a
+// Prints one line: the tool, the dpi, the heap peak in bytes, the growth of the
+// resident set's high-water mark in KiB, and the heap bytes still in use once the
+// tool is gone (what the engine keeps between runs). Each run is the first one of a
 // fresh tool, so the working images a tool keeps between pages are counted.
 //
-// Two methods, both taken around the run alone (the page is generated before it):
+// Two methods (the page is generated before either):
 //   - heap peak: every malloc-family function of the process is replaced here by a
 //     wrapper that forwards to the C library's own entry points and keeps the bytes
 //     in use (as malloc_usable_size reports them) and their peak; C++ new, the
 //     global-memory stand-in, Leptonica and OpenCV all allocate through malloc. The
-//     figure is the peak during the run less the bytes in use when it began.
-//   - resident high-water mark: VmHWM of /proc/self/status after the run, less
-//     VmRSS before it, the mark having been reset to the current size by writing 5
-//     to /proc/self/clear_refs. It counts the pages actually touched, code included.
+//     figure is the peak over two runs, each with a fresh tool, less the bytes in
+//     use before the first.
+//   - resident high-water mark: VmHWM of /proc/self/status after the second run,
+//     less VmRSS before it, the mark having been reset to the current size by
+//     writing 5 to /proc/self/clear_refs. It counts the pages actually touched.
 #include <leptonica/allheaders.h>
 #include <malloc.h>
 #include <opencv2/core.hpp>
@@ -125,23 +127,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "peer_memory: unknown tool or dpi\n");
     return 2;
   }
-  // One run first, with a tool set of its own, so that the measured run does not
-  // count the first touch of the libraries' code and tables.
+  // The heap is counted from before a first run with a tool set of its own: memory
+  // that a tool keeps after a run (Pelorin's spare blocks and run state) counts
+  // once, whichever run touches it.
+  const long long before = inUse.load();
+  peak = before;
   {
     const pelorin::bench::ToolSet warmUp(dpi);
     findTool(warmUp)->run(page);
   }
 
+  // The resident high-water mark is taken around the second run only, so that the
+  // first touch of the libraries' code and tables is not counted.
   const long rssBefore = StatusKiB("VmRSS");
   const bool hwmReset = ResetHighWaterMark();
-  const long long before = inUse.load();
-  peak = before;
   {
     const pelorin::bench::ToolSet set(dpi);
     const pelorin::formgen::BitPage result = findTool(set)->run(page);
   }
   const long long heapPeak = peak.load() - before;
+  const long long heapKept = inUse.load() - before;
   const long hwmGrowth = hwmReset ? StatusKiB("VmHWM") - rssBefore : -1;
-  std::printf("%s %d %lld %ld\n", name.c_str(), dpi, heapPeak, hwmGrowth);
+  std::printf("%s %d %lld %ld %lld\n", name.c_str(), dpi, heapPeak, hwmGrowth, heapKept);
   return 0;
 }

@@ -12,7 +12,9 @@
 //   - core: the tool on its own container, prepared beforehand (PL_Run on a DIB,
 //     the recipe on a Pix or a Mat).
 // One memcpy of each page is the floor. Every tool runs on one thread (OpenCV's
-// own threads are turned off): the engine is single-threaded by contract.
+// own threads are turned off): the engine is single-threaded by contract. The
+// process keeps the memory it frees (see main), so that no tool pays for fresh
+// pages that an earlier tool's pattern of allocations left it.
 //
 // Besides the console output it writes, with --markdown=FILE, the tables of median
 // times per page and ratios (processor time, which a machine shared with other work
@@ -20,6 +22,7 @@
 // processor time for the chart.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
+#include <malloc.h>
 #include <opencv2/core.hpp>
 
 #include <cstdio>
@@ -209,6 +212,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   cv::setNumThreads(1);
   setMsgSeverity(L_SEVERITY_ERROR);
+  // Freed memory stays in the process. Left to itself, glibc hands large blocks back
+  // to the system and the next ones fault in page by page, so a tool's time would
+  // depend on how the tools measured before it happened to allocate and free; with
+  // these limits every tool reuses what was freed, alike.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
   const std::vector<PageSet*> sets = MakePageSets();
   RegisterAll(sets);

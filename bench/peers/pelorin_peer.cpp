@@ -1,7 +1,6 @@
 #include "peers/pelorin_peer.h"
 
 #include <cstring>
-#include <optional>
 
 #include "formgen/dib_handoff.h"
 
@@ -34,9 +33,18 @@ formgen::BitPage PelorinPeer::Run(const formgen::BitPage& page) const {
     GlobalUnlock(input_);
   }
   HGLOBAL result = RunPelorinOnDib(input_);
-  std::optional<formgen::BitPage> cleaned = formgen::PageFromPackedDib(result);
+  if (result == nullptr) return formgen::BitPage();
+  // The result is the engine's own DIB: the page's size, bottom scan line first,
+  // palette entry 1 black, padding bits 0. Its rows are copied back as the peers'
+  // pages are, one copy per row.
+  formgen::BitPage cleaned(page.width(), page.height());
+  const auto* dib = static_cast<const std::uint8_t*>(GlobalLock(result));
+  const auto stride = static_cast<std::size_t>(page.stride());
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    std::memcpy(cleaned.Row(y), dib + kPixelOffset + static_cast<std::size_t>(page.height() - 1 - y) * stride, stride);
+  GlobalUnlock(result);
   PL_DestroyRemoveRakeImage(result);
-  return cleaned.value_or(formgen::BitPage());
+  return cleaned;
 }
 
 }  // namespace pelorin::bench

@@ -1,0 +1,64 @@
+// The allocation seam keeps released large blocks and hands them out again; every
+// block it hands out must still be zero-filled over all the bytes asked for, aligned
+// as malloc aligns, and counted as live exactly while the engine holds it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "memory/engine_memory.h"
+
+namespace pelorin {
+namespace {
+
+bool AllZero(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k)
+    if (bytes[k] != 0) return false;
+  return true;
+}
+
+TEST(EngineMemoryTest, BlocksHandedOutAgainAreZeroFilledAndCounted) {
+  struct Case {
+    const char* name;
+    std::size_t first;   // bytes of the block written over and released
+    std::size_t second;  // bytes asked for next
+  };
+  const Case cases[] = {
+      {"same page size", 4'400'000, 4'400'000},
+      {"a little smaller", 4'400'000, 4'000'000},
+      {"much smaller", 4'400'000, 600'000},
+      {"larger", 600'000, 4'400'000},
+      {"small blocks", 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long live = testing::LiveAllocationCount();
+    auto* first = static_cast<std::uint8_t*>(EngineAlloc(c.first));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0xFF, c.first);
+    EngineFree(first);
+    EXPECT_EQ(testing::LiveAllocationCount(), live);
+
+    auto* second = static_cast<std::uint8_t*>(EngineAlloc(c.second));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % 16, 0u);
+    EXPECT_EQ(testing::LiveAllocationCount(), live + 1);
+    EXPECT_TRUE(AllZero(second, c.second));
+    EngineFree(second);
+    EXPECT_EQ(testing::LiveAllocationCount(), live);
+  }
+}
+
+TEST(EngineMemoryTest, AFailedAllocationTakesNoKeptBlock) {
+  void* block = EngineAlloc(4'400'000);
+  EngineFree(block);
+  testing::FailAllocationAfter(1);
+  EXPECT_EQ(EngineAlloc(4'400'000), nullptr);
+  auto* next = static_cast<std::uint8_t*>(EngineAlloc(4'400'000));
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(AllZero(next, 4'400'000));
+  EngineFree(next);
+}
+
+}  // namespace
+}  // namespace pelorin
