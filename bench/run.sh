@@ -16,9 +16,7 @@ cd "$root"
 "$root/scripts/setup-deps.sh"
 
 echo "== build (Release) =="
-# Warnings are checked by the project's own builds (scripts/test.sh); a warning of a
-# newer compiler at -O3 must not stop a measurement.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=OFF -DPELORIN_BUILD_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality
 peers="$build/bench/peers"

@@ -71,7 +71,9 @@ class SpareBlocks {
     Unlock();
     if (found == nullptr) return nullptr;
 #ifdef PELORIN_ASAN
-    ASAN_UNPOISON_MEMORY_REGION(BlockOf(found), found->bytes);
+    // Only the bytes asked for become usable: a write past them must still be
+    // reported, even though the kept block is larger.
+    ASAN_UNPOISON_MEMORY_REGION(BlockOf(found), bytes);
 #endif
     std::memset(BlockOf(found), 0, bytes);
     return found;

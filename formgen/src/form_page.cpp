@@ -244,7 +244,11 @@ class FormWriter {
     FieldRow("STREET AND HOUSE NUMBER", 24, PickFrom<std::string_view>(kStreets, hand_));
     const std::string postcode = Digits(5, hand_);
     FieldPair("POSTCODE", 5, postcode, "TOWN", 14, PickFrom<std::string_view>(kTowns, hand_));
-    FieldRow("TELEPHONE", 12, "0" + Digits(10, hand_));
+    // Appended rather than written as "0" + Digits(...): GCC 12 at -O3 sees a
+    // (false) overlapping copy in the inlined operator+.
+    std::string telephone = "0";
+    telephone += Digits(10, hand_);
+    FieldRow("TELEPHONE", 12, telephone);
   }
 
   void PaymentSection() {
