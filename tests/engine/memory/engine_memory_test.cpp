@@ -60,5 +60,18 @@ TEST(EngineMemoryTest, AFailedAllocationTakesNoKeptBlock) {
   EngineFree(next);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A kept block handed out for fewer bytes than it holds must still report a write
+// past those bytes, as a fresh block would.
+TEST(EngineMemoryDeathTest, WritePastAReusedBlockIsReported) {
+  void* block = EngineAlloc(4'400'000);
+  EngineFree(block);
+  auto* reused = static_cast<volatile std::uint8_t*>(EngineAlloc(4'000'000));
+  ASSERT_NE(reused, nullptr);
+  EXPECT_DEATH(reused[4'000'000] = 1, "AddressSanitizer");
+  EngineFree(const_cast<std::uint8_t*>(reused));
+}
+#endif
+
 }  // namespace
 }  // namespace pelorin
