@@ -2,7 +2,8 @@
 # Walks through the viewer as a user would, on a virtual display: opens a colour
 # scan of the bundled sample form, reduces it to 1 bit, removes its rakes and saves
 # the result as PNG, taking a screenshot after each step; then opens a small
-# picture with an alpha channel to show the background around and through it. The saved file is then
+# picture with an alpha channel to show the background around and through it, and
+# two metafiles (a placeable WMF and an EMF) side by side. The saved file is then
 # compared with the engine's own result, by the walk-through program and again by
 # ImageMagick.
 #
@@ -22,7 +23,8 @@ convert "$root/data/sample-form.png" -type TrueColor \
 
 xvfb-run -a -s '-screen 0 1400x1000x24' \
   "$root/build/tests/viewer/viewer_walkthrough" "$out/colour-form.png" "$out" \
-  "$root/tests/data/formats/png/basn6a08.png"
+  "$root/tests/data/formats/png/basn6a08.png" \
+  "$root/tests/data/formats/wmf/sample.wmf" "$root/tests/data/formats/emf/test-000.emf"
 
 # The same pixels by a second opinion: AE counts the pixels that differ.
 different=$(compare -metric AE "$out/cleaned.png" "$out/engine.pbm" null: 2>&1 || true)

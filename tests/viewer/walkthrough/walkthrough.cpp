@@ -4,11 +4,13 @@
 // after each step. Then the saved file is checked against what the engine itself
 // makes of the "Mono Image", which is also written out for other tools to compare.
 // Given a small picture as well, it opens that through File Open and enlarges its
-// window to show the background around it.
+// window to show the background around it. Any further files (metafiles, say) are
+// opened through File Open too and their windows tiled beside each other.
 //
-//   viewer_walkthrough PAGE OUTDIR [SMALL-PICTURE]
+//   viewer_walkthrough PAGE OUTDIR [SMALL-PICTURE [FILE...]]
 //
-// Writes OUTDIR/1-opened.png .. 4-saved.png (and 5-background.png), OUTDIR/cleaned.png
+// Writes OUTDIR/1-opened.png .. 4-saved.png (5-background.png, 6-tiled.png),
+// OUTDIR/cleaned.png
 // (saved by the viewer) and OUTDIR/engine.pbm (the engine's own result); exits 0 when
 // the two agree.
 #include "main_frame.h"
@@ -20,6 +22,7 @@
 #include "framework/file_dialog.h"
 #include "framework/frame_menus.h"
 #include "framework/mdi_child_wnd.h"
+#include "framework/view.h"
 #include "image/cx_image.h"
 #include "image/raster_access.h"
 #include "pelorin.h"
@@ -110,8 +113,8 @@ long DifferentPixels(const CxImage& a, const CxImage& b) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: viewer_walkthrough PAGE OUTDIR [SMALL-PICTURE]\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: viewer_walkthrough PAGE OUTDIR [SMALL-PICTURE [FILE...]]\n");
     return 2;
   }
   QApplication application(argc, argv);
@@ -143,7 +146,7 @@ int main(int argc, char* argv[]) {
   }
   Screenshot(frame, QStringLiteral("4-saved.png"));
 
-  if (argc == 4) {
+  if (argc >= 4) {
     const QString picture = QString::fromLocal8Bit(argv[3]);
     ScopedFileDialogPresenter dialog([&](const OPENFILENAME&, FileDialogKind) { return picture; });
     ok = ok && ChooseMenuItem(frame, QStringLiteral("&File"), QStringLiteral("&Open...\tCtrl+O"));
@@ -151,6 +154,19 @@ int main(int argc, char* argv[]) {
       child->SetWindowPos(nullptr, 0, 0, 260, 200, SWP_NOZORDER | SWP_NOMOVE);
     }
     Screenshot(frame, QStringLiteral("5-background.png"));
+  }
+
+  if (argc >= 5) {
+    for (const CDocument* document : app.m_pDocTemplate->GetDocuments()) {
+      for (CView* view : document->GetViews()) view->GetParentFrame()->ShowWindow(SW_MINIMIZE);
+    }
+    for (int k = 4; k < argc; ++k) {
+      const QString file = QString::fromLocal8Bit(argv[k]);
+      ScopedFileDialogPresenter dialog([&](const OPENFILENAME&, FileDialogKind) { return file; });
+      ok = ChooseMenuItem(frame, QStringLiteral("&File"), QStringLiteral("&Open...\tCtrl+O")) && ok;
+    }
+    ok = ChooseMenuItem(frame, QStringLiteral("&Window"), QStringLiteral("&Tile")) && ok;
+    Screenshot(frame, QStringLiteral("6-tiled.png"));
   }
 
   CZELTRANDoc* mono = DocumentTitled(app, QStringLiteral("Mono Image"));
