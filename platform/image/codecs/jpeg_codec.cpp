@@ -8,6 +8,8 @@
 #include <string>
 
 #include "image/codecs/jpeg_error_manager.h"
+#include "image/codecs/internal/encodable_raster.h"
+#include "image/raster_access.h"
 
 #include <jerror.h>
 
@@ -168,23 +170,9 @@ class JpegWriteSession {
 };
 
 std::string CheckEncodable(const Raster& image) {
-  if (image.empty()) return "the image is empty";
-  if (image.bpp != 1 && image.bpp != 4 && image.bpp != 8 && image.bpp != 24) return "unsupported bit depth";
+  if (std::string problem = WhyNotEncodable(image); !problem.empty()) return problem;
   if (image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION) return "the image is too large";
-  if (image.pixels.size() < static_cast<std::size_t>(image.stride() * image.height)) return "pixel data is missing";
-  if (image.bpp <= 8 && image.palette.size() != (std::size_t{1} << image.bpp)) return "the palette is incomplete";
   return {};
-}
-
-int IndexAt(const std::uint8_t* row, std::int32_t x, int bpp) {
-  switch (bpp) {
-    case 1:
-      return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4:
-      return (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
-    default:
-      return row[x];
-  }
 }
 
 bool GreyPalette(const Raster& image) {
@@ -235,7 +223,7 @@ EncodeResult EncodeJpeg(const Raster& image, int quality) {
         const std::uint8_t* source = image.row(y);
         if (expand) {
           for (std::int32_t x = 0; x < image.width; ++x) {
-            const RgbQuad& colour = image.palette[IndexAt(source, x, image.bpp)];
+            const RgbQuad& colour = image.palette[PixelIndex(image, x, y)];
             if (grey) {
               rowBuffer[x] = colour.red;
             } else {

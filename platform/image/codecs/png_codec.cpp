@@ -9,6 +9,8 @@
 #include <string>
 
 #include "image/codecs/png_error_manager.h"
+#include "image/codecs/internal/encodable_raster.h"
+#include "image/raster_access.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -355,29 +357,12 @@ void WriteToMemory(png_structp png, png_bytep data, std::size_t count) {
 void FlushMemory(png_structp /*png*/) {}
 
 std::string CheckEncodable(const Raster& image) {
-  if (image.empty()) return "the image is empty";
-  if (image.bpp != 1 && image.bpp != 4 && image.bpp != 8 && image.bpp != 24) return "unsupported bit depth";
+  if (std::string problem = WhyNotEncodable(image); !problem.empty()) return problem;
   if (image.width > kMaxDimension || image.height > kMaxDimension) return "the image is too large";
-  if (image.pixels.size() < static_cast<std::size_t>(image.stride() * image.height)) return "pixel data is missing";
-  if (image.bpp <= 8 && image.palette.size() != (std::size_t{1} << image.bpp)) return "the palette is incomplete";
   if (!image.alpha.empty() && image.alpha.size() != static_cast<std::size_t>(image.width) * image.height) {
     return "the alpha channel does not match the image size";
   }
   return {};
-}
-
-RgbQuad PixelColour(const Raster& image, std::int32_t x, std::int32_t y) {
-  const std::uint8_t* row = image.row(y);
-  switch (image.bpp) {
-    case 1:
-      return image.palette[(row[x / 8] >> (7 - x % 8)) & 1];
-    case 4:
-      return image.palette[(row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F];
-    case 8:
-      return image.palette[row[x]];
-    default:
-      return {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
-  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "image/codecs/tiff_memory_io.h"
 #include "image/codecs/tiff_orientation.h"
+#include "image/codecs/internal/encodable_raster.h"
+#include "image/raster_access.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -426,27 +428,11 @@ int DarkIndex(const Raster& image) {
 }
 
 std::string CheckEncodable(const Raster& image) {
-  if (image.empty()) return "the image is empty";
-  if (image.bpp != 1 && image.bpp != 4 && image.bpp != 8 && image.bpp != 24) return "unsupported bit depth";
-  if (image.pixels.size() < static_cast<std::size_t>(image.stride() * image.height)) return "pixel data is missing";
-  if (image.bpp <= 8 && image.palette.size() != (std::size_t{1} << image.bpp)) return "the palette is incomplete";
+  if (std::string problem = WhyNotEncodable(image); !problem.empty()) return problem;
   if (!image.alpha.empty() && image.alpha.size() != static_cast<std::size_t>(image.width) * image.height) {
     return "the alpha channel does not match the image size";
   }
   return {};
-}
-
-RgbQuad ColourOf(const Raster& image, const std::uint8_t* row, std::int32_t x) {
-  switch (image.bpp) {
-    case 1:
-      return image.palette[(row[x / 8] >> (7 - x % 8)) & 1];
-    case 4:
-      return image.palette[(row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F];
-    case 8:
-      return image.palette[row[x]];
-    default:
-      return {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
-  }
 }
 
 // Writes one page as the current directory. Returns an error text or nothing.
@@ -508,7 +494,7 @@ std::string WritePage(TIFF* tif, const Raster& image, const TiffMessages& messag
       }
     } else {
       for (std::int32_t x = 0; x < image.width; ++x) {
-        const RgbQuad colour = ColourOf(image, source, x);
+        const RgbQuad colour = PixelColour(image, x, y);
         std::uint8_t* target = row.data() + static_cast<std::size_t>(x) * samples;
         target[0] = colour.red;
         target[1] = colour.green;

@@ -5,36 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "image/raster_access.h"
+
 namespace pelorin::imaging::tiff_detail {
-namespace {
-
-int ReadIndex(const Raster& image, std::int32_t x, std::int32_t y) {
-  const std::uint8_t* row = image.row(y);
-  switch (image.bpp) {
-    case 1:
-      return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4:
-      return (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
-    default:
-      return row[x];
-  }
-}
-
-void WriteIndex(Raster& image, std::int32_t x, std::int32_t y, int index) {
-  std::uint8_t* row = image.row(y);
-  switch (image.bpp) {
-    case 1:
-      row[x / 8] |= static_cast<std::uint8_t>(index << (7 - x % 8));
-      break;
-    case 4:
-      row[x / 2] |= static_cast<std::uint8_t>(index << (x % 2 == 0 ? 4 : 0));
-      break;
-    default:
-      row[x] = static_cast<std::uint8_t>(index);
-  }
-}
-
-}  // namespace
 
 Raster OrientedForViewing(Raster image, int orientation) {
   if (orientation <= ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) return image;
@@ -88,7 +61,7 @@ Raster OrientedForViewing(Raster image, int orientation) {
       if (image.bpp == 24) {
         std::memcpy(turned.row(y) + 3 * x, image.row(sy) + 3 * sx, 3);
       } else {
-        WriteIndex(turned, x, y, ReadIndex(image, sx, sy));
+        SetPixelIndex(turned, x, y, PixelIndex(image, sx, sy));
       }
       if (!image.alpha.empty()) {
         turned.alpha[static_cast<std::size_t>(y) * turned.width + x] =
