@@ -17,13 +17,13 @@ std::int32_t CountSolidBytes(const std::uint8_t* first, std::int32_t count, std:
 
 }  // namespace
 
-bool IsSegmentAnchored(const WorkImage& image, std::int32_t rowR, std::int32_t left, std::int32_t right,
+bool IsSegmentAnchored(const WorkImage& image, std::int32_t rightEndRow, std::int32_t left, std::int32_t right,
                        std::int32_t solidBytes) {
   // Comparing the bytes available with solidBytes first keeps right + solidBytes
   // from overflowing for any value of the setting.
   const std::int32_t bytesRightOfSegment = image.stride - 1 - right;
   const std::int32_t bytesLeftOfSegment = left;
-  const std::uint8_t* firstRow = image.pixels + static_cast<std::ptrdiff_t>(rowR) * image.stride;
+  const std::uint8_t* firstRow = image.pixels + static_cast<std::ptrdiff_t>(rightEndRow) * image.stride;
 
   if (bytesRightOfSegment >= solidBytes) {
     for (std::int32_t k = 0; k < kAnchorRows; ++k) {

@@ -20,12 +20,13 @@ constexpr std::int32_t kCellPixels = 8;
 constexpr std::int32_t kLowestSolidFill = 80;
 constexpr std::int32_t kFullFill = 100;
 
-// The ends of one traced segment and the sums of its column measures.
+// The ends of one traced segment and the sums of its column measures. Both walks
+// measure the start cell, so the sums cover one column more than the segment has cells.
 struct Segment {
-  ChainCursor left;      // L and rowL
-  ChainCursor right;     // R and rowR
-  std::int64_t rows;     // T: run heights
-  std::int64_t black;    // B: black pixels in the runs' bytes
+  ChainCursor left;           // the leftmost chain cell: its column and the row of its mark
+  ChainCursor right;          // the rightmost chain cell
+  std::int64_t runRows;       // the heights, in rows, of the runs under the measured cells
+  std::int64_t blackPixels;   // the black pixels in the page bytes of those runs
   std::int32_t Cells() const { return right.column - left.column + 1; }
 };
 
@@ -92,10 +93,10 @@ class SegmentTracer {
   // Adds the height of the run under `cell` and the black pixels of its page bytes.
   void MeasureColumn(const ChainCursor& cell, Segment& segment) const {
     const std::int32_t runRows = MarkDistanceBelow(changeMap_.pixels, stride_, changeMap_.height, cell);
-    segment.rows += runRows;
+    segment.runRows += runRows;
     const std::uint8_t* byte =
         image_.pixels + static_cast<std::ptrdiff_t>(cell.row + 1) * image_.stride + cell.column;
-    for (std::int32_t k = 0; k < runRows; ++k, byte += image_.stride) segment.black += BitCountTable[*byte];
+    for (std::int32_t k = 0; k < runRows; ++k, byte += image_.stride) segment.blackPixels += BitCountTable[*byte];
   }
 
   bool Append(const Segment& segment, Thickness rule) {
@@ -111,12 +112,12 @@ class SegmentTracer {
     record->coveredLength = record->extent;
     if (rule == Thickness::kRounded) {
       record->thickness =
-          static_cast<std::int32_t>(static_cast<double>(segment.rows) / static_cast<double>(measures) + 0.5);
+          static_cast<std::int32_t>(static_cast<double>(segment.runRows) / static_cast<double>(measures) + 0.5);
     } else {
-      record->thickness = static_cast<std::int32_t>(segment.rows / measures);
+      record->thickness = static_cast<std::int32_t>(segment.runRows / measures);
     }
     const std::int64_t fullPixels = static_cast<std::int64_t>(record->thickness) * record->extent;
-    const auto fill = static_cast<std::int32_t>(static_cast<double>(segment.black) /
+    const auto fill = static_cast<std::int32_t>(static_cast<double>(segment.blackPixels) /
                                                 static_cast<double>(fullPixels) * 100.0);
     record->fillPercent = fill > kFullFill ? kFullFill : fill;
     if (rule == Thickness::kRounded) {
@@ -130,7 +131,7 @@ class SegmentTracer {
   }
 
   // Takes an unanchored short segment out of the ChangeMap, both marks of each run,
-  // following the chain right from its left end over columns L .. R.
+  // following the chain right from its left end to the column of its right end.
   void RemoveMarks(const Segment& segment) {
     ChainCursor cell = segment.left;
     for (;;) {

@@ -108,9 +108,9 @@ TEST_F(TraceSegmentsTest, IsolatedOneCellRunsAreRemovedWithTheirLowerMark) {
 }
 
 // A: 9 cells whose runs are 3, 3, 3, 3, 2, 2, 2, 2, 2 rows tall; its first column is
-// measured twice, so T / (n + 1) = 25 / 10 = 2.5. B: 3 cells two rows lower, right
-// of A, with runs of 2, 3, 3 rows: T / (n + 1) = 10 / 4 = 2.5 again. B is short and
-// anchored on the left by A's solid bytes.
+// measured twice, so the mean run height is 25 rows / 10 measures = 2.5. B: 3 cells
+// two rows lower, right of A, with runs of 2, 3, 3 rows: 10 / 4 = 2.5 again. B is
+// short and anchored on the left by A's solid bytes.
 ImagePtr LongAndAnchoredShortPiece() {
   ImagePtr page = BlankPage(kCells, kRows);
   const std::int32_t heightsA[] = {3, 3, 3, 3, 2, 2, 2, 2, 2};
@@ -200,11 +200,11 @@ TEST_F(TraceSegmentsTest, WalksPreferTheUpperBranch) {
   }
 }
 
-// A short segment of one-row runs under marks in row 10 (rowR = 10), with solid
-// bytes placed beside it in one row. Anchored segments keep their marks (and their
-// kind-8 record is dropped by merging, having joined nothing); unanchored ones lose
-// them.
-TEST_F(TraceSegmentsTest, AnchorNeedsAllSolidBytesInRowsRToRPlus3) {
+// A short segment of one-row runs under marks in row 10 (the row of its right end),
+// with solid bytes placed beside it in one row. Anchored segments keep their marks
+// (and their kind-8 record is dropped by merging, having joined nothing); unanchored
+// ones lose them.
+TEST_F(TraceSegmentsTest, AnchorNeedsAllSolidBytesInOneOfTheFourRowsFromTheRightEnd) {
   struct Case {
     const char* name;
     std::int32_t first, last;              // the segment's cells
@@ -213,8 +213,8 @@ TEST_F(TraceSegmentsTest, AnchorNeedsAllSolidBytesInRowsRToRPlus3) {
     bool anchored;
   };
   const Case cases[] = {
-      {"right, row rowR + 3", 10, 12, 13, 15, 13, true},
-      {"right, row rowR + 4", 10, 12, 13, 15, 14, false},
+      {"right, 3 rows below the right end", 10, 12, 13, 15, 13, true},
+      {"right, 4 rows below the right end", 10, 12, 13, 15, 14, false},
       {"right, up to the row's last byte", 26, 28, 29, 31, 13, true},
       {"right, only 2 bytes before the row ends", 27, 29, 30, 31, 13, false},
       {"left, down to column 0", 3, 5, 0, 2, 13, true},

@@ -1,7 +1,7 @@
 // The regression corpus: 200 generated form pages of every style, on several paper
-// sizes, and the hash of what PL_Run makes of each. The stored hashes were taken
-// from the engine before its speed work; the test that reads them proves that later
-// changes leave every output bit as it was.
+// sizes, and the hash of what PL_Run makes of each. The stored hashes are the
+// engine's reference results; the test that reads them proves that a change to the
+// engine leaves every output bit as it was.
 //
 // One line per page in the hash file: style, paper, dpi, seed, the FNV-1a 64 hash of
 // the generated page's bytes (so that a changed generator is told apart from a

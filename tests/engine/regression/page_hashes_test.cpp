@@ -1,5 +1,5 @@
 // Every page of the regression corpus (page_corpus.h) must come out of PL_Run with
-// the hash stored in page_hashes.txt, taken from the engine before its speed work.
+// the hash stored in page_hashes.txt, the engine's reference result for that page.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,8 +43,8 @@ TEST(PageHashes, EveryCorpusPageComesOutAsStored) {
     const auto found = stored.find(KeyOf(now));
     ASSERT_NE(found, stored.end()) << "no stored hash for " << KeyOf(now);
     ASSERT_EQ(InputHashOf(now), InputHashOf(found->second))
-        << "the generator no longer makes the same page; rebuild the engine from before the speed work, "
-           "run write_page_hashes with it and store its output";
+        << "the generator no longer makes the same page, so its stored result does not apply; build "
+           "write_page_hashes with an engine whose results are trusted and store its output";
     EXPECT_EQ(now, found->second) << "PL_Run changed its output";
   }
 }
