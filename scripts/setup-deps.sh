@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the tools need.
-# Every component lists its packages in scripts/deps/*.txt; this script installs
-# whatever of them is missing, so a fresh Debian 12 machine needs nothing by hand.
+# Every component lists its packages in scripts/deps/<component>.txt; this script
+# installs whatever of them is missing, so a fresh Debian 12 machine needs nothing by
+# hand.
+#   scripts/setup-deps.sh [COMPONENT...]      (default: every component)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-wanted=$(cat "$here"/deps/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+lists=()
+if (($# == 0)); then
+  lists=("$here"/deps/*.txt)
+else
+  for component in "$@"; do
+    [[ -f "$here/deps/$component.txt" ]] || {
+      echo "setup-deps: no package list scripts/deps/$component.txt" >&2
+      exit 2
+    }
+    lists+=("$here/deps/$component.txt")
+  done
+fi
+
+wanted=$(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for pkg in $wanted; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
