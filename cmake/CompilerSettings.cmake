@@ -22,3 +22,12 @@ if(PELORIN_BUILD_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Programs that no test runs (the generator's program, the viewer's, tools that write
+# fixtures). The sanitizer build exists to run the tests, so it leaves them out of
+# its default target; they stay buildable by name.
+function(pelorin_program_outside_tests target)
+  if(PELORIN_SANITIZE)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()

@@ -1,34 +1,83 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite three ways:
-# a plain build, a build under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the fuzz targets for a bounded time each.
-set -euo pipefail
+# Installs what is missing, then builds and runs the whole test suite in stages: every
+# test of a plain build, every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the Windows check and the fuzz targets. Every stage runs
+# even when an earlier one failed. The last line counts the tests of all stages,
+# "tests: N passed, M failed", and the exit status is non-zero when any failed.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
-"$root/scripts/setup-deps.sh"
+"$root/scripts/setup-deps.sh" || exit 1
 
-echo "== build and test =="
-cmake -S . -B build -G Ninja -DPELORIN_WERROR=ON -DPELORIN_BUILD_VIEWER=ON >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
+# Only instrumented programs read these.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-sanitize -G Ninja -DPELORIN_WERROR=ON -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_VIEWER=ON -DPELORIN_BUILD_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" | tee build-sanitize/ctest.log
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+passed=0
+failed=0
 
-"$root/scripts/windows-check.sh"
+# stage NAME COMMAND...: runs one stage and adds its tests to the totals. A stage that
+# ends its output with a line "... N passed, M failed" (or pytest's "M failed, N
+# passed") reports its own tests; any other stage counts as one test. A stage that
+# fails without reporting a failed test (a build error, a crash) counts one failure.
+stage() {
+  local name=$1
+  shift
+  echo "== $name =="
+  "$@" 2>&1 | tee "$logs/stage.log"
+  local status=${PIPESTATUS[0]}
+  local summary stage_passed stage_failed
+  summary=$(grep -E '[0-9]+ (passed|failed)' "$logs/stage.log" | tail -n 1)
+  if [[ -n $summary ]]; then
+    stage_passed=$(grep -oE '[0-9]+ passed' <<<"$summary" | grep -oE '[0-9]+' || echo 0)
+    stage_failed=$(grep -oE '[0-9]+ failed' <<<"$summary" | grep -oE '[0-9]+' || echo 0)
+  elif ((status == 0)); then
+    stage_passed=1 stage_failed=0
+  else
+    stage_passed=0 stage_failed=0
+  fi
+  if ((status != 0 && stage_failed == 0)); then
+    stage_failed=1
+  fi
+  passed=$((passed + stage_passed))
+  failed=$((failed + stage_failed))
+  if ((stage_failed > 0)); then
+    echo "== $name: FAILED (exit status $status, $stage_failed failed) =="
+  fi
+}
 
-"$root/scripts/fuzz.sh"
+# build_and_test DIR CMAKE_OPTION...: configures and builds DIR, runs its tests and
+# reports "ctest: N passed, M failed".
+build_and_test() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DPELORIN_WERROR=ON "$@" >/dev/null || return 1
+  cmake --build "$dir" -j"$jobs" || return 1
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" | tee "$dir/ctest.log"
+  local status=${PIPESTATUS[0]}
+  local total failures
+  read -r failures total < <(sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$dir/ctest.log" | tail -n 1)
+  if [[ -z ${total:-} || $total -eq 0 ]]; then
+    echo "ctest: found no tests in $dir"
+    return 1
+  fi
+  echo "ctest: $((total - failures)) passed, $failures failed"
+  return "$status"
+}
 
-# One closing line for both test runs together.
-total=0
-for log in build/ctest.log build-sanitize/ctest.log; do
-  count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
-  total=$((total + ${count:-0}))
-done
-echo "tests: $total passed, 0 failed"
+stage "build and test" \
+  build_and_test build -DPELORIN_BUILD_VIEWER=ON
+stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer" \
+  build_and_test build-sanitize -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_VIEWER=ON -DPELORIN_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug
+# The plain build already has the Linux side of the comparison.
+stage "Pelorin.dll for Windows" \
+  env PELORIN_LINUX_BUILD=build "$root/scripts/windows-check.sh"
+stage "fuzz targets" \
+  "$root/scripts/fuzz.sh"
+
+echo "tests: $passed passed, $failed failed"
+((failed == 0))

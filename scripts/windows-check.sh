@@ -9,13 +9,16 @@
 #     programs are built, not run): the test program that binds every export by
 #     ordinal and the import-library caller pass, and the DLL's results on the
 #     generated form pages equal the Linux library's, bit for bit.
-# Builds in build-windows/{i686,x86_64,linux}. Exits non-zero on the first failure.
+# Builds in build-windows/{i686,x86_64,linux}; PELORIN_LINUX_BUILD names an existing
+# Linux build folder to use instead of build-windows/linux (scripts/test.sh passes its
+# plain build, whose settings are the same). Exits non-zero on the first failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
+linux_build=${PELORIN_LINUX_BUILD:-}
 
-"$root/scripts/setup-deps.sh"
+"$root/scripts/setup-deps.sh" core imaging formgen windows
 
 fail() {
   echo "windows-check: $*" >&2
@@ -28,9 +31,12 @@ for arch in i686 x86_64; do
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" >/dev/null
   cmake --build "build-windows/$arch" -j"$jobs"
 done
-cmake -S . -B build-windows/linux -G Ninja -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
-  -DPELORIN_BUILD_VIEWER=OFF -DPELORIN_BUILD_BENCH=OFF >/dev/null
-cmake --build build-windows/linux -j"$jobs" --target pelorin_page_hashes
+if [[ -z $linux_build ]]; then
+  linux_build=build-windows/linux
+  cmake -S . -B "$linux_build" -G Ninja -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
+    -DPELORIN_BUILD_VIEWER=OFF -DPELORIN_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$linux_build" -j"$jobs" --target pelorin_page_hashes
 
 expected_exports=$'1 PL_Init\n2 PL_Done\n3 PL_Run\n5 PL_GetRemoveRakeImage\n6 PL_DestroyRemoveRakeImage'
 expected_ordinals=$'1\n2\n3\n5\n6'
@@ -129,7 +135,7 @@ run_wine "$bin/pelorin_import_caller.exe" | tr -d '\r' || fail "the import-libra
 echo "== the 64-bit DLL under Wine against the Linux library, on generated form pages =="
 run_wine "$bin/pelorin_page_hashes.exe" | tr -d '\r' >build-windows/page-hashes-windows.txt ||
   fail "pelorin_page_hashes.exe failed"
-build-windows/linux/windows/pelorin_page_hashes >build-windows/page-hashes-linux.txt ||
+"$linux_build/windows/pelorin_page_hashes" >build-windows/page-hashes-linux.txt ||
   fail "pelorin_page_hashes failed"
 diff -u build-windows/page-hashes-linux.txt build-windows/page-hashes-windows.txt ||
   fail "the DLL's results differ from the Linux library's"
