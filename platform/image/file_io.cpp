@@ -8,27 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "image/file_descriptor.h"
+
 namespace pelorin::imaging {
 namespace {
 
 std::string Describe(const std::string& what, const std::string& path, int error) {
   return what + " \"" + path + "\": " + std::strerror(error) + ".";
 }
-
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 

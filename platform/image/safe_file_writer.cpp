@@ -12,6 +12,8 @@
 #include <random>
 #include <utility>
 
+#include "image/file_descriptor.h"
+
 namespace pelorin::imaging {
 namespace {
 
@@ -45,25 +47,6 @@ class SignalBlock {
 
  private:
   sigset_t previous_;
-};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now; the error of close, or 0.
-  int Close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-  }
-
- private:
-  int fd_;
 };
 
 std::string Describe(const std::string& path, int cause) { return "cannot write " + path + ": " + std::strerror(cause); }
@@ -151,7 +134,7 @@ Outcome LinkIntoPlace(int fd, const Target& target, bool replaceExisting, std::s
 
 Outcome WriteUnnamed(const Target& target, std::span<const std::uint8_t> bytes, const SafeWriteOptions& options,
                      std::string& error) {
-  Descriptor file(::open(target.folder.empty() ? "." : target.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+  FileDescriptor file(::open(target.folder.empty() ? "." : target.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
                          options.newFileMode));
   if (file.get() < 0) return Outcome::kUseNamedFile;
   int cause = target.keepMode && ::fchmod(file.get(), target.mode) != 0 ? errno : 0;
@@ -179,7 +162,7 @@ bool WriteNamed(const Target& target, std::span<const std::uint8_t> bytes, const
     error = Describe(target.path, cause);
     return false;
   }
-  Descriptor file(fd);
+  FileDescriptor file(fd);
   cause = target.keepMode && ::fchmod(fd, target.mode) != 0 ? errno : 0;
   if (cause == 0) cause = WriteAndFlush(fd, bytes);
   if (const int closeCause = file.Close(); cause == 0) cause = closeCause;

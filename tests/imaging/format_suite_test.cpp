@@ -22,27 +22,14 @@ namespace {
 
 using test::DataPath;
 
-struct SuiteFile {
-  std::string format;  // folder under tests/data/formats
-  std::string file;
-  std::string validity;
-};
+using SuiteFile = test::ManifestRow;
 
-void PrintTo(const SuiteFile& f, std::ostream* out) { *out << f.format << "/" << f.file << " (" << f.validity << ")"; }
+void PrintTo(const SuiteFile& f, std::ostream* out) { *out << f.Path() << " (" << f.validity << ")"; }
 
 std::vector<SuiteFile> ReadManifest() {
-  std::ifstream manifest(DataPath("formats/MANIFEST-core.tsv"));
   std::vector<SuiteFile> files;
-  std::string line;
-  std::getline(manifest, line);
-  while (std::getline(manifest, line)) {
-    std::istringstream fields(line);
-    SuiteFile f;
-    std::getline(fields, f.format, '\t');
-    std::getline(fields, f.file, '\t');
-    std::getline(fields, f.validity, '\t');
-    if (f.validity != "reference") files.push_back(f);
-  }
+  for (SuiteFile& f : test::ManifestRows("", "MANIFEST-core.tsv"))
+    if (f.validity != "reference") files.push_back(std::move(f));
   return files;
 }
 
@@ -203,7 +190,7 @@ class FormatSuite : public testing::TestWithParam<SuiteFile> {};
 
 TEST_P(FormatSuite, OpensAsTheViewerDoes) {
   const SuiteFile& f = GetParam();
-  const std::string key = f.format + "/" + f.file;
+  const std::string key = f.Path();
   const auto expected = ExpectedImages().find(key);
   const bool meantToLoad = f.validity == "valid";
 
@@ -224,14 +211,14 @@ TEST_P(FormatSuite, OpensAsTheViewerDoes) {
   if (expected->second.bpp != 0) {
     EXPECT_EQ(image.GetBpp(), expected->second.bpp) << key;
   }
-  if (const auto reference = test::ReferenceFor(f.format, f.file)) {
+  if (const auto reference = test::ReferenceFor(f.folder, f.file)) {
     EXPECT_TRUE(test::SamePixels(image.GetRaster(), *reference, expected->second.tolerance, /*compareAlpha=*/true))
         << key;
   }
 }
 
 std::string RowName(const testing::TestParamInfo<SuiteFile>& info) {
-  std::string name = info.param.format + "_" + info.param.file;
+  std::string name = info.param.folder + "_" + info.param.file;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "support/imaging_test_support.h"
+#include "support/unnamed_files.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -70,16 +71,6 @@ TEST(WriteFileSafely, ReportsATargetThatCannotBeWrittenAndLeavesNothing) {
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken.png"});
 }
 
-// True when process `pid` holds open a file of `folder` that has no name yet.
-bool WritesAnUnnamedFileIn(pid_t pid, const std::string& folder) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
-    const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
-    if (target.starts_with(folder + "/#") && target.ends_with(" (deleted)")) return true;
-  }
-  return false;
-}
-
 // A child writing a large file is killed with SIGKILL while the bytes go to disk: the
 // folder holds exactly what it held before, whether the write creates or replaces.
 TEST(WriteFileSafely, AKillWhileWritingLeavesTheFolderAsItWas) {
@@ -99,7 +90,7 @@ TEST(WriteFileSafely, AKillWhileWritingLeavesTheFolderAsItWas) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool caught = false;
     while (!caught && std::chrono::steady_clock::now() < deadline && ::waitpid(child, nullptr, WNOHANG) == 0) {
-      caught = WritesAnUnnamedFileIn(child, canonical);
+      caught = test_support::WritesAnUnnamedFileIn(child, canonical);
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

@@ -49,7 +49,8 @@ struct ManifestRow {
   bool Valid() const { return validity == "valid"; }
 };
 
-// The rows of one folder of a manifest (MANIFEST-codecs.tsv unless named).
+// The rows of one folder of a manifest (MANIFEST-codecs.tsv unless named), or of every
+// folder when `folder` is empty.
 inline std::vector<ManifestRow> ManifestRows(const std::string& folder,
                                              const std::string& manifest = "MANIFEST-codecs.tsv") {
   std::ifstream in(DataPath("formats/" + manifest));
@@ -62,7 +63,7 @@ inline std::vector<ManifestRow> ManifestRows(const std::string& folder,
     std::getline(fields, row.folder, '\t');
     std::getline(fields, row.file, '\t');
     std::getline(fields, row.validity, '\t');
-    if (row.folder == folder) rows.push_back(row);
+    if (folder.empty() || row.folder == folder) rows.push_back(row);
   }
   return rows;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../imaging/support/unnamed_files.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 
@@ -21,16 +22,6 @@ namespace {
 
 constexpr std::int32_t kWidth = 12000;
 constexpr std::int32_t kHeight = 9000;
-
-// True when process `pid` holds open a file of `folder` that has no name yet.
-bool WritesAnUnnamedFileIn(pid_t pid, const std::string& folder) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
-    const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
-    if (target.starts_with(folder + "/#") && target.ends_with(" (deleted)")) return true;
-  }
-  return false;
-}
 
 std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
@@ -64,7 +55,7 @@ TEST(Interruption, AKilledRunLeavesOnlyCompleteFilesUnderFinalNames) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   bool caught = false;
   while (!caught && std::chrono::steady_clock::now() < deadline && ::waitpid(tool, nullptr, WNOHANG) == 0)
-    caught = WritesAnUnnamedFileIn(tool, canonicalOut);
+    caught = test_support::WritesAnUnnamedFileIn(tool, canonicalOut);
   const std::vector<pid_t> workers = ChildrenOf(tool);
   if (!workers.empty()) ::kill(workers.front(), SIGKILL);
   ::kill(tool, SIGKILL);
