@@ -23,15 +23,7 @@ class GifFile : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(GifFile, FirstFrameOnItsScreenMatchesImageMagickOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeGif(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(test::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("GIF: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(test::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "GIF")) return;
   const auto expected = ConvertWith("/usr/bin/convert " + QuotedPath(row.Path() + "[0]") + " -coalesce pam:-");
   ASSERT_TRUE(expected.has_value());
   EXPECT_TRUE(SamePixels(result.image, *expected, 0, /*compareAlpha=*/true));

@@ -43,15 +43,7 @@ class Jpeg2000File : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(Jpeg2000File, DecodesLikeOpenJpegsToolOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeJpeg2000(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(test::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("JPEG 2000: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(test::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "JPEG 2000")) return;
   const auto expected = OpenJpegOpinion(row.Path());
   ASSERT_TRUE(expected.has_value());
   const bool grey = expected->depth == 1 || row.file == "file8.jp2";

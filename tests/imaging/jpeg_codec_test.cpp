@@ -30,15 +30,7 @@ TEST_P(JpegFile, DecodesLikeNetpbmOrFailsCleanly) {
     EXPECT_EQ(result.error, "JPEG: samples of more than 8 bits (12-bit JPEG) are not supported.");
     return;
   }
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(test::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("JPEG: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(test::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "JPEG")) return;
   const auto expected = ConvertWith("jpegtopnm " + QuotedPath(row.Path()));
   ASSERT_TRUE(expected.has_value());
   EXPECT_EQ(result.image.bpp, expected->depth == 1 ? 8 : 24);
@@ -115,10 +107,7 @@ TEST(JpegDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult result = DecodeJpeg(c.bytes);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.image.empty());
-    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    test::ExpectDecodeFailure(DecodeJpeg(c.bytes), c.errorPart);
   }
 }
 

@@ -34,15 +34,7 @@ class PngSuiteFile : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(PngSuiteFile, DecodesLikeNetpbmOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodePng(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(test::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("PNG: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(test::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "PNG")) return;
   EXPECT_EQ(result.image.bpp, ExpectedBpp(row.file));
   const auto expected = ConvertWith("/usr/bin/convert " + QuotedPath(row.Path()) + " pam:-");
   ASSERT_TRUE(expected.has_value());
@@ -142,10 +134,7 @@ TEST(PngDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult result = DecodePng(c.bytes);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.image.empty());
-    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    test::ExpectDecodeFailure(DecodePng(c.bytes), c.errorPart);
   }
 }
 

@@ -73,15 +73,7 @@ class TiffFile : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(TiffFile, DecodesLikeTheToolsOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeTiff(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(test::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("TIFF: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(test::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "TIFF")) return;
   ASSERT_EQ(ExpectedBpp().count(row.file), 1u) << "no expected depth for " << row.file;
   EXPECT_EQ(result.image.bpp, ExpectedBpp().at(row.file));
   // ImageMagick drops the alpha plane of this file; AssociatedAlphaInSeparatePlanes checks it.
@@ -237,10 +229,7 @@ TEST(TiffDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult result = DecodeTiff(c.bytes);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.image.empty());
-    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    test::ExpectDecodeFailure(DecodeTiff(c.bytes), c.errorPart);
   }
 }
 
