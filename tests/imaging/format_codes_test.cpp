@@ -74,7 +74,9 @@ TEST(ImageFormats, EachCodeAndExtensionBelongsToOneRow) {
   std::set<std::uint32_t> codes;
   std::set<std::string_view> extensions;
   for (const ImageFormat& format : ImageFormats()) {
-    if (format.code != kFormatUnknown) EXPECT_TRUE(codes.insert(format.code).second) << format.name;
+    if (format.code != kFormatUnknown) {
+      EXPECT_TRUE(codes.insert(format.code).second) << format.name;
+    }
     EXPECT_FALSE(format.extensions.empty()) << format.name;
     for (const FormatExtension& extension : format.extensions) {
       EXPECT_TRUE(extensions.insert(extension.text).second) << extension.text;
@@ -105,7 +107,7 @@ TEST(ImageFormats, EveryEncoderWritesWhatItsRowsDecoderReads) {
       ASSERT_TRUE(decoded.ok()) << decoded.error;
       EXPECT_EQ(decoded.image.width, 9);
       EXPECT_EQ(decoded.image.height, 5);
-      EXPECT_EQ(format.encoder(pages).ok(), format.severalPages());
+      EXPECT_EQ(format.encoder(std::span(pages)).ok(), format.severalPages());
     }
     EXPECT_FALSE(format.encoder({}).ok()) << format.name;
   }
