@@ -24,8 +24,6 @@ using test::DataPath;
 
 using SuiteFile = test::ManifestRow;
 
-void PrintTo(const SuiteFile& f, std::ostream* out) { *out << f.Path() << " (" << f.validity << ")"; }
-
 std::vector<SuiteFile> ReadManifest() {
   std::vector<SuiteFile> files;
   for (SuiteFile& f : test::ManifestRows("", "MANIFEST-core.tsv"))
