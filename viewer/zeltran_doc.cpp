@@ -9,6 +9,7 @@
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "image/format_codes.h"
+#include "image/image_formats.h"
 #include "pelorin.h"
 
 #include <QFile>
@@ -24,14 +25,24 @@ using pelorin::imaging::CxImage;
 
 namespace {
 
-// The formats an image can be saved in: pairs of description and pattern, each
-// zero-terminated, ended by an extra zero.
-const char16_t kSaveImageFilter[] =
-    u"Portable Network Graphics PNG (*.png)\0*.png\0"
-    u"Windows Bitmap (*.bmp)\0*.bmp\0"
-    u"Tagged Image Format TIFF (*.tif;*.tiff)\0*.tif;*.tiff\0"
-    u"Portable Anymap (*.pbm;*.pgm;*.ppm;*.pnm)\0*.pbm;*.pgm;*.ppm;*.pnm\0"
-    u"JPEG - JFIF Compliant (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0";
+// The formats an image can be saved in, from the imaging layer's format table: pairs of
+// description and pattern, each zero-terminated, ended by an extra zero.
+const std::u16string& SaveImageFilter() {
+  static const std::u16string filter = [] {
+    std::u16string block;
+    for (const pelorin::imaging::ImageFormat& format : pelorin::imaging::ImageFormats()) {
+      if (format.encoder == nullptr || format.saveDescription.empty()) continue;
+      std::string patterns;
+      for (const pelorin::imaging::FormatExtension& extension : format.extensions)
+        patterns += (patterns.empty() ? "*." : ";*.") + std::string(extension.text);
+      const std::string entry = std::string(format.saveDescription) + " (" + patterns + ")";
+      block += QString::fromStdString(entry).toStdU16String() + u'\0';
+      block += QString::fromStdString(patterns).toStdU16String() + u'\0';
+    }
+    return block + u'\0';
+  }();
+  return filter;
+}
 
 const MessageMapEntry<CZELTRANDoc> kDocumentMessageMap[] = {
     {ID_FILE_OPEN, ID_FILE_OPEN, &CZELTRANDoc::OnFileOpen, &CZELTRANDoc::OnUpdateFileOpen},
@@ -45,12 +56,6 @@ constexpr UINT kPathCapacity = 4096;
 
 // A path as the file system spells it.
 std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
-}
 
 void OpenImageInNewDocument(std::unique_ptr<CxImage> image, const QString& title) {
   auto* app = static_cast<CZELTRANApp*>(AfxGetApp());
@@ -82,7 +87,7 @@ bool CZELTRANDoc::OnOpenDocument(const QString& path) {
   CWinApp* app = AfxGetApp();
   app->BeginWaitCursor();
   const std::string nativePath = NativePath(path);
-  const std::string extension = LowerCase(pelorin::imaging::ExtensionOf(nativePath));
+  const std::string extension = pelorin::imaging::ExtensionOf(nativePath);
   if (extension.empty()) {
     app->EndWaitCursor();
     return false;
@@ -133,7 +138,7 @@ bool CZELTRANDoc::DoPromptFileName(QString& fileName) {
 
   OPENFILENAME ofn;
   ofn.lStructSize = sizeof(OPENFILENAME);
-  ofn.lpstrFilter = kSaveImageFilter;
+  ofn.lpstrFilter = SaveImageFilter().c_str();
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = kPathCapacity;
   ofn.lpstrTitle = u"Save As";

@@ -7,16 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "image/codecs/bmp_codec.h"
 #include "image/codecs/dib_codec.h"
-#include "image/codecs/jpeg_codec.h"
-#include "image/codecs/png_codec.h"
-#include "image/codecs/pnm_codec.h"
-#include "image/codecs/tiff_codec.h"
 #include "image/file_io.h"
 #include "image/format_codes.h"
 #include "image/format_recognition.h"
+#include "image/image_formats.h"
 #include "image/raster_conversion.h"
+#include "image/safe_file_writer.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -30,21 +27,27 @@ long RoundedDpi(double dpi) {
   return static_cast<long>(std::floor(dpi + 0.5));
 }
 
-std::string LowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
+// The extensions an image can be saved under, for the message that refuses another.
+std::string SavableExtensions() {
+  std::vector<std::string_view> extensions;
+  for (const ImageFormat& format : ImageFormats())
+    if (format.encoder != nullptr)
+      for (const FormatExtension& extension : format.extensions) extensions.push_back(extension.text);
+  std::string list;
+  for (std::size_t i = 0; i < extensions.size(); ++i) {
+    list += i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ";
+    list += "." + std::string(extensions[i]);
+  }
+  return list;
 }
 
 EncodeResult EncodeForExtension(const Raster& image, const std::string& extension) {
-  if (extension == "bmp") return EncodeBmp(image);
-  if (extension == "png") return EncodePng(image);
-  if (extension == "tif" || extension == "tiff") return EncodeTiff(std::span<const Raster>(&image, 1));
-  if (extension == "pbm" || extension == "pgm" || extension == "ppm" || extension == "pnm") return EncodePnm(image);
-  if (extension == "jpg" || extension == "jpeg") return EncodeJpeg(image);
   if (extension.empty()) return {{}, "The file name has no extension to choose the image format by."};
-  return {{}, "Images can be saved as .bmp, .png, .tif, .tiff, .pbm, .pgm, .ppm, .pnm, .jpg or .jpeg, not as \"." +
-                  extension + "\"."};
+  const ImageFormat* format = FindExtension(extension).format;
+  if (format == nullptr || format->encoder == nullptr) {
+    return {{}, "Images can be saved as " + SavableExtensions() + ", not as \"." + extension + "\"."};
+  }
+  return format->encoder(std::span<const Raster>(&image, 1));
 }
 
 }  // namespace
@@ -99,7 +102,8 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     return;
   }
 
-  const int pageCount = used == DecodeTiff ? std::max(1, CountTiffPages(bytes)) : 1;
+  const ImageFormat* format = FormatOfDecoder(used);
+  const int pageCount = format != nullptr && format->severalPages() ? std::max(1, format->countPages(bytes)) : 1;
   if (pageIndex >= pageCount) {
     lastError_ = "The image file has " + std::to_string(pageCount) + " page" + (pageCount == 1 ? "" : "s") +
                  "; page " + std::to_string(pageIndex + 1) + " does not exist.";
@@ -218,12 +222,12 @@ bool CxImage::Save(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   if (!extension.empty()) extension.erase(0, 1);
   try {
-    const EncodeResult encoded = EncodeForExtension(raster_, LowerCase(extension));
+    const EncodeResult encoded = EncodeForExtension(raster_, extension);
     if (!encoded.ok()) {
       lastError_ = encoded.error;
       return false;
     }
-    return WriteWholeFileAtomically(path, encoded.bytes, lastError_);
+    return WriteFileSafely(path, encoded.bytes, {}, lastError_);
   } catch (const std::bad_alloc&) {
     lastError_ = kOutOfMemory;
     return false;

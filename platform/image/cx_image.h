@@ -94,11 +94,12 @@ class CxImage {
   // memory shortage it returns with the image unchanged and a text for GetLastError().
   void AlphaStrip();
 
-  // Writes the image to `path` in the format its extension names, compared without case:
-  // bmp, png, tif or tiff, pbm, pgm, ppm or pnm (the portable format that fits the
-  // pixels), jpg or jpeg. The file is replaced only once it has been completely written.
-  // Returns false and a text for GetLastError() when the extension is not one of these,
-  // the image is empty, the encoder refuses it or the file cannot be written.
+  // Writes the image to `path` in the format its extension names, compared without case,
+  // among the formats of image_formats.h that have an encoder (the portable anymap
+  // extensions all write the portable format that fits the pixels). The file is replaced
+  // only once it has been completely written (safe_file_writer.h). Returns false and a
+  // text for GetLastError() when the extension names no such format, the image is empty,
+  // the encoder refuses it or the file cannot be written.
   bool Save(const std::string& path);
 
   // The pixels, palette, alpha, transparency and resolution.

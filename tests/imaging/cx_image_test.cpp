@@ -88,7 +88,7 @@ TEST(CxImageLoad, TriesTheCodesDecoderFirstThenRecognisesTheContent) {
 
 TEST(CxImageLoad, OpensAJpegNamedPng) {
   const EncodeResult jpeg = EncodeJpeg(PatternRaster(16, 8, 24));
-  if (!jpeg.ok()) GTEST_SKIP() << "needs the JPEG encoder: " << jpeg.error;
+  ASSERT_TRUE(jpeg.ok()) << jpeg.error;
   ScratchFolder folder;
   const std::string path = folder.file("photo.png");
   WriteBytes(path, jpeg.bytes);
@@ -165,7 +165,7 @@ TEST(CxImageLoad, SingleImageFormatsHaveOnePage) {
 TEST(CxImageLoad, OpensTheRequestedPageOfAMultiPageTiff) {
   const Raster pages[] = {PatternRaster(8, 4, 1), PatternRaster(6, 3, 8)};
   const EncodeResult tiff = EncodeTiff(pages);
-  if (!tiff.ok()) GTEST_SKIP() << "needs the TIFF encoder: " << tiff.error;
+  ASSERT_TRUE(tiff.ok()) << tiff.error;
   ScratchFolder folder;
   const std::string path = folder.file("pages.tif");
   WriteBytes(path, tiff.bytes);

@@ -1,7 +1,8 @@
-// The extension table by which the viewer picks a format code, the path scan that finds
-// the extension, and the decoder behind each code.
+// The format table: the extension table by which the viewer picks a format code, the
+// path scan that finds the extension, the decoder behind each code, and the encoders.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "image/codecs/bmp_codec.h"
@@ -18,6 +19,8 @@
 #include "image/codecs/tiff_codec.h"
 #include "image/codecs/wbmp_codec.h"
 #include "image/format_codes.h"
+#include "image/image_formats.h"
+#include "support/imaging_test_support.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -65,6 +68,49 @@ TEST(DecoderForFormatCode, GivesEachCodesDecoderAndNoneWithoutOne) {
     EXPECT_EQ(DecoderForFormatCode(code), expected[code]) << "code " << code;
   EXPECT_EQ(DecoderForFormatCode(16), nullptr);
   EXPECT_EQ(DecoderForFormatCode(0xFFFFFFFF), nullptr);
+}
+
+TEST(ImageFormats, EachCodeAndExtensionBelongsToOneRow) {
+  std::set<std::uint32_t> codes;
+  std::set<std::string_view> extensions;
+  for (const ImageFormat& format : ImageFormats()) {
+    if (format.code != kFormatUnknown) {
+      EXPECT_TRUE(codes.insert(format.code).second) << format.name;
+    }
+    EXPECT_FALSE(format.extensions.empty()) << format.name;
+    for (const FormatExtension& extension : format.extensions) {
+      EXPECT_TRUE(extensions.insert(extension.text).second) << extension.text;
+      EXPECT_EQ(AsciiLowerCase(extension.text), extension.text);
+      EXPECT_NE(extension.holds, 0u) << extension.text;
+    }
+    EXPECT_EQ(format.saveDescription.empty(), format.encoder == nullptr) << format.name;
+  }
+}
+
+// Each encoder writes, for every kind of page its row holds, a file that the row's own
+// decoder reads back at the same size; only multi-page formats take several pages.
+TEST(ImageFormats, EveryEncoderWritesWhatItsRowsDecoderReads) {
+  struct Kind {
+    unsigned flag;
+    int bpp;
+  };
+  const Kind kinds[] = {{kOneBitPages, 1}, {kGreyPages, 8}, {kColourPages, 24}};
+  for (const ImageFormat& format : ImageFormats()) {
+    if (format.encoder == nullptr) continue;
+    for (const Kind& kind : kinds) {
+      if ((format.holds() & kind.flag) == 0) continue;
+      SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(kind.bpp) + " bits");
+      const Raster pages[] = {test::PatternRaster(9, 5, kind.bpp), test::PatternRaster(4, 3, kind.bpp)};
+      const EncodeResult encoded = format.encoder(std::span(pages, 1));
+      ASSERT_TRUE(encoded.ok()) << encoded.error;
+      const DecodeResult decoded = format.decoder(encoded.bytes, {});
+      ASSERT_TRUE(decoded.ok()) << decoded.error;
+      EXPECT_EQ(decoded.image.width, 9);
+      EXPECT_EQ(decoded.image.height, 5);
+      EXPECT_EQ(format.encoder(std::span(pages)).ok(), format.severalPages());
+    }
+    EXPECT_FALSE(format.encoder({}).ok()) << format.name;
+  }
 }
 
 }  // namespace

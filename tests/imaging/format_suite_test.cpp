@@ -22,27 +22,12 @@ namespace {
 
 using test::DataPath;
 
-struct SuiteFile {
-  std::string format;  // folder under tests/data/formats
-  std::string file;
-  std::string validity;
-};
-
-void PrintTo(const SuiteFile& f, std::ostream* out) { *out << f.format << "/" << f.file << " (" << f.validity << ")"; }
+using SuiteFile = test::ManifestRow;
 
 std::vector<SuiteFile> ReadManifest() {
-  std::ifstream manifest(DataPath("formats/MANIFEST-core.tsv"));
   std::vector<SuiteFile> files;
-  std::string line;
-  std::getline(manifest, line);
-  while (std::getline(manifest, line)) {
-    std::istringstream fields(line);
-    SuiteFile f;
-    std::getline(fields, f.format, '\t');
-    std::getline(fields, f.file, '\t');
-    std::getline(fields, f.validity, '\t');
-    if (f.validity != "reference") files.push_back(f);
-  }
+  for (SuiteFile& f : test::ManifestRows("", "MANIFEST-core.tsv"))
+    if (f.validity != "reference") files.push_back(std::move(f));
   return files;
 }
 
@@ -50,7 +35,6 @@ struct Expected {
   int width;
   int height;
   int bpp;  // 0: decided by the PNG decoder
-  bool png = false;
   test::Tolerance tolerance = {};
 };
 
@@ -116,7 +100,7 @@ const std::map<std::string, Expected>& ExpectedImages() {
       {"ico/black_and_white.ico", {16, 16, 1}},
       {"ico/hopper_mask.ico", {16, 16, 1}},
       {"ico/hopper_unexpected.ico", {16, 16, 8}},
-      {"ico/hopper_draw.ico", {16, 16, 0, true}},
+      {"ico/hopper_draw.ico", {16, 16, 0}},
       {"ico/mask_1.cur", {1, 4, 1}},
       {"pcx/16color.pcx", {200, 168, 4}},
       {"pcx/CGA_FSD.pcx", {320, 200, 4}},
@@ -138,7 +122,7 @@ const std::map<std::string, Expected>& ExpectedImages() {
       {"pgx/c1p0_03_0.pgx", {256, 256, 8}},
       {"pgx/c1p0_06_0.pgx", {513, 129, 8}},
       {"pnm/hopper_1bit_plain.pbm", {128, 128, 1}},
-      {"pnm/courB08.pbm", {798, 20, 0, true}},  // PNG data named .pbm
+      {"pnm/courB08.pbm", {798, 20, 0}},  // PNG data named .pbm
       {"pnm/hopper_8bit.pgm", {128, 128, 8}},
       {"pnm/hopper_8bit_plain.pgm", {128, 128, 8}},
       {"pnm/hopper_16bit.pgm", {128, 128, 8}},
@@ -168,10 +152,10 @@ const std::map<std::string, Expected>& ExpectedImages() {
       {"tga/200x32_rgba_bl_raw.tga", {200, 32, 24}},
       {"tga/200x32_rgba_bl_rle.tga", {200, 32, 24}},
       {"tga/200x32_rgba_tl_rle.tga", {200, 32, 24}},
-      {"tga/b5-attrib.tga", {4, 4, 24, false, kFiveBitChannels}},
-      {"tga/b5-cmap.tga", {4, 4, 8, false, kFiveBitChannels}},
-      {"tga/b5-noattrib.tga", {4, 4, 24, false, kFiveBitChannels}},
-      {"tga/b5-unused-cmap.tga", {4, 4, 24, false, kFiveBitChannels}},
+      {"tga/b5-attrib.tga", {4, 4, 24, kFiveBitChannels}},
+      {"tga/b5-cmap.tga", {4, 4, 8, kFiveBitChannels}},
+      {"tga/b5-noattrib.tga", {4, 4, 24, kFiveBitChannels}},
+      {"tga/b5-unused-cmap.tga", {4, 4, 24, kFiveBitChannels}},
       {"tga/bottom_left.tga", {75, 70, 24}},
       {"tga/bottom_right.tga", {75, 70, 24}},
       {"tga/cbw8.tga", {128, 128, 8}},
@@ -184,7 +168,7 @@ const std::map<std::string, Expected>& ExpectedImages() {
       {"tga/rgb16.tga", {96, 96, 24}},
       {"tga/rgb32rle_top_right.tga", {199, 199, 24}},
       // Four alpha bits in 32-bit pixels: scaled to 0..255 here, shifted to 0..240 in the reference.
-      {"tga/rgba.tga", {32, 32, 24, false, {0, 15}}},
+      {"tga/rgba.tga", {32, 32, 24, {0, 15}}},
       {"tga/rgba16.tga", {2, 1, 24}},
       {"tga/tga_id_field.tga", {100, 100, 24}},
       {"tga/top_right.tga", {75, 70, 24}},
@@ -194,31 +178,19 @@ const std::map<std::string, Expected>& ExpectedImages() {
       {"tga/utc24.tga", {128, 128, 24}},
       {"tga/utc32.tga", {128, 128, 24}},
       {"wbmp/qt-logo-big.wbmp", {250, 250, 1}},
-      {"misnamed/D01.jpg", {1304, 300, 0, true}},  // PNG data named .jpg
+      {"misnamed/D01.jpg", {1304, 300, 0}},  // PNG data named .jpg
       {"misnamed/sunraster_as.im1", {640, 400, 1}},
   };
   return table;
-}
-
-// The Raster layout that every consumer relies on.
-void ExpectWellFormed(const Raster& image) {
-  ASSERT_TRUE(image.bpp == 1 || image.bpp == 4 || image.bpp == 8 || image.bpp == 24) << image.bpp;
-  EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.stride() * image.height));
-  EXPECT_EQ(image.palette.size(), image.bpp == 24 ? 0u : std::size_t{1} << image.bpp);
-  EXPECT_TRUE(image.alpha.empty() || image.alpha.size() == static_cast<std::size_t>(image.width) * image.height);
-  EXPECT_GT(image.xdpi, 0);
-  EXPECT_GT(image.ydpi, 0);
 }
 
 class FormatSuite : public testing::TestWithParam<SuiteFile> {};
 
 TEST_P(FormatSuite, OpensAsTheViewerDoes) {
   const SuiteFile& f = GetParam();
-  const std::string key = f.format + "/" + f.file;
+  const std::string key = f.Path();
   const auto expected = ExpectedImages().find(key);
   const bool meantToLoad = f.validity == "valid";
-  if (expected != ExpectedImages().end() && expected->second.png && !test::PngDecoderAvailable())
-    GTEST_SKIP() << "needs the PNG decoder";
 
   const std::string path = DataPath("formats/" + key);
   const CxImage image(path, FormatCodeForExtension(ExtensionOf(path)));
@@ -228,7 +200,7 @@ TEST_P(FormatSuite, OpensAsTheViewerDoes) {
     EXPECT_EQ(image.GetHeight(), 0u);
     return;
   }
-  ExpectWellFormed(image.GetRaster());
+  EXPECT_TRUE(test::WellFormed(image.GetRaster())) << key;
   if (f.validity == "INVALID" || f.validity == "INVALID?") return;  // a partial rendering is acceptable
 
   ASSERT_NE(expected, ExpectedImages().end()) << key << " loads but has no expected size in the table";
@@ -237,13 +209,14 @@ TEST_P(FormatSuite, OpensAsTheViewerDoes) {
   if (expected->second.bpp != 0) {
     EXPECT_EQ(image.GetBpp(), expected->second.bpp) << key;
   }
-  if (const auto reference = test::ReferenceFor(f.format, f.file)) {
-    EXPECT_EQ(test::CompareWithReference(image.GetRaster(), *reference, expected->second.tolerance), "") << key;
+  if (const auto reference = test::ReferenceFor(f.folder, f.file)) {
+    EXPECT_TRUE(test::SamePixels(image.GetRaster(), *reference, expected->second.tolerance, /*compareAlpha=*/true))
+        << key;
   }
 }
 
 std::string RowName(const testing::TestParamInfo<SuiteFile>& info) {
-  std::string name = info.param.format + "_" + info.param.file;
+  std::string name = info.param.folder + "_" + info.param.file;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;

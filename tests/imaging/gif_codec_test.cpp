@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "codec_second_opinion.h"
+#include "image/raster_access.h"
+#include "support/imaging_test_support.h"
 
 namespace pelorin::imaging {
 namespace {
 
-using testing::ColourAt;
-using testing::ConvertWith;
-using testing::IndexAt;
-using testing::ManifestRow;
-using testing::QuotedPath;
-using testing::ReadTestFile;
-using testing::SamePixels;
+using test::ConvertWith;
+using test::ManifestRow;
+using test::QuotedPath;
+using test::ReadTestFile;
+using test::SamePixels;
 
 class GifFile : public ::testing::TestWithParam<ManifestRow> {};
 
@@ -24,22 +23,14 @@ class GifFile : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(GifFile, FirstFrameOnItsScreenMatchesImageMagickOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeGif(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(testing::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("GIF: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(testing::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "GIF")) return;
   const auto expected = ConvertWith("/usr/bin/convert " + QuotedPath(row.Path() + "[0]") + " -coalesce pam:-");
   ASSERT_TRUE(expected.has_value());
   EXPECT_TRUE(SamePixels(result.image, *expected, 0, /*compareAlpha=*/true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GifFile, ::testing::ValuesIn(testing::ManifestRows("gif")),
-                         [](const auto& info) { return testing::TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Files, GifFile, ::testing::ValuesIn(test::ManifestRows("gif")),
+                         [](const auto& info) { return test::TestNameOf(info.param); });
 
 TEST(GifDecode, DepthFollowsTheColourTable) {
   struct Case {
@@ -69,11 +60,11 @@ TEST(GifDecode, SmallFrameSitsAtItsPlaceOnTheBackground) {
   ASSERT_TRUE(result.ok()) << result.error;
   ASSERT_EQ(result.image.width, 16);
   ASSERT_EQ(result.image.height, 16);
-  EXPECT_EQ(ColourAt(result.image, 0, 0), (RgbQuad{200, 200, 200, 0}));
-  EXPECT_EQ(ColourAt(result.image, 5, 6), (RgbQuad{200, 200, 200, 0}));
-  EXPECT_EQ(ColourAt(result.image, 6, 6), (RgbQuad{0, 0, 255, 0}));
-  EXPECT_EQ(ColourAt(result.image, 9, 9), (RgbQuad{0, 0, 255, 0}));
-  EXPECT_EQ(ColourAt(result.image, 10, 9), (RgbQuad{200, 200, 200, 0}));
+  EXPECT_EQ(PixelColour(result.image, 0, 0), (RgbQuad{200, 200, 200, 0}));
+  EXPECT_EQ(PixelColour(result.image, 5, 6), (RgbQuad{200, 200, 200, 0}));
+  EXPECT_EQ(PixelColour(result.image, 6, 6), (RgbQuad{0, 0, 255, 0}));
+  EXPECT_EQ(PixelColour(result.image, 9, 9), (RgbQuad{0, 0, 255, 0}));
+  EXPECT_EQ(PixelColour(result.image, 10, 9), (RgbQuad{200, 200, 200, 0}));
 }
 
 TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
@@ -87,12 +78,12 @@ TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
                                           0,    0,    0,    0,    255, 255, 255,  0x2C, 0,    0,    0,    0,
                                           0xFF, 0xFF, 0xFF, 0xFF, 0,   2,   2,    0x4C, 0x01, 0,    0x3B};
   const Case cases[] = {
-      {"empty", ReadTestFile("gif/empty.gif"), "GIF: not a GIF file"},
-      {"bad magic", ReadTestFile("gif/bad_magic.gif"), "GIF: not a GIF file"},
-      {"truncated header", ReadTestFile("gif/truncated_header.gif"), "GIF: not a GIF file"},
-      {"image descriptor cut short", ReadTestFile("gif/decompression_bomb.gif"), "GIF: the file ends too early"},
-      {"huge screen", huge, "GIF: the image is too large (65535 x 65535 pixels)"},
-      {"no colour table", ReadTestFile("gif/gif_nocolormaps.gif"), "GIF: the image has no colour table"},
+      {"empty", ReadTestFile("gif/empty.gif"), "GIF: not a GIF file."},
+      {"bad magic", ReadTestFile("gif/bad_magic.gif"), "GIF: not a GIF file."},
+      {"truncated header", ReadTestFile("gif/truncated_header.gif"), "GIF: not a GIF file."},
+      {"image descriptor cut short", ReadTestFile("gif/decompression_bomb.gif"), "GIF: the file ends too early."},
+      {"huge screen", huge, "GIF: the image is too large (65535 x 65535 pixels)."},
+      {"no colour table", ReadTestFile("gif/gif_nocolormaps.gif"), "GIF: the image has no colour table."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +102,7 @@ TEST(GifDecode, DataCutShortKeepsTheRowsRead) {
   ASSERT_TRUE(cut.ok()) << cut.error;
   EXPECT_EQ(cut.image.width, full.image.width);
   EXPECT_EQ(cut.image.height, full.image.height);
-  for (int x = 0; x < full.image.width; ++x) ASSERT_EQ(IndexAt(cut.image, x, 0), IndexAt(full.image, x, 0));
+  for (int x = 0; x < full.image.width; ++x) ASSERT_EQ(PixelIndex(cut.image, x, 0), PixelIndex(full.image, x, 0));
   EXPECT_NE(cut.image.pixels, full.image.pixels);
 }
 

@@ -79,7 +79,7 @@ TEST(DecodeIco, SkipsEntriesOutsideTheFile) {
 
   bytes[6 + 12] = 0xFF;
   bytes[6 + 15] = 0x7F;
-  EXPECT_EQ(DecodeIco(bytes).error, "None of the ICO file's images lies inside the file.");
+  EXPECT_EQ(DecodeIco(bytes).error, "ICO: none of the file's images lies inside the file.");
 }
 
 }  // namespace

@@ -6,25 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "codec_second_opinion.h"
+#include "image/raster_access.h"
+#include "support/imaging_test_support.h"
 
 namespace pelorin::imaging {
 namespace {
 
-using testing::ConvertWith;
-using testing::ManifestRow;
-using testing::QuotedPath;
-using testing::ReadTestFile;
-using testing::SamePixels;
+using test::ConvertWith;
+using test::ManifestRow;
+using test::QuotedPath;
+using test::ReadTestFile;
+using test::SamePixels;
 
 // OpenJPEG's own command-line decoder, its sub-sampled components repeated, as a
 // netpbm image.
-std::optional<testing::NetpbmImage> OpenJpegOpinion(const std::string& relative) {
-  const std::string output = testing::ScratchFile("opinion.pnm");
-  const auto image = ConvertWith("opj_decompress -upsample -i " + QuotedPath(relative) + " -o '" + output +
-                                 "' >/dev/null && cat '" + output + "'");
-  std::remove(output.c_str());
-  return image;
+std::optional<test::NetpbmImage> OpenJpegOpinion(const std::string& relative) {
+  const test::ScratchFolder folder;
+  const std::string output = folder.quoted("opinion.pnm");
+  return ConvertWith("opj_decompress -upsample -i " + QuotedPath(relative) + " -o " + output + " >/dev/null && cat " +
+                     output);
 }
 
 // Allowed difference per channel: none where both decoders only scale samples; a
@@ -43,15 +43,7 @@ class Jpeg2000File : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(Jpeg2000File, DecodesLikeOpenJpegsToolOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeJpeg2000(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(testing::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("JPEG 2000: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(testing::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "JPEG 2000")) return;
   const auto expected = OpenJpegOpinion(row.Path());
   ASSERT_TRUE(expected.has_value());
   const bool grey = expected->depth == 1 || row.file == "file8.jp2";
@@ -59,8 +51,8 @@ TEST_P(Jpeg2000File, DecodesLikeOpenJpegsToolOrFailsCleanly) {
   EXPECT_TRUE(SamePixels(result.image, *expected, ToleranceFor(row.file), expected->HasAlpha()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000File, ::testing::ValuesIn(testing::ManifestRows("jp2")),
-                         [](const auto& info) { return testing::TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000File, ::testing::ValuesIn(test::ManifestRows("jp2")),
+                         [](const auto& info) { return test::TestNameOf(info.param); });
 
 // cthead1.j2k (one 8-bit component, one tile) with its image and tile size changed.
 std::vector<std::uint8_t> CodestreamOfSize(std::uint32_t width, std::uint32_t height) {
@@ -82,11 +74,11 @@ TEST(Jpeg2000Decode, RefusesBeforeDecodingWhatIsNotJpeg2000OrTooLarge) {
     const char* error;
   };
   const Case cases[] = {
-      {"empty", {}, "JPEG 2000: not a JPEG 2000 file or code stream"},
-      {"other format", ReadTestFile("png/basn0g01.png"), "JPEG 2000: not a JPEG 2000 file or code stream"},
-      {"too many pixels", CodestreamOfSize(60000, 60000), "JPEG 2000: the image is too large (60000 x 60000 pixels)"},
-      {"too many samples", CodestreamOfSize(12000, 12000), "JPEG 2000: the image needs too much memory to decode"},
-      {"two million rows", ReadTestFile("jp2/broken.jpc"), "JPEG 2000: the image is too large (203 x 2097304 pixels)"},
+      {"empty", {}, "JPEG 2000: not a JPEG 2000 file or code stream."},
+      {"other format", ReadTestFile("png/basn0g01.png"), "JPEG 2000: not a JPEG 2000 file or code stream."},
+      {"too many pixels", CodestreamOfSize(60000, 60000), "JPEG 2000: the image is too large (60000 x 60000 pixels)."},
+      {"too many samples", CodestreamOfSize(12000, 12000), "JPEG 2000: the image needs too much memory to decode."},
+      {"two million rows", ReadTestFile("jp2/broken.jpc"), "JPEG 2000: the image is too large (203 x 2097304 pixels)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "codec_second_opinion.h"
+#include "image/raster_access.h"
+#include "support/imaging_test_support.h"
 #include "image/codecs/png_codec.h"
 
 namespace pelorin::imaging {
 namespace {
 
-using testing::ColourAt;
-using testing::ConvertWith;
-using testing::ManifestRow;
-using testing::QuotedPath;
-using testing::ReadTestFile;
-using testing::SamePixels;
+using test::ConvertWith;
+using test::ManifestRow;
+using test::QuotedPath;
+using test::ReadTestFile;
+using test::SamePixels;
 
 class JpegFile : public ::testing::TestWithParam<ManifestRow> {};
 
@@ -27,18 +27,10 @@ TEST_P(JpegFile, DecodesLikeNetpbmOrFailsCleanly) {
   if (row.file == "monkey12.jpg") {
     // Debian's libjpeg-turbo decodes 8-bit samples only.
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, "JPEG: samples of more than 8 bits (12-bit JPEG) are not supported");
+    EXPECT_EQ(result.error, "JPEG: samples of more than 8 bits (12-bit JPEG) are not supported.");
     return;
   }
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(testing::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("JPEG: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(testing::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "JPEG")) return;
   const auto expected = ConvertWith("jpegtopnm " + QuotedPath(row.Path()));
   ASSERT_TRUE(expected.has_value());
   EXPECT_EQ(result.image.bpp, expected->depth == 1 ? 8 : 24);
@@ -47,8 +39,8 @@ TEST_P(JpegFile, DecodesLikeNetpbmOrFailsCleanly) {
   EXPECT_TRUE(SamePixels(result.image, *expected, tolerance, /*compareAlpha=*/false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, JpegFile, ::testing::ValuesIn(testing::ManifestRows("jpeg")),
-                         [](const auto& info) { return testing::TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Files, JpegFile, ::testing::ValuesIn(test::ManifestRows("jpeg")),
+                         [](const auto& info) { return test::TestNameOf(info.param); });
 
 TEST(JpegDecode, ResolutionComesFromTheJfifDensity) {
   struct Case {
@@ -76,7 +68,7 @@ TEST(JpegDecode, PngContentUnderAJpegNameIsRefusedHereAndReadByThePngDecoder) {
   const std::vector<std::uint8_t> bytes = ReadTestFile("misnamed/D01.jpg");
   const DecodeResult asJpeg = DecodeJpeg(bytes);
   EXPECT_FALSE(asJpeg.ok());
-  EXPECT_EQ(asJpeg.error, "JPEG: not a JPEG file");
+  EXPECT_EQ(asJpeg.error, "JPEG: not a JPEG file.");
   const DecodeResult asPng = DecodePng(bytes);
   ASSERT_TRUE(asPng.ok()) << asPng.error;
   const auto expected = ConvertWith("/usr/bin/convert png:" + QuotedPath("misnamed/D01.jpg") + " pam:-");
@@ -115,10 +107,7 @@ TEST(JpegDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult result = DecodeJpeg(c.bytes);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.image.empty());
-    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    test::ExpectDecodeFailure(DecodeJpeg(c.bytes), c.errorPart);
   }
 }
 
@@ -193,8 +182,8 @@ TEST(JpegRoundTrip, EveryDepthComesBackCloseInGreyOrColour) {
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         if (x % 16 < 4 || x % 16 > 11 || y % 16 < 4 || y % 16 > 11) continue;
-        const RgbQuad got = ColourAt(decoded.image, x, y);
-        const RgbQuad want = ColourAt(image, x, y);
+        const RgbQuad got = PixelColour(decoded.image, x, y);
+        const RgbQuad want = PixelColour(image, x, y);
         worst = std::max(
             {worst, std::abs(got.red - want.red), std::abs(got.green - want.green), std::abs(got.blue - want.blue)});
       }

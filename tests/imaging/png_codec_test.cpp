@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "codec_second_opinion.h"
+#include "image/raster_access.h"
+#include "support/imaging_test_support.h"
 
 namespace pelorin::imaging {
 namespace {
 
-using testing::ConvertWith;
-using testing::ManifestRow;
-using testing::QuotedPath;
-using testing::ReadTestFile;
-using testing::SamePixels;
+using test::ConvertWith;
+using test::ManifestRow;
+using test::QuotedPath;
+using test::ReadTestFile;
+using test::SamePixels;
 
 // The depth a PngSuite file must decode to, from its name ("basn3p04": colour type 3,
 // 4 bits): indexed files keep 1, 4 (from 2 or 4) or 8 bits, 16-bit grey is scaled to
@@ -33,15 +34,7 @@ class PngSuiteFile : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(PngSuiteFile, DecodesLikeNetpbmOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodePng(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(testing::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("PNG: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(testing::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "PNG")) return;
   EXPECT_EQ(result.image.bpp, ExpectedBpp(row.file));
   const auto expected = ConvertWith("/usr/bin/convert " + QuotedPath(row.Path()) + " pam:-");
   ASSERT_TRUE(expected.has_value());
@@ -49,8 +42,8 @@ TEST_P(PngSuiteFile, DecodesLikeNetpbmOrFailsCleanly) {
   EXPECT_TRUE(SamePixels(result.image, *expected, tolerance, /*compareAlpha=*/true));
 }
 
-INSTANTIATE_TEST_SUITE_P(PngSuite, PngSuiteFile, ::testing::ValuesIn(testing::ManifestRows("png")),
-                         [](const auto& info) { return testing::TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(PngSuite, PngSuiteFile, ::testing::ValuesIn(test::ManifestRows("png")),
+                         [](const auto& info) { return test::TestNameOf(info.param); });
 
 TEST(PngDecode, KeepsSimpleTransparencyAsIndexOrColour) {
   struct Case {
@@ -141,49 +134,8 @@ TEST(PngDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult result = DecodePng(c.bytes);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.image.empty());
-    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    test::ExpectDecodeFailure(DecodePng(c.bytes), c.errorPart);
   }
-}
-
-// A small image of each depth with a recognisable pattern and palette.
-Raster Pattern(int bpp, std::int32_t width = 13, std::int32_t height = 7) {
-  Raster image;
-  image.width = width;
-  image.height = height;
-  image.bpp = bpp;
-  image.pixels.assign(static_cast<std::size_t>(image.stride() * height), 0);
-  if (bpp <= 8) {
-    const int entries = 1 << bpp;
-    for (int i = 0; i < entries; ++i) {
-      image.palette.push_back({static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
-                               static_cast<std::uint8_t>(i * 3 + 1), 0});
-    }
-  }
-  for (std::int32_t y = 0; y < height; ++y) {
-    std::uint8_t* row = image.row(y);
-    for (std::int32_t x = 0; x < width; ++x) {
-      const int v = x * 5 + y * 11;
-      switch (bpp) {
-        case 1:
-          row[x / 8] |= static_cast<std::uint8_t>((v % 3 == 0) << (7 - x % 8));
-          break;
-        case 4:
-          row[x / 2] |= static_cast<std::uint8_t>((v % 16) << (x % 2 == 0 ? 4 : 0));
-          break;
-        case 8:
-          row[x] = static_cast<std::uint8_t>(v);
-          break;
-        default:
-          row[3 * x] = static_cast<std::uint8_t>(v);
-          row[3 * x + 1] = static_cast<std::uint8_t>(v * 3);
-          row[3 * x + 2] = static_cast<std::uint8_t>(255 - v);
-      }
-    }
-  }
-  return image;
 }
 
 void ExpectSameImage(const Raster& got, const Raster& want) {
@@ -202,7 +154,7 @@ void ExpectSameImage(const Raster& got, const Raster& want) {
 TEST(PngRoundTrip, EveryDepthComesBackUnchanged) {
   for (int bpp : {1, 4, 8, 24}) {
     SCOPED_TRACE(bpp);
-    Raster image = Pattern(bpp);
+    Raster image = test::PatternRaster(13, 7, bpp);
     image.xdpi = 300;
     image.ydpi = 150;
     if (bpp <= 8) image.transparentIndex = 1;
@@ -216,7 +168,7 @@ TEST(PngRoundTrip, EveryDepthComesBackUnchanged) {
 }
 
 TEST(PngRoundTrip, AlphaChannelSurvives) {
-  Raster image = Pattern(24);
+  Raster image = test::PatternRaster(13, 7, 24);
   for (std::size_t i = 0; i < static_cast<std::size_t>(image.width) * image.height; ++i) {
     image.alpha.push_back(static_cast<std::uint8_t>(i * 37));
   }
@@ -226,7 +178,7 @@ TEST(PngRoundTrip, AlphaChannelSurvives) {
 }
 
 TEST(PngRoundTrip, IndexedImageWithAlphaBecomesRgbaWithTheSameColours) {
-  Raster image = Pattern(4);
+  Raster image = test::PatternRaster(13, 7, 4);
   image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 128);
   const DecodeResult decoded = DecodePng(EncodePng(image).bytes);
   ASSERT_TRUE(decoded.ok()) << decoded.error;
@@ -234,17 +186,17 @@ TEST(PngRoundTrip, IndexedImageWithAlphaBecomesRgbaWithTheSameColours) {
   EXPECT_EQ(decoded.image.alpha, image.alpha);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      ASSERT_EQ(testing::ColourAt(decoded.image, x, y), testing::ColourAt(image, x, y)) << x << "," << y;
+      ASSERT_EQ(PixelColour(decoded.image, x, y), PixelColour(image, x, y)) << x << "," << y;
     }
   }
 }
 
 TEST(PngEncode, RefusesAnInconsistentRaster) {
-  Raster noPalette = Pattern(8);
+  Raster noPalette = test::PatternRaster(13, 7, 8);
   noPalette.palette.resize(16);
-  Raster shortPixels = Pattern(24);
+  Raster shortPixels = test::PatternRaster(13, 7, 24);
   shortPixels.pixels.pop_back();
-  Raster oddDepth = Pattern(24);
+  Raster oddDepth = test::PatternRaster(13, 7, 24);
   oddDepth.bpp = 16;
   const Raster empty;
   for (const Raster* image : std::vector<const Raster*>{&noPalette, &shortPixels, &oddDepth, &empty}) {

@@ -119,7 +119,7 @@ TEST(DecodePcd, DecodesTheBaseImageFromPhotoYcc) {
 
   auto truncated = PhotoCd(128, 156, 137);
   truncated.resize(0x30000);
-  EXPECT_EQ(DecodePcd(truncated).error, "The Photo CD file is truncated: it ends before its base resolution image.");
+  EXPECT_EQ(DecodePcd(truncated).error, "Photo CD: the file is truncated: it ends before its base resolution image.");
   EXPECT_FALSE(DecodePcd(std::vector<std::uint8_t>(0x1000, 0)).ok());
 }
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "codec_second_opinion.h"
+#include "image/raster_access.h"
+#include "support/imaging_test_support.h"
 
 namespace pelorin::imaging {
 namespace {
 
-using testing::ConvertWith;
-using testing::IndexAt;
-using testing::ManifestRow;
-using testing::QuotedPath;
-using testing::ReadTestFile;
-using testing::SamePixels;
+using test::ConvertWith;
+using test::ManifestRow;
+using test::QuotedPath;
+using test::ReadTestFile;
+using test::SamePixels;
 
 // The depth each valid file decodes to: bilevel stays 1 bit, palette and grey keep
 // their indices (8 bits for 16-bit grey), everything else is 24 bits.
@@ -57,13 +57,13 @@ const std::map<std::string, int>& ExpectedBpp() {
 // Orientation tag says as the decoder does; ImageMagick where netpbm cannot read the
 // layout or alpha matters; libtiff's tiff2rgba (to a plain RGBA file read by
 // tifftopnm) where neither reads it.
-std::optional<testing::NetpbmImage> SecondOpinion(const std::string& relative, bool alpha) {
+std::optional<test::NetpbmImage> SecondOpinion(const std::string& relative, bool alpha) {
   auto image = alpha ? std::nullopt : ConvertWith("tifftopnm -byrow " + QuotedPath(relative));
   if (!image) image = ConvertWith("/usr/bin/convert " + QuotedPath(relative + "[0]") + " pam:-");
   if (!image) {
-    const std::string rgba = testing::ScratchPath("rgba.tif");
+    const test::ScratchFolder folder;
+    const std::string rgba = folder.quoted("rgba.tif");
     image = ConvertWith("tiff2rgba -c none " + QuotedPath(relative) + " " + rgba + " && tifftopnm " + rgba);
-    std::remove(testing::ScratchFile("rgba.tif").c_str());
   }
   return image;
 }
@@ -73,15 +73,7 @@ class TiffFile : public ::testing::TestWithParam<ManifestRow> {};
 TEST_P(TiffFile, DecodesLikeTheToolsOrFailsCleanly) {
   const ManifestRow& row = GetParam();
   const DecodeResult result = DecodeTiff(ReadTestFile(row.Path()));
-  if (!row.Valid()) {
-    if (result.ok())
-      EXPECT_TRUE(testing::WellFormed(result.image));
-    else
-      EXPECT_EQ(result.error.rfind("TIFF: ", 0), 0u) << result.error;
-    return;
-  }
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(testing::WellFormed(result.image));
+  if (!test::DecodesAsTheManifestSays(row, result, "TIFF")) return;
   ASSERT_EQ(ExpectedBpp().count(row.file), 1u) << "no expected depth for " << row.file;
   EXPECT_EQ(result.image.bpp, ExpectedBpp().at(row.file));
   // ImageMagick drops the alpha plane of this file; AssociatedAlphaInSeparatePlanes checks it.
@@ -92,8 +84,8 @@ TEST_P(TiffFile, DecodesLikeTheToolsOrFailsCleanly) {
   EXPECT_TRUE(SamePixels(result.image, *expected, 1, alpha));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TiffFile, ::testing::ValuesIn(testing::ManifestRows("tiff")),
-                         [](const auto& info) { return testing::TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Files, TiffFile, ::testing::ValuesIn(test::ManifestRows("tiff")),
+                         [](const auto& info) { return test::TestNameOf(info.param); });
 
 TEST(TiffDecode, AssociatedAlphaInSeparatePlanes) {
   // Grey and premultiplied alpha in two PackBits planes. Row 32 of the planes holds
@@ -106,8 +98,8 @@ TEST(TiffDecode, AssociatedAlphaInSeparatePlanes) {
   EXPECT_EQ(image.alpha[32 * 64 + 8], 0);
   EXPECT_EQ(image.alpha[32 * 64 + 9], 1);
   EXPECT_EQ(image.alpha[32 * 64 + 10], 54);
-  EXPECT_EQ(testing::ColourAt(image, 9, 32), (RgbQuad{255, 255, 255, 0}));
-  EXPECT_EQ(testing::ColourAt(image, 10, 32), (RgbQuad{165, 165, 165, 0}));  // 35 * 255 / 54
+  EXPECT_EQ(PixelColour(image, 9, 32), (RgbQuad{255, 255, 255, 0}));
+  EXPECT_EQ(PixelColour(image, 10, 32), (RgbQuad{165, 165, 165, 0}));  // 35 * 255 / 54
 }
 
 TEST(TiffDecode, BilevelKeepsBlackAsThePhotometricSays) {
@@ -172,7 +164,7 @@ TEST(TiffPages, CountedAndChosenByIndex) {
   missing.pageIndex = 3;
   const DecodeResult none = DecodeTiff(multi, missing);
   EXPECT_FALSE(none.ok());
-  EXPECT_EQ(none.error, "TIFF: the file has no page 4");
+  EXPECT_EQ(none.error, "TIFF: the file has no page 4.");
 }
 
 TEST(TiffDecode, LibtiffMessagesGoIntoTheErrorTextAndNowhereElse) {
@@ -184,7 +176,7 @@ TEST(TiffDecode, LibtiffMessagesGoIntoTheErrorTextAndNowhereElse) {
   EXPECT_FALSE(failed.ok());
   EXPECT_NE(failed.error.find("Fax3Decode1D: Premature EOL"), std::string::npos) << failed.error;
   EXPECT_TRUE(warned.ok()) << warned.error;  // unsorted tags are only warned about
-  EXPECT_EQ(missing.error, "TIFF: TIFFFetchDirectory: Can not read TIFF directory count");
+  EXPECT_EQ(missing.error, "TIFF: TIFFFetchDirectory: Can not read TIFF directory count.");
 }
 
 // A little-endian TIFF of one 8-bit grey strip with the given size and no more than
@@ -228,8 +220,8 @@ TEST(TiffDecode, BrokenInputGivesAnErrorNamingTheProblem) {
     const char* errorPart;
   };
   const Case cases[] = {
-      {"empty", {}, "TIFF: not a TIFF file"},
-      {"other format", ReadTestFile("png/basn0g01.png"), "TIFF: not a TIFF file"},
+      {"empty", {}, "TIFF: not a TIFF file."},
+      {"other format", ReadTestFile("png/basn0g01.png"), "TIFF: not a TIFF file."},
       {"directory cut off", {good.begin(), good.begin() + 20}, "TIFF: "},
       {"too wide", GreyTiff(70000, 1, 16), "too large"},
       {"too many pixels", GreyTiff(60000, 60000, 16), "too large"},
@@ -237,77 +229,24 @@ TEST(TiffDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodeResult result = DecodeTiff(c.bytes);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.image.empty());
-    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+    test::ExpectDecodeFailure(DecodeTiff(c.bytes), c.errorPart);
   }
-}
-
-Raster Page(int bpp, std::int32_t width, std::int32_t height, std::vector<RgbQuad> palette = {}) {
-  Raster image;
-  image.width = width;
-  image.height = height;
-  image.bpp = bpp;
-  image.xdpi = 300;
-  image.ydpi = 200;
-  image.pixels.assign(static_cast<std::size_t>(image.stride() * height), 0);
-  if (bpp <= 8 && palette.empty()) {
-    for (int i = 0; i < (1 << bpp); ++i) {
-      palette.push_back(
-          {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i), 0});
-    }
-  }
-  image.palette = std::move(palette);
-  for (std::int32_t y = 0; y < height; ++y) {
-    std::uint8_t* row = image.row(y);
-    for (std::int32_t x = 0; x < width; ++x) {
-      const int v = (x * 7 + y * 13) ^ (x * y);
-      switch (bpp) {
-        case 1:
-          row[x / 8] |= static_cast<std::uint8_t>(((v / 5) & 1) << (7 - x % 8));
-          break;
-        case 4:
-          row[x / 2] |= static_cast<std::uint8_t>((v & 15) << (x % 2 == 0 ? 4 : 0));
-          break;
-        case 8:
-          row[x] = static_cast<std::uint8_t>(v);
-          break;
-        default:
-          row[3 * x] = static_cast<std::uint8_t>(v);
-          row[3 * x + 1] = static_cast<std::uint8_t>(v * 5);
-          row[3 * x + 2] = static_cast<std::uint8_t>(255 - v);
-      }
-    }
-  }
-  return image;
-}
-
-bool SameColours(const Raster& a, const Raster& b) {
-  if (a.width != b.width || a.height != b.height) return false;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      if (!(testing::ColourAt(a, x, y) == testing::ColourAt(b, x, y))) return false;
-      if (testing::EffectiveAlpha(a, x, y) != testing::EffectiveAlpha(b, x, y)) return false;
-    }
-  }
-  return true;
 }
 
 TEST(TiffRoundTrip, AllPagesInOneFileComeBackWithTheirColours) {
   const RgbQuad black{0, 0, 0, 0};
   const RgbQuad white{255, 255, 255, 0};
   std::vector<Raster> pages = {
-      Page(1, 77, 41, {black, white}),  // dark colour at index 0
-      Page(1, 64, 30, {white, black}),  // dark colour at index 1
-      Page(4, 33, 17),
-      Page(8, 50, 9),
-      Page(24, 21, 14),
+      test::PatternRaster(77, 41, 1, {black, white}),  // dark colour at index 0
+      test::PatternRaster(64, 30, 1, {white, black}),  // dark colour at index 1
+      test::PatternRaster(33, 17, 4),
+      test::PatternRaster(50, 9, 8),
+      test::PatternRaster(21, 14, 24),
   };
-  Raster withAlpha = Page(24, 19, 8);
+  Raster withAlpha = test::PatternRaster(19, 8, 24);
   for (int i = 0; i < 19 * 8; ++i) withAlpha.alpha.push_back(static_cast<std::uint8_t>(i * 11));
   pages.push_back(withAlpha);
-  Raster indexedAlpha = Page(4, 10, 6);
+  Raster indexedAlpha = test::PatternRaster(10, 6, 4);
   indexedAlpha.alpha.assign(60, 77);
   pages.push_back(indexedAlpha);
 
@@ -322,10 +261,10 @@ TEST(TiffRoundTrip, AllPagesInOneFileComeBackWithTheirColours) {
     const DecodeResult decoded = DecodeTiff(encoded.bytes, options);
     ASSERT_TRUE(decoded.ok()) << decoded.error;
     EXPECT_EQ(decoded.image.bpp, decodedBpp[i]);
-    EXPECT_TRUE(SameColours(decoded.image, pages[i]));
+    EXPECT_TRUE(test::SameColours(decoded.image, pages[i], /*compareAlpha=*/true));
     EXPECT_EQ(decoded.image.alpha.empty(), pages[i].alpha.empty());
     EXPECT_NEAR(decoded.image.xdpi, 300, 0.01);
-    EXPECT_NEAR(decoded.image.ydpi, 200, 0.01);
+    EXPECT_NEAR(decoded.image.ydpi, 150, 0.01);
   }
 }
 
@@ -333,15 +272,15 @@ TEST(TiffEncode, BilevelPagesAreGroup4MinIsWhiteThatOtherReadersAgreeWith) {
   const RgbQuad black{0, 0, 0, 0};
   const RgbQuad white{255, 255, 255, 0};
   for (const auto& palette : {std::vector<RgbQuad>{black, white}, std::vector<RgbQuad>{white, black}}) {
-    const Raster page = Page(1, 77, 41, palette);
+    const Raster page = test::PatternRaster(77, 41, 1, palette);
     const EncodeResult encoded = EncodeTiff(std::vector<Raster>{page});
     ASSERT_TRUE(encoded.ok()) << encoded.error;
-    testing::WriteScratchFile("g4.tif", encoded.bytes);
-    const std::string info = testing::OutputOf("tiffinfo " + testing::ScratchPath("g4.tif"));
+    const test::ScratchFolder folder;
+    test::WriteBytes(folder.file("g4.tif"), encoded.bytes);
+    const std::string info = test::OutputOf("tiffinfo " + folder.quoted("g4.tif"));
     EXPECT_NE(info.find("CCITT Group 4"), std::string::npos) << info;
     EXPECT_NE(info.find("min-is-white"), std::string::npos) << info;
-    const auto expected = ConvertWith("tifftopnm " + testing::ScratchPath("g4.tif"));
-    std::remove(testing::ScratchFile("g4.tif").c_str());
+    const auto expected = ConvertWith("tifftopnm " + folder.quoted("g4.tif"));
     ASSERT_TRUE(expected.has_value());
     EXPECT_TRUE(SamePixels(page, *expected, 0, false));
   }
@@ -349,9 +288,9 @@ TEST(TiffEncode, BilevelPagesAreGroup4MinIsWhiteThatOtherReadersAgreeWith) {
 
 TEST(TiffEncode, RefusesNoPagesAndInconsistentPages) {
   EXPECT_EQ(EncodeTiff({}).error, "TIFF: there is no page to write");
-  Raster broken = Page(8, 4, 4);
+  Raster broken = test::PatternRaster(4, 4, 8);
   broken.palette.resize(3);
-  const EncodeResult result = EncodeTiff(std::vector<Raster>{Page(1, 8, 8), broken});
+  const EncodeResult result = EncodeTiff(std::vector<Raster>{test::PatternRaster(8, 8, 1), broken});
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.error, "TIFF: page 2: the palette is incomplete");
 }

@@ -128,8 +128,12 @@ TEST_F(SaveTest, SaveAsWritesTheFormatOfTheChosenExtension) {
   ASSERT_EQ(m_filters.size(), 5u);
   const QStringList patterns[] = {{"*.png"}, {"*.bmp"}, {"*.tif", "*.tiff"}, {"*.pbm", "*.pgm", "*.ppm", "*.pnm"},
                                   {"*.jpg", "*.jpeg"}};
+  const QString descriptions[] = {
+      "Portable Network Graphics PNG (*.png)", "Windows Bitmap (*.bmp)", "Tagged Image Format TIFF (*.tif;*.tiff)",
+      "Portable Anymap (*.pbm;*.pgm;*.ppm;*.pnm)", "JPEG - JFIF Compliant (*.jpg;*.jpeg)"};
   for (std::size_t i = 0; i < m_filters.size(); ++i) {
     EXPECT_EQ(m_filters[i].patterns, patterns[i]);
+    EXPECT_EQ(m_filters[i].description, descriptions[i]);
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include "cli/output_guard.h"
 #include "cli/page_processing.h"
-#include "cli/safe_file_writer.h"
+#include "image/safe_file_writer.h"
 #include "cli/wire_format.h"
 #include "cli/worker_pool.h"
 
@@ -213,7 +213,7 @@ void BatchRun::FinishReadyFiles() {
 bool BatchRun::Write(const std::string& path, std::span<const std::uint8_t> bytes, FileState& file,
                      std::vector<std::string>& written) {
   std::string error = guard_.Recheck(path);
-  if (error.empty() && WriteFileSafely(path, bytes, settings_.replaceExisting, error)) {
+  if (error.empty() && imaging::WriteFileSafely(path, bytes, {.replaceExisting = settings_.replaceExisting}, error)) {
     written.push_back(path);
     return true;
   }

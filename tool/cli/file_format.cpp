@@ -1,67 +1,67 @@
 #include "cli/file_format.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
-
-#include "image/codecs/bmp_codec.h"
-#include "image/codecs/png_codec.h"
-#include "image/codecs/pnm_codec.h"
-#include "image/codecs/tiff_codec.h"
+#include <vector>
 
 namespace pelorin::cli {
 namespace {
 
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
+using imaging::ImageFormat;
+
+const ImageFormat* Writable(const ImageFormat* format) {
+  return format != nullptr && format->encoder != nullptr && (format->holds() & imaging::kOneBitPages) != 0 ? format
+                                                                                                           : nullptr;
+}
+
+const ImageFormat& RowOf(FileFormat code) { return *Writable(imaging::FormatOfCode(code)); }
+
+std::vector<std::string_view> Names() {
+  std::vector<std::string_view> names;
+  for (const ImageFormat& format : imaging::ImageFormats())
+    if (Writable(&format) != nullptr)
+      for (const imaging::FormatExtension& extension : format.extensions)
+        if ((extension.holds & imaging::kOneBitPages) != 0) names.push_back(extension.text);
+  return names;
 }
 
 }  // namespace
 
+bool IsWritableFormat(FileFormat code) { return Writable(imaging::FormatOfCode(code)) != nullptr; }
+
 std::optional<FileFormat> FormatForName(std::string_view name) {
-  const std::string lowered = Lowered(name);
-  if (lowered == "tif" || lowered == "tiff") return FileFormat::Tiff;
-  if (lowered == "png") return FileFormat::Png;
-  if (lowered == "bmp") return FileFormat::Bmp;
-  if (lowered == "pbm") return FileFormat::Pnm;
-  return std::nullopt;
+  const imaging::ExtensionMatch match = imaging::FindExtension(name);
+  if (Writable(match.format) == nullptr || (match.extension->holds & imaging::kOneBitPages) == 0) return std::nullopt;
+  return match.format->code;
+}
+
+std::string FormatNames() {
+  const std::vector<std::string_view> names = Names();
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  return list;
 }
 
 std::optional<FileFormat> FormatForExtension(std::string_view extension) {
-  const std::string lowered = Lowered(extension);
-  if (lowered == "pgm" || lowered == "ppm" || lowered == "pnm") return FileFormat::Pnm;
-  return FormatForName(lowered);
+  const ImageFormat* format = Writable(imaging::FindExtension(extension).format);
+  if (format == nullptr) return std::nullopt;
+  return format->code;
+}
+
+bool ExtensionHoldsOneBitPages(FileFormat format, std::string_view extension) {
+  const imaging::ExtensionMatch match = imaging::FindExtension(extension);
+  return match.format == &RowOf(format) && (match.extension->holds & imaging::kOneBitPages) != 0;
 }
 
 std::string_view StandardExtension(FileFormat format, int bpp) {
-  switch (format) {
-    case FileFormat::Tiff:
-      return "tif";
-    case FileFormat::Png:
-      return "png";
-    case FileFormat::Bmp:
-      return "bmp";
-    case FileFormat::Pnm:
-      break;
-  }
-  return bpp == 1 ? "pbm" : "ppm";
+  return imaging::ExtensionFor(RowOf(format), bpp == 1 ? imaging::kOneBitPages : imaging::kColourPages);
 }
 
+bool HoldsSeveralPages(FileFormat format) { return RowOf(format).severalPages(); }
+
 imaging::EncodeResult EncodeImageFile(FileFormat format, std::span<const imaging::Raster> pages) {
-  if (pages.empty()) return {{}, "there is no page to write"};
-  if (format == FileFormat::Tiff) return imaging::EncodeTiff(pages);
-  if (pages.size() != 1) return {{}, "the format holds one page per file"};
-  switch (format) {
-    case FileFormat::Png:
-      return imaging::EncodePng(pages[0]);
-    case FileFormat::Bmp:
-      return imaging::EncodeBmp(pages[0]);
-    default:
-      return imaging::EncodePnm(pages[0]);
-  }
+  return RowOf(format).encoder(pages);
 }
 
 }  // namespace pelorin::cli

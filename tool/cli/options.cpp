@@ -50,7 +50,7 @@ std::string Apply(const OptionSpec& entry, const std::string& value, Options& op
       break;
     case Key::Format: {
       const auto format = FormatForName(value);
-      if (!format) return "unknown output format '" + value + "' (use tif, png, bmp or pbm)";
+      if (!format) return "unknown output format '" + value + "' (use " + FormatNames() + ")";
       options.format = format;
       break;
     }

@@ -46,10 +46,10 @@ OutputTarget CleanedTargetFor(const std::string& input, const std::string& folde
     extension = StandardExtension(*format, 1);
   } else if (const std::string own = FileExtension(input); const auto ownFormat = FormatForExtension(own)) {
     target.format = *ownFormat;
-    extension = *ownFormat == FileFormat::Pnm ? std::string(StandardExtension(*ownFormat, 1)) : own;
+    extension = ExtensionHoldsOneBitPages(*ownFormat, own) ? own : std::string(StandardExtension(*ownFormat, 1));
   } else {
-    target.format = FileFormat::Png;
-    extension = StandardExtension(FileFormat::Png, 1);
+    target.format = imaging::kFormatPng;
+    extension = StandardExtension(imaging::kFormatPng, 1);
   }
   target.path = Joined(FolderFor(input, folder), FileStem(input) + "-clean." + extension);
   return target;
@@ -57,8 +57,8 @@ OutputTarget CleanedTargetFor(const std::string& input, const std::string& folde
 
 OutputTarget OverlayTargetFor(const std::string& input, const std::string& folder) {
   return {Joined(FolderFor(input, folder), FileStem(input) + "-diff." +
-                                               std::string(StandardExtension(FileFormat::Png, 24))),
-          FileFormat::Png};
+                                               std::string(StandardExtension(imaging::kFormatPng, 24))),
+          imaging::kFormatPng};
 }
 
 std::string PagePath(const std::string& path, int pageIndex) {

@@ -13,7 +13,7 @@ namespace pelorin::cli {
 // Where an output goes: the path of its first page and the format it is written in.
 struct OutputTarget {
   std::string path;
-  FileFormat format = FileFormat::Png;
+  FileFormat format = imaging::kFormatPng;
 };
 
 // The extension of the last component of `path`, without its full stop: "scan.TIF"

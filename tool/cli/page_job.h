@@ -13,10 +13,10 @@
 namespace pelorin::cli {
 
 struct PageJob {
-  std::string path;                          // the input file
-  std::int32_t pageIndex = 0;                // 0 is the first page
-  FileFormat cleanedFormat = FileFormat::Png;  // format of the cleaned image
-  std::optional<FileFormat> overlayFormat;   // encode an overlay in this format, or none
+  std::string path;                                // the input file
+  std::int32_t pageIndex = 0;                      // 0 is the first page
+  FileFormat cleanedFormat = imaging::kFormatPng;  // format of the cleaned image
+  std::optional<FileFormat> overlayFormat;         // encode an overlay in this format, or none
 };
 
 // The cleaned page comes back encoded as a file of its own whenever it will be one: in

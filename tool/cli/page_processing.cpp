@@ -1,7 +1,5 @@
 #include "cli/page_processing.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "cli/ink_overlay.h"
@@ -13,13 +11,6 @@ namespace pelorin::cli {
 namespace {
 
 using imaging::CxImage;
-
-std::uint32_t FormatCodeForPath(const std::string& path) {
-  std::string extension = imaging::ExtensionOf(path);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return imaging::FormatCodeForExtension(extension);
-}
 
 std::string EngineFailure(std::int32_t status) {
   switch (status) {
@@ -57,7 +48,7 @@ std::string RunEngine(const CxImage& mono, CxImage& cleaned) {
 
 PageResult CleanPage(const PageJob& job) {
   PageResult result;
-  const CxImage source(job.path, FormatCodeForPath(job.path), job.pageIndex);
+  const CxImage source(job.path, imaging::FormatCodeForExtension(imaging::ExtensionOf(job.path)), job.pageIndex);
   if (!source.IsValid()) {
     result.error = source.GetLastError();
     return result;

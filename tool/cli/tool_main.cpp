@@ -10,7 +10,7 @@
 #include "cli/batch_report.h"
 #include "cli/batch_runner.h"
 #include "cli/options.h"
-#include "cli/safe_file_writer.h"
+#include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
 #include "cli/worker_pool.h"
 
@@ -58,7 +58,7 @@ int RunTool(std::span<const std::string> arguments) {
   const BatchPlan plan = PlanBatch(options, sample, currentFolder);
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
 
-  RemoveTemporaryFileOnSignals();
+  imaging::RemoveTemporaryFileOnSignals();
   BatchReport report(stdout, stderr, options.quiet, ::isatty(STDERR_FILENO) == 1);
   const BatchSettings settings{options.jobs > 0 ? options.jobs : AvailableCores(), options.force};
   return RunBatch(plan, settings, report);

@@ -63,9 +63,7 @@ class Reader {
 
 constexpr std::int32_t kNoOverlay = -1;
 
-bool IsFormat(std::int32_t value) {
-  return value >= static_cast<std::int32_t>(FileFormat::Tiff) && value <= static_cast<std::int32_t>(FileFormat::Pnm);
-}
+bool IsFormat(std::int32_t value) { return value >= 0 && IsWritableFormat(static_cast<FileFormat>(value)); }
 
 void WriteRaster(Writer& writer, const imaging::Raster& raster) {
   writer.Number(raster.width);

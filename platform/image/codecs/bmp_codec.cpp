@@ -15,17 +15,17 @@ constexpr std::size_t kFileHeaderSize = 14;
 
 DecodeResult DecodeBmp(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("BMP", [&] {
-    ByteReader reader(bytes, "BMP");
-    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') Fail("This is not a BMP file: the signature \"BM\" is missing.");
+    ByteReader reader(bytes);
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') Fail("not a BMP file: the signature \"BM\" is missing");
     reader.skip(10);
     const std::uint32_t pixelOffset = reader.u32le();
     DibLayout layout;
     // An offset of 0 is written by some old programs that mean "right after the palette".
     if (pixelOffset != 0) {
-      if (pixelOffset < kFileHeaderSize) Fail("The BMP file's pixel data offset points into its header.");
+      if (pixelOffset < kFileHeaderSize) Fail("the file's pixel data offset points into its header");
       layout.pixelOffset = pixelOffset - kFileHeaderSize;
     }
-    return ReadDib(bytes.subspan(kFileHeaderSize), layout, "BMP");
+    return ReadDib(bytes.subspan(kFileHeaderSize), layout);
   });
 }
 

@@ -24,7 +24,7 @@ std::size_t PaletteEntries(const Raster& image) { return image.bpp <= 8 ? std::s
 }  // namespace
 
 DecodeResult DecodePackedDib(std::span<const std::uint8_t> dib) {
-  return RunDecoder("DIB", [&] { return ReadDib(dib, {}, "DIB"); });
+  return RunDecoder("DIB", [&] { return ReadDib(dib, {}); });
 }
 
 std::size_t PackedDibSize(const Raster& image) {

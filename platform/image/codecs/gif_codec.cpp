@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "image/codecs/internal/decode_failure.h"
+
 namespace pelorin::imaging {
 namespace {
 
@@ -17,7 +19,8 @@ namespace {
 // are the transparent index when the frame has one and the background colour
 // otherwise, and the frame's colour table is the palette.
 
-DecodeResult DecodeFailure(const std::string& what) { return {{}, "GIF: " + what}; }
+// A clause about the file; RunDecoder gives it the form of every decoder message.
+DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 
 std::string GifError(int code) {
   if (code == D_GIF_ERR_READ_FAILED) return "the file ends too early";
@@ -192,11 +195,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 DecodeResult DecodeGif(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
-  try {
-    return DecodeChecked(bytes);
-  } catch (const std::bad_alloc&) {
-    return DecodeFailure("not enough memory to decode the image");
-  }
+  return RunDecoder("GIF", [&] { return DecodeChecked(bytes); });
 }
 
 }  // namespace pelorin::imaging

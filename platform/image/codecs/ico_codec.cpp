@@ -61,14 +61,14 @@ std::optional<Candidate> Inspect(std::span<const std::uint8_t> data) {
 
 DecodeResult DecodeIco(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("ICO", [&] {
-    ByteReader reader(bytes, "ICO");
+    ByteReader reader(bytes);
     const std::uint16_t reserved = reader.u16le();
     const std::uint16_t type = reader.u16le();
-    if (reserved != 0 || (type != 1 && type != 2)) Fail("This is not an ICO or CUR file: its header is wrong.");
+    if (reserved != 0 || (type != 1 && type != 2)) Fail("not an ICO or CUR file: its header is wrong");
     const std::uint16_t count = reader.u16le();
-    if (count == 0) Fail("The ICO file holds no images.");
+    if (count == 0) Fail("the file holds no images");
     if (reader.remaining() < std::uint64_t{count} * kDirectoryEntrySize)
-      Fail("The ICO file's directory lists " + std::to_string(count) + " images but the file ends inside it.");
+      Fail("the file's directory lists " + std::to_string(count) + " images but the file ends inside it");
 
     std::optional<Candidate> best;
     for (int i = 0; i < count; ++i) {
@@ -83,15 +83,15 @@ DecodeResult DecodeIco(std::span<const std::uint8_t> bytes, const DecodeOptions&
       if (!best || candidate->area > best->area || (candidate->area == best->area && candidate->bpp > best->bpp))
         best = candidate;
     }
-    if (!best) Fail("None of the ICO file's images lies inside the file.");
+    if (!best) Fail("none of the file's images lies inside the file");
     if (best->png) {
       DecodeResult png = DecodePng(best->data);
-      if (!png.ok()) Fail(png.error);
+      if (!png.ok()) FailWithMessageOf(png);
       return std::move(png.image);
     }
     DibLayout layout;
     layout.iconEntry = true;
-    return ReadDib(best->data, layout, "ICO");
+    return ReadDib(best->data, layout);
   });
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "image/codecs/internal/decode_failure.h"
+
 namespace pelorin::imaging {
 namespace {
 
@@ -19,7 +21,8 @@ namespace {
 // decoder ask for more, whatever size it declares.
 constexpr std::uint64_t kMaxDecodedSamples = std::uint64_t{1} << 27;
 
-DecodeResult DecodeFailure(const std::string& what) { return {{}, "JPEG 2000: " + what}; }
+// A clause about the file; RunDecoder gives it the form of every decoder message.
+DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 
 constexpr std::uint8_t kJp2Signature[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 constexpr std::uint8_t kCodestreamStart[] = {0xFF, 0x4F, 0xFF, 0x51};
@@ -342,11 +345,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 DecodeResult DecodeJpeg2000(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
-  try {
-    return DecodeChecked(bytes);
-  } catch (const std::bad_alloc&) {
-    return DecodeFailure("not enough memory to decode the image");
-  }
+  return RunDecoder("JPEG 2000", [&] { return DecodeChecked(bytes); });
 }
 
 }  // namespace pelorin::imaging

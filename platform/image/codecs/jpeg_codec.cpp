@@ -13,6 +13,8 @@
 
 #include <jerror.h>
 
+#include "image/codecs/internal/decode_failure.h"
+
 namespace pelorin::imaging {
 namespace {
 
@@ -27,7 +29,8 @@ constexpr double kCentimetresPerInch = 2.54;
 // fails cleanly when a file needs more.
 constexpr long kMaxLibraryMemory = 512L << 20;
 
-DecodeResult DecodeFailure(const std::string& what) { return {{}, "JPEG: " + what}; }
+// A clause about the file; RunDecoder gives it the form of every decoder message.
+DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "JPEG: " + what}; }
 
 class JpegReadSession {
@@ -184,11 +187,7 @@ bool GreyPalette(const Raster& image) {
 }  // namespace
 
 DecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
-  try {
-    return DecodeChecked(bytes);
-  } catch (const std::bad_alloc&) {
-    return DecodeFailure("not enough memory to decode the image");
-  }
+  return RunDecoder("JPEG", [&] { return DecodeChecked(bytes); });
 }
 
 EncodeResult EncodeJpeg(const Raster& image, int quality) {

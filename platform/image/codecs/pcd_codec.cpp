@@ -29,11 +29,11 @@ DecodeResult DecodePcd(std::span<const std::uint8_t> bytes, const DecodeOptions&
   return RunDecoder("Photo CD", [&] {
     if (bytes.size() < kSignatureOffset + sizeof kSignature - 1 ||
         std::memcmp(bytes.data() + kSignatureOffset, kSignature, sizeof kSignature - 1) != 0)
-      Fail("This is not a Photo CD image pack: the signature PCD_IPI is missing.");
+      Fail("not a Photo CD image pack: the signature PCD_IPI is missing");
     if (bytes.size() < kBaseOffset + kBaseBytes)
-      Fail("The Photo CD file is truncated: it ends before its base resolution image.");
+      Fail("the file is truncated: it ends before its base resolution image");
 
-    Raster image = NewRaster(kBaseWidth, kBaseHeight, 24, "Photo CD");
+    Raster image = NewRaster(kBaseWidth, kBaseHeight, 24);
     const std::uint8_t* pair = bytes.data() + kBaseOffset;
     for (std::int32_t y = 0; y < kBaseHeight; y += 2, pair += kRowPairBytes) {
       const std::uint8_t* chroma1 = pair + 2 * kBaseWidth;

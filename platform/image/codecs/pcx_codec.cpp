@@ -56,8 +56,8 @@ class LineSource {
 
 DecodeResult DecodePcx(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("PCX", [&] {
-    ByteReader reader(bytes, "PCX");
-    if (bytes.empty() || bytes[0] != 0x0A) Fail("This is not a PCX file: the signature byte 0x0A is missing.");
+    ByteReader reader(bytes);
+    if (bytes.empty() || bytes[0] != 0x0A) Fail("not a PCX file: the signature byte 0x0A is missing");
     const auto header = reader.take(kHeaderSize);
     const int encoding = header[2];
     const int bits = header[3];
@@ -66,20 +66,20 @@ DecodeResult DecodePcx(std::span<const std::uint8_t> bytes, const DecodeOptions&
     const int xDpi = field(12), yDpi = field(14);
     const int planes = header[65];
     const int lineBytes = field(66);
-    if (encoding > 1) Fail("The PCX file uses an unknown encoding (" + std::to_string(encoding) + ").");
-    if (xMax < xMin || yMax < yMin) Fail("The PCX file declares an empty image.");
+    if (encoding > 1) Fail("the file uses an unknown encoding (" + std::to_string(encoding) + ")");
+    if (xMax < xMin || yMax < yMin) Fail("the file declares an empty image");
     const std::int64_t width = std::int64_t{xMax} - xMin + 1;
     const std::int64_t height = std::int64_t{yMax} - yMin + 1;
-    CheckImageSize(width, height, "PCX");
+    CheckImageSize(width, height);
 
     const bool planar1 = bits == 1 && planes >= 1 && planes <= 4;
     const bool packed = planes == 1 && (bits == 2 || bits == 4 || bits == 8);
     const bool trueColour = bits == 8 && (planes == 3 || planes == 4);
     if (!planar1 && !packed && !trueColour)
-      Fail("The PCX file uses " + std::to_string(bits) + " bits per pixel in " + std::to_string(planes) +
-           " planes, which is not supported.");
+      Fail("the file uses " + std::to_string(bits) + " bits per pixel in " + std::to_string(planes) +
+           " planes, which is not supported");
     if (lineBytes < (width * bits + 7) / 8)
-      Fail("The PCX file's scan lines are shorter than its width (" + std::to_string(lineBytes) + " bytes).");
+      Fail("the file's scan lines are shorter than its width (" + std::to_string(lineBytes) + " bytes)");
 
     const std::uint64_t totalBytes = static_cast<std::uint64_t>(lineBytes) * planes * height;
     // An RLE pair of two bytes gives at most 63 bytes.
@@ -87,7 +87,7 @@ DecodeResult DecodePcx(std::span<const std::uint8_t> bytes, const DecodeOptions&
     if (reader.remaining() < leastData) reader.FailTruncated();
 
     const int rasterBpp = trueColour ? 24 : (bits == 8 ? 8 : (bits == 1 && planes == 1 ? 1 : 4));
-    Raster image = NewRaster(width, height, rasterBpp, "PCX");
+    Raster image = NewRaster(width, height, rasterBpp);
     if (xDpi > 0 && yDpi > 0) {
       image.xdpi = xDpi;
       image.ydpi = yDpi;

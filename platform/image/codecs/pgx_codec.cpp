@@ -19,11 +19,11 @@ void SkipBlanks(ByteReader& reader) {
 
 std::uint32_t ReadNumber(ByteReader& reader, const char* what) {
   SkipBlanks(reader);
-  if (reader.peek() < '0' || reader.peek() > '9') Fail(std::string("The PGX file's ") + what + " is not a number.");
+  if (reader.peek() < '0' || reader.peek() > '9') Fail(std::string("the file's ") + what + " is not a number");
   std::uint64_t value = 0;
   while (!reader.atEnd() && reader.peek() >= '0' && reader.peek() <= '9') {
     value = value * 10 + (reader.u8() - '0');
-    if (value > 0x7FFFFFFF) Fail(std::string("The PGX file's ") + what + " is too large.");
+    if (value > 0x7FFFFFFF) Fail(std::string("the file's ") + what + " is too large");
   }
   return static_cast<std::uint32_t>(value);
 }
@@ -32,14 +32,14 @@ std::uint32_t ReadNumber(ByteReader& reader, const char* what) {
 
 DecodeResult DecodePgx(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("PGX", [&] {
-    ByteReader reader(bytes, "PGX");
-    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != 'G') Fail("This is not a PGX file: it does not begin with \"PG\".");
+    ByteReader reader(bytes);
+    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != 'G') Fail("not a PGX file: it does not begin with \"PG\"");
     reader.skip(2);
     SkipBlanks(reader);
     const auto order = reader.take(2);
     const bool bigEndian = order[0] == 'M' && order[1] == 'L';
     if (!bigEndian && !(order[0] == 'L' && order[1] == 'M'))
-      Fail("The PGX file's byte order is neither ML nor LM.");
+      Fail("the file's byte order is neither ML nor LM");
     SkipBlanks(reader);
     bool isSigned = false;
     if (reader.peek() == '+' || reader.peek() == '-') isSigned = reader.u8() == '-';
@@ -47,16 +47,16 @@ DecodeResult DecodePgx(std::span<const std::uint8_t> bytes, const DecodeOptions&
     const std::uint32_t width = ReadNumber(reader, "width");
     const std::uint32_t height = ReadNumber(reader, "height");
     if (depth < 1 || depth > kMaxDepth)
-      Fail("The PGX file uses " + std::to_string(depth) + " bits per sample; 1 to 16 are supported.");
+      Fail("the file uses " + std::to_string(depth) + " bits per sample; 1 to 16 are supported");
     SkipBlanks(reader);
     const std::uint8_t end = reader.u8();
     if (end == '\r' && !reader.atEnd() && reader.peek() == '\n') reader.skip(1);
-    else if (end != '\n') Fail("The PGX file's header does not end with a line break.");
-    CheckImageSize(width, height, "PGX");
+    else if (end != '\n') Fail("the file's header does not end with a line break");
+    CheckImageSize(width, height);
 
     const int sampleBytes = depth > 8 ? 2 : 1;
     const auto data = reader.take(std::uint64_t{width} * height * sampleBytes);
-    Raster image = NewRaster(width, height, 8, "PGX");
+    Raster image = NewRaster(width, height, 8);
     image.palette = GreyPalette(8);
     const std::int64_t maximum = (std::int64_t{1} << depth) - 1;
     const std::int64_t offset = isSigned ? std::int64_t{1} << (depth - 1) : 0;

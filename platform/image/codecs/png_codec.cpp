@@ -12,6 +12,8 @@
 #include "image/codecs/internal/encodable_raster.h"
 #include "image/raster_access.h"
 
+#include "image/codecs/internal/decode_failure.h"
+
 namespace pelorin::imaging {
 namespace {
 
@@ -25,7 +27,8 @@ constexpr double kMetresPerInch = 0.0254;
 // Deflate cannot expand its input more than 1032 times.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
-DecodeResult DecodeFailure(const std::string& what) { return {{}, "PNG: " + what}; }
+// A clause about the file; RunDecoder gives it the form of every decoder message.
+DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "PNG: " + what}; }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
@@ -368,11 +371,7 @@ std::string CheckEncodable(const Raster& image) {
 }  // namespace
 
 DecodeResult DecodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
-  try {
-    return DecodeChecked(bytes);
-  } catch (const std::bad_alloc&) {
-    return DecodeFailure("not enough memory to decode the image");
-  }
+  return RunDecoder("PNG", [&] { return DecodeChecked(bytes); });
 }
 
 EncodeResult EncodePng(const Raster& image) {

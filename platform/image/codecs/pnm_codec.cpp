@@ -41,11 +41,11 @@ class TokenReader {
   std::uint32_t number(std::uint32_t limit, const char* what) {
     skipSeparators();
     if (reader_.atEnd()) reader_.FailTruncated();
-    if (reader_.peek() < '0' || reader_.peek() > '9') Fail(std::string("The PNM file's ") + what + " is not a number.");
+    if (reader_.peek() < '0' || reader_.peek() > '9') Fail(std::string("the file's ") + what + " is not a number");
     std::uint64_t value = 0;
     while (!reader_.atEnd() && reader_.peek() >= '0' && reader_.peek() <= '9') {
       value = value * 10 + (reader_.u8() - '0');
-      if (value > limit) Fail(std::string("The PNM file's ") + what + " is too large.");
+      if (value > limit) Fail(std::string("the file's ") + what + " is too large");
     }
     return static_cast<std::uint32_t>(value);
   }
@@ -54,7 +54,7 @@ class TokenReader {
   bool bit() {
     skipSeparators();
     const std::uint8_t c = reader_.u8();
-    if (c != '0' && c != '1') Fail("The plain PBM file holds a character other than 0 and 1 in its pixels.");
+    if (c != '0' && c != '1') Fail("the plain PBM file holds a character other than 0 and 1 in its pixels");
     return c == '1';
   }
 
@@ -66,9 +66,9 @@ class TokenReader {
 
 DecodeResult DecodePnm(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("PNM", [&] {
-    ByteReader reader(bytes, "PNM");
+    ByteReader reader(bytes);
     if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6')
-      Fail("This is not a PNM file: it does not begin with P1 to P6.");
+      Fail("not a PNM file: it does not begin with P1 to P6");
     reader.skip(2);
     const int kind = bytes[1] - '0';
     const bool plain = kind <= 3;
@@ -79,11 +79,11 @@ DecodeResult DecodePnm(std::span<const std::uint8_t> bytes, const DecodeOptions&
     const std::uint32_t width = tokens.number(0x7FFFFFFF, "width");
     const std::uint32_t height = tokens.number(0x7FFFFFFF, "height");
     const std::uint32_t maxValue = bitmap ? 1 : tokens.number(65535, "maximum value");
-    if (maxValue == 0) Fail("The PNM file's maximum value is 0.");
-    CheckImageSize(width, height, "PNM");
+    if (maxValue == 0) Fail("the file's maximum value is 0");
+    CheckImageSize(width, height);
     if (!plain) {
       // Exactly one whitespace character separates the header from binary pixels.
-      if (!IsSpace(reader.u8())) Fail("The PNM file's header is not followed by whitespace.");
+      if (!IsSpace(reader.u8())) Fail("the file's header is not followed by whitespace");
     }
 
     const std::uint64_t samples = std::uint64_t{width} * height * channels;
@@ -95,7 +95,7 @@ DecodeResult DecodePnm(std::span<const std::uint8_t> bytes, const DecodeOptions&
     else leastData = samples * sampleBytes;
     if (reader.remaining() < leastData) reader.FailTruncated();
 
-    Raster image = NewRaster(width, height, bitmap ? 1 : (channels == 3 ? 24 : 8), "PNM");
+    Raster image = NewRaster(width, height, bitmap ? 1 : (channels == 3 ? 24 : 8));
     if (bitmap) image.palette = {kBlack, kWhite};
     else if (channels == 1) image.palette = GreyPalette(8);
 

@@ -64,8 +64,8 @@ class RowSource {
 
 DecodeResult DecodeSunRaster(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("Sun raster", [&] {
-    ByteReader reader(bytes, "Sun raster");
-    if (bytes.size() < 4 || reader.u32be() != kMagic) Fail("This is not a Sun raster file: the signature is missing.");
+    ByteReader reader(bytes);
+    if (bytes.size() < 4 || reader.u32be() != kMagic) Fail("not a Sun raster file: the signature is missing");
     const std::uint32_t width = reader.u32be();
     const std::uint32_t height = reader.u32be();
     const std::uint32_t depth = reader.u32be();
@@ -75,14 +75,14 @@ DecodeResult DecodeSunRaster(std::span<const std::uint8_t> bytes, const DecodeOp
     const std::uint32_t mapLength = reader.u32be();
 
     if (depth != 1 && depth != 8 && depth != 24 && depth != 32)
-      Fail("The Sun raster file uses " + std::to_string(depth) + " bits per pixel, which is not supported.");
+      Fail("the file uses " + std::to_string(depth) + " bits per pixel, which is not supported");
     if (type != kTypeOld && type != kTypeStandard && type != kTypeByteEncoded && type != kTypeRgb)
-      Fail("The Sun raster file uses an unsupported storage type (" + std::to_string(type) + ").");
+      Fail("the file uses an unsupported storage type (" + std::to_string(type) + ")");
     if (mapType != kMapNone && mapType != kMapRgb && mapType != kMapRaw)
-      Fail("The Sun raster file has an unknown colour map type (" + std::to_string(mapType) + ").");
+      Fail("the file has an unknown colour map type (" + std::to_string(mapType) + ")");
     if (mapType == kMapRgb && mapLength % 3 != 0)
-      Fail("The Sun raster file's colour map length is not a multiple of 3.");
-    CheckImageSize(width, height, "Sun raster");
+      Fail("the file's colour map length is not a multiple of 3");
+    CheckImageSize(width, height);
     const auto map = reader.take(mapLength);
 
     // Rows are padded to a multiple of 16 bits.
@@ -93,7 +93,7 @@ DecodeResult DecodeSunRaster(std::span<const std::uint8_t> bytes, const DecodeOp
     const std::uint64_t leastData = encoded ? (totalBytes + 255) / 256 : totalBytes;
     if (reader.remaining() < leastData) reader.FailTruncated();
 
-    Raster image = NewRaster(width, height, depth <= 8 ? static_cast<int>(depth) : 24, "Sun raster");
+    Raster image = NewRaster(width, height, depth <= 8 ? static_cast<int>(depth) : 24);
     if (depth <= 8) {
       if (mapType == kMapRgb && mapLength > 0) {
         const std::size_t entries = mapLength / 3;

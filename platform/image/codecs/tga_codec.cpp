@@ -53,29 +53,29 @@ Header ReadHeader(ByteReader& reader) {
     case 1: h.kind = Kind::kColourMapped; break;
     case 2: h.kind = Kind::kTrueColour; break;
     case 3: h.kind = Kind::kGrey; break;
-    default: Fail("The TGA file has an unsupported image type (" + std::to_string(h.imageType) + ").");
+    default: Fail("the file has an unsupported image type (" + std::to_string(h.imageType) + ")");
   }
   if (h.imageType != 1 && h.imageType != 2 && h.imageType != 3 && h.imageType != 9 && h.imageType != 10 &&
       h.imageType != 11)
-    Fail("The TGA file has an unsupported image type (" + std::to_string(h.imageType) + ").");
-  if (h.colourMapType > 1) Fail("The TGA file has an unknown colour map type (" + std::to_string(h.colourMapType) + ").");
+    Fail("the file has an unsupported image type (" + std::to_string(h.imageType) + ")");
+  if (h.colourMapType > 1) Fail("the file has an unknown colour map type (" + std::to_string(h.colourMapType) + ")");
 
   const int bits = h.pixelBits;
   bool depthOk = false;
   switch (h.kind) {
     case Kind::kColourMapped: {
-      if (h.colourMapType != 1) Fail("The colour-mapped TGA file has no colour map.");
+      if (h.colourMapType != 1) Fail("the file has no colour map");
       const int e = h.mapEntryBits;
       if (e != 15 && e != 16 && e != 24 && e != 32)
-        Fail("The TGA file's colour map uses " + std::to_string(e) + "-bit entries, which is not supported.");
+        Fail("the file's colour map uses " + std::to_string(e) + "-bit entries, which is not supported");
       depthOk = bits == 8 || bits == 16;
       break;
     }
     case Kind::kTrueColour: depthOk = bits == 15 || bits == 16 || bits == 24 || bits == 32; break;
     case Kind::kGrey: depthOk = bits == 8 || bits == 16; break;
   }
-  if (!depthOk) Fail("The TGA file uses " + std::to_string(bits) + " bits per pixel for its image type, which is not supported.");
-  CheckImageSize(h.width, h.height, "TGA");
+  if (!depthOk) Fail("the file uses " + std::to_string(bits) + " bits per pixel for its image type, which is not supported");
+  CheckImageSize(h.width, h.height);
   return h;
 }
 
@@ -123,7 +123,7 @@ Colour DecodeColour(const std::uint8_t* p, int bits, int alphaBits) {
 
 DecodeResult DecodeTga(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("TGA", [&] {
-    ByteReader reader(bytes, "TGA");
+    ByteReader reader(bytes);
     const Header h = ReadHeader(reader);
     const int alphaBits = ExtensionAllowsAlpha(bytes) ? h.descriptor & 0x0F : 0;
     const bool alpha = alphaBits > 0;
@@ -149,7 +149,7 @@ DecodeResult DecodeTga(std::span<const std::uint8_t> bytes, const DecodeOptions&
 
     const bool indexedOutput = (h.kind == Kind::kColourMapped && h.pixelBits == 8 && h.mapFirst + h.mapLength <= 256) ||
                                h.kind == Kind::kGrey;
-    Raster image = NewRaster(h.width, h.height, indexedOutput ? 8 : 24, "TGA");
+    Raster image = NewRaster(h.width, h.height, indexedOutput ? 8 : 24);
     if (h.kind == Kind::kGrey) image.palette = GreyPalette(8);
     std::vector<std::uint8_t> paletteAlpha;
     if (h.kind == Kind::kColourMapped && indexedOutput) {

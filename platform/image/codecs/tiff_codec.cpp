@@ -14,6 +14,8 @@
 #include "image/codecs/internal/encodable_raster.h"
 #include "image/raster_access.h"
 
+#include "image/codecs/internal/decode_failure.h"
+
 namespace pelorin::imaging {
 namespace {
 
@@ -27,7 +29,8 @@ using tiff_detail::TiffMessages;
 
 constexpr double kCentimetresPerInch = 2.54;
 
-DecodeResult DecodeFailure(const std::string& what) { return {{}, "TIFF: " + what}; }
+// A clause about the file; RunDecoder gives it the form of every decoder message.
+DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "TIFF: " + what}; }
 
 // libtiff's own account of a failure: its first error, else the fallback with the
@@ -513,11 +516,7 @@ std::string WritePage(TIFF* tif, const Raster& image, const TiffMessages& messag
 }  // namespace
 
 DecodeResult DecodeTiff(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
-  try {
-    return DecodeChecked(bytes, options);
-  } catch (const std::bad_alloc&) {
-    return DecodeFailure("not enough memory to decode the image");
-  }
+  return RunDecoder("TIFF", [&] { return DecodeChecked(bytes, options); });
 }
 
 int CountTiffPages(std::span<const std::uint8_t> bytes) {

@@ -17,7 +17,7 @@ std::uint64_t ReadMultiByte(ByteReader& reader) {
   for (;;) {
     const std::uint8_t byte = reader.u8();
     value = value << 7 | (byte & 0x7F);
-    if (value > 0xFFFFFFFFu) Fail("The WBMP file's header holds a malformed number.");
+    if (value > 0xFFFFFFFFu) Fail("the file's header holds a malformed number");
     if ((byte & 0x80) == 0) return value;
   }
 }
@@ -26,18 +26,18 @@ std::uint64_t ReadMultiByte(ByteReader& reader) {
 
 DecodeResult DecodeWbmp(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
   return RunDecoder("WBMP", [&] {
-    ByteReader reader(bytes, "WBMP");
+    ByteReader reader(bytes);
     const std::uint64_t type = ReadMultiByte(reader);
-    if (type != 0) Fail("The WBMP file is of type " + std::to_string(type) + "; only type 0 is supported.");
+    if (type != 0) Fail("the file is of type " + std::to_string(type) + "; only type 0 is supported");
     const std::uint8_t fixedHeader = reader.u8();
-    if (fixedHeader != 0) Fail("The WBMP file's fixed header is not 0, which type 0 requires.");
+    if (fixedHeader != 0) Fail("the file's fixed header is not 0, which type 0 requires");
     const std::uint64_t width = ReadMultiByte(reader);
     const std::uint64_t height = ReadMultiByte(reader);
-    CheckImageSize(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), "WBMP");
+    CheckImageSize(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height));
     const std::uint64_t rowBytes = (width + 7) / 8;
     const auto data = reader.take(rowBytes * height);
 
-    Raster image = NewRaster(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), 1, "WBMP");
+    Raster image = NewRaster(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), 1);
     image.palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};
     for (std::int32_t y = 0; y < image.height; ++y)
       std::memcpy(image.row(y), data.data() + static_cast<std::uint64_t>(y) * rowBytes, static_cast<std::size_t>(rowBytes));

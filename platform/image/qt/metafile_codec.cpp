@@ -14,6 +14,7 @@
 #include "image/qt/internal/render_geometry.h"
 #include "image/qt/internal/wmf_player.h"
 #include "image/qt/internal/work_budget.h"
+#include "image/codecs/internal/decode_failure.h"
 #include "image/metafile_registration.h"
 
 namespace pelorin::imaging {
@@ -147,7 +148,7 @@ bool IsMetafile(std::span<const std::uint8_t> bytes) {
 void RegisterMetafileCodec() { RegisterMetafileDecoder(DecodeMetafile, IsMetafile); }
 
 DecodeResult DecodeMetafile(std::span<const std::uint8_t> bytes, const DecodeOptions& /*options*/) {
-  return RenderMetafile(bytes, kMetafileMaxSide);
+  return RunDecoder("Windows metafile", [&] { return RenderMetafile(bytes, kMetafileMaxSide); });
 }
 
 DecodeResult RenderMetafile(std::span<const std::uint8_t> bytes, int maxSide) {

@@ -16,7 +16,7 @@ TEST(ParseCommandLine, ReadsEveryOptionInShortAndLongSpelling) {
   for (const Options& options : {shortForm.options, longForm.options}) {
     EXPECT_EQ(options.inputs, std::vector<std::string>{"a.png"});
     EXPECT_EQ(options.outputFile, "out.tif");
-    EXPECT_EQ(options.format, FileFormat::Pnm);
+    EXPECT_EQ(options.format, imaging::kFormatPnm);
     EXPECT_EQ(options.jobs, 3);
     EXPECT_TRUE(options.quiet);
     EXPECT_TRUE(options.force);

@@ -24,20 +24,20 @@ TEST_P(CleanedNames, FollowTheInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutputNaming, CleanedNames,
-    testing::Values(NamingCase{"scan.png", "", std::nullopt, "scan-clean.png", FileFormat::Png},
-                    NamingCase{"in/scan.TIF", "", std::nullopt, "in/scan-clean.TIF", FileFormat::Tiff},
-                    NamingCase{"in/scan.tiff", "out", std::nullopt, "out/scan-clean.tiff", FileFormat::Tiff},
-                    NamingCase{"photo.jpg", "", std::nullopt, "photo-clean.png", FileFormat::Png},
-                    NamingCase{"grey.pgm", "", std::nullopt, "grey-clean.pbm", FileFormat::Pnm},
-                    NamingCase{"a.v2/page", "", std::nullopt, "a.v2/page-clean.png", FileFormat::Png},
-                    NamingCase{"/abs/.hidden", "", std::nullopt, "/abs/.hidden-clean.png", FileFormat::Png},
-                    NamingCase{"scan.png", "/out/", FileFormat::Tiff, "/out/scan-clean.tif", FileFormat::Tiff},
-                    NamingCase{"scan.tif", "", FileFormat::Bmp, "scan-clean.bmp", FileFormat::Bmp}));
+    testing::Values(NamingCase{"scan.png", "", std::nullopt, "scan-clean.png", imaging::kFormatPng},
+                    NamingCase{"in/scan.TIF", "", std::nullopt, "in/scan-clean.TIF", imaging::kFormatTiff},
+                    NamingCase{"in/scan.tiff", "out", std::nullopt, "out/scan-clean.tiff", imaging::kFormatTiff},
+                    NamingCase{"photo.jpg", "", std::nullopt, "photo-clean.png", imaging::kFormatPng},
+                    NamingCase{"grey.pgm", "", std::nullopt, "grey-clean.pbm", imaging::kFormatPnm},
+                    NamingCase{"a.v2/page", "", std::nullopt, "a.v2/page-clean.png", imaging::kFormatPng},
+                    NamingCase{"/abs/.hidden", "", std::nullopt, "/abs/.hidden-clean.png", imaging::kFormatPng},
+                    NamingCase{"scan.png", "/out/", imaging::kFormatTiff, "/out/scan-clean.tif", imaging::kFormatTiff},
+                    NamingCase{"scan.tif", "", imaging::kFormatBmp, "scan-clean.bmp", imaging::kFormatBmp}));
 
 TEST(OutputNaming, OverlaysArePngBesideTheInputOrInTheFolder) {
   EXPECT_EQ(OverlayTargetFor("in/scan.tif", "").path, "in/scan-diff.png");
   EXPECT_EQ(OverlayTargetFor("in/scan.tif", "diffs").path, "diffs/scan-diff.png");
-  EXPECT_EQ(OverlayTargetFor("in/scan.tif", "").format, FileFormat::Png);
+  EXPECT_EQ(OverlayTargetFor("in/scan.tif", "").format, imaging::kFormatPng);
 }
 
 TEST(OutputNaming, LaterPagesGetANumberBeforeTheExtension) {

@@ -29,14 +29,14 @@ PageResult EncodedResult() {
 }
 
 TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
-  const PageJob job{"in/scan ü.tif", 7, FileFormat::Tiff, FileFormat::Bmp};
+  const PageJob job{"in/scan ü.tif", 7, imaging::kFormatTiff, imaging::kFormatBmp};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
   ASSERT_TRUE(decodedJob);
   EXPECT_EQ(decodedJob->path, job.path);
   EXPECT_EQ(decodedJob->pageIndex, 7);
-  EXPECT_EQ(decodedJob->cleanedFormat, FileFormat::Tiff);
-  EXPECT_EQ(decodedJob->overlayFormat, FileFormat::Bmp);
-  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, FileFormat::Png, std::nullopt}))->overlayFormat);
+  EXPECT_EQ(decodedJob->cleanedFormat, imaging::kFormatTiff);
+  EXPECT_EQ(decodedJob->overlayFormat, imaging::kFormatBmp);
+  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatPng, std::nullopt}))->overlayFormat);
 
   const PageResult result = SampleResult();
   const auto decoded = DecodePageResult(EncodePageResult(result));
@@ -65,7 +65,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
 }
 
 TEST(WireFormat, RefusesEveryTruncationAndTrailingBytes) {
-  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, FileFormat::Png, FileFormat::Png});
+  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, imaging::kFormatPng, imaging::kFormatPng});
   const std::vector<std::uint8_t> result = EncodePageResult(SampleResult());
   for (std::size_t size = 0; size < job.size(); ++size)
     EXPECT_FALSE(DecodePageJob(std::span(job).first(size))) << size;

@@ -1,13 +1,11 @@
 // ByteReader: bounds-checked sequential reading of a file held in memory. Every read
-// that would pass the end of the bytes ends the decode through Fail() with the text
-// "The <format> file is truncated.", so a decoder never reads outside its input.
+// that would pass the end of the bytes ends the decode through Fail() with the clause
+// "the file is truncated", so a decoder never reads outside its input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "image/codecs/internal/decode_failure.h"
 
@@ -15,8 +13,7 @@ namespace pelorin::imaging {
 
 class ByteReader {
  public:
-  // `format` names the format in error texts ("BMP", "TGA"); it must outlive the reader.
-  ByteReader(std::span<const std::uint8_t> bytes, std::string_view format) : bytes_(bytes), format_(format) {}
+  explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::size_t size() const { return bytes_.size(); }
   std::size_t position() const { return position_; }
@@ -67,11 +64,10 @@ class ByteReader {
            static_cast<std::uint32_t>(b[2]) << 8 | static_cast<std::uint32_t>(b[3]);
   }
 
-  [[noreturn]] void FailTruncated() const { Fail("The " + std::string(format_) + " file is truncated."); }
+  [[noreturn]] void FailTruncated() const { Fail("the file is truncated"); }
 
  private:
   std::span<const std::uint8_t> bytes_;
-  std::string_view format_;
   std::size_t position_ = 0;
 };
 

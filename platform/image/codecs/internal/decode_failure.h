@@ -1,11 +1,15 @@
-// The single error path of every decoder: a decoder's body throws DecodeFailure with
-// a text naming what is wrong with the file, and RunDecoder turns that (or a failed
-// allocation) into a DecodeResult with an empty image. Nothing else escapes a decoder.
+// The single error path of every decoder, and the one form of its messages:
+// "PNG: the file is truncated." A decoder's body either throws DecodeFailure through
+// Fail() or, for a codec built on a C library that reports through return values,
+// returns a DecodeResult whose error is such a clause; RunDecoder turns either, and a
+// failed allocation, into a DecodeResult with an empty image and the message in that
+// form. Nothing else escapes a decoder.
 #pragma once
 
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "image/raster.h"
@@ -14,23 +18,42 @@ namespace pelorin::imaging {
 
 struct DecodeFailure {
   std::string message;
+  bool complete = false;  // already a whole message, from a decoder this one called
 };
 
-// Ends the current decode with `message` as the error text.
-[[noreturn]] inline void Fail(std::string message) { throw DecodeFailure{std::move(message)}; }
+// Ends the current decode with `clause`: what is wrong with the file, in lower case,
+// without the format's name or a final full stop ("the file is truncated").
+[[noreturn]] inline void Fail(std::string clause) { throw DecodeFailure{std::move(clause)}; }
 
-// Runs `body` (a callable returning a Raster) and returns its image, or an empty image
-// and the error text of the DecodeFailure it threw. `format` names the format in the
-// text given when memory runs short.
+// Ends the current decode with the message of a decoder that this one called (an icon's
+// PNG entry), unchanged.
+[[noreturn]] inline void FailWithMessageOf(const DecodeResult& nested) { throw DecodeFailure{nested.error, true}; }
+
+// "FORMAT: clause." A clause whose first word is written with a capital and small
+// letters (a library's "Premature end of data") gets a small first letter; a clause
+// that already ends a sentence gets no second full stop.
+std::string DecoderMessage(std::string_view format, std::string_view clause);
+
+// Runs `body` (a callable returning a Raster, or a DecodeResult whose error is a clause)
+// and returns its image, or an empty image and the message of its failure. `format`
+// names the format in the message ("PNG", "JPEG 2000").
 template <typename Body>
 DecodeResult RunDecoder(std::string_view format, Body&& body) {
+  DecodeResult result;
   try {
-    return {std::forward<Body>(body)(), {}};
+    if constexpr (std::is_same_v<std::invoke_result_t<Body>, Raster>) {
+      result.image = std::forward<Body>(body)();
+    } else {
+      result = std::forward<Body>(body)();
+    }
   } catch (const DecodeFailure& failure) {
-    return {{}, failure.message};
+    return {{}, failure.complete ? failure.message : DecoderMessage(format, failure.message)};
   } catch (const std::bad_alloc&) {
-    return {{}, "There is not enough memory to decode this " + std::string(format) + " image."};
+    return {{}, DecoderMessage(format, "there is not enough memory to decode the image")};
   }
+  if (!result.error.empty()) return {{}, DecoderMessage(format, result.error)};
+  if (result.image.empty()) return {{}, DecoderMessage(format, "the image is empty")};
+  return result;
 }
 
 }  // namespace pelorin::imaging

@@ -65,12 +65,12 @@ std::uint16_t FieldU16(std::span<const std::uint8_t> header, std::size_t offset)
   return static_cast<std::uint16_t>(header[offset] | header[offset + 1] << 8);
 }
 
-DibHeader ReadHeader(ByteReader& reader, const DibLayout& layout, const std::string& name) {
+DibHeader ReadHeader(ByteReader& reader, const DibLayout& layout) {
   DibHeader h;
   h.headerSize = reader.u32le();
   const bool known = h.headerSize == 12 || (h.headerSize >= 16 && h.headerSize <= 64) || h.headerSize == 108 ||
                      h.headerSize == 124;
-  if (!known) Fail("The " + name + " file has an unsupported header size of " + std::to_string(h.headerSize) + " bytes.");
+  if (!known) Fail("the file has an unsupported header size of " + std::to_string(h.headerSize) + " bytes");
   reader.seek(0);
   const auto header = reader.take(h.headerSize);
 
@@ -96,9 +96,9 @@ DibHeader ReadHeader(ByteReader& reader, const DibLayout& layout, const std::str
 
   switch (h.compression) {
     case kJpeg:
-      Fail("The " + name + " file " + (h.os2 ? "uses OS/2 RLE24 compression" : "holds JPEG data") + ", which is not supported.");
+      Fail(std::string("the file ") + (h.os2 ? "uses OS/2 RLE24 compression" : "holds JPEG data") + ", which is not supported");
     case kPng:
-      Fail("The " + name + " file holds PNG data, which is not supported.");
+      Fail("the file holds PNG data, which is not supported");
     case kRgb:
     case kRle8:
     case kRle4:
@@ -106,11 +106,11 @@ DibHeader ReadHeader(ByteReader& reader, const DibLayout& layout, const std::str
     case kAlphaBitFields:
       break;
     default:
-      Fail("The " + name + " file uses an unknown compression method (" + std::to_string(h.compression) + ").");
+      Fail("the file uses an unknown compression method (" + std::to_string(h.compression) + ")");
   }
-  if (h.planes != 1) Fail("The " + name + " file declares " + std::to_string(h.planes) + " colour planes; only 1 is valid.");
+  if (h.planes != 1) Fail("the file declares " + std::to_string(h.planes) + " colour planes; only 1 is valid");
   if (h.bpp != 1 && h.bpp != 2 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32)
-    Fail("The " + name + " file uses " + std::to_string(h.bpp) + " bits per pixel, which is not supported.");
+    Fail("the file uses " + std::to_string(h.bpp) + " bits per pixel, which is not supported");
 
   switch (h.compression) {
     case kRgb:
@@ -118,18 +118,18 @@ DibHeader ReadHeader(ByteReader& reader, const DibLayout& layout, const std::str
     case kRle8:
     case kRle4:
       if (h.bpp != (h.compression == kRle8 ? 8 : 4))
-        Fail("The " + name + " file's RLE compression does not match its " + std::to_string(h.bpp) + " bits per pixel.");
-      if (h.topDown) Fail("The " + name + " file is stored top-down and RLE compressed, which is not allowed.");
+        Fail("the file's RLE compression does not match its " + std::to_string(h.bpp) + " bits per pixel");
+      if (h.topDown) Fail("the file is stored top-down and RLE compressed, which is not allowed");
       break;
     case kBitFields:
     case kAlphaBitFields:
-      if (h.os2 && h.compression == kBitFields) Fail("The " + name + " file uses OS/2 Huffman compression, which is not supported.");
-      if (h.bpp != 16 && h.bpp != 32) Fail("The " + name + " file uses bit fields with " + std::to_string(h.bpp) + " bits per pixel.");
+      if (h.os2 && h.compression == kBitFields) Fail("the file uses OS/2 Huffman compression, which is not supported");
+      if (h.bpp != 16 && h.bpp != 32) Fail("the file uses bit fields with " + std::to_string(h.bpp) + " bits per pixel");
       break;
   }
 
   if (layout.iconEntry) h.height /= 2;
-  CheckImageSize(h.width, h.height, name);
+  CheckImageSize(h.width, h.height);
 
   if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
     const int count = h.compression == kAlphaBitFields ? 4 : 3;
@@ -273,17 +273,16 @@ void ApplyIconMask(std::span<const std::uint8_t> dib, std::uint64_t maskOffset, 
 
 }  // namespace
 
-Raster ReadDib(std::span<const std::uint8_t> dib, const DibLayout& layout, std::string_view format) {
-  const std::string name(format);
-  ByteReader reader(dib, format);
-  const DibHeader h = ReadHeader(reader, layout, name);
+Raster ReadDib(std::span<const std::uint8_t> dib, const DibLayout& layout) {
+  ByteReader reader(dib);
+  const DibHeader h = ReadHeader(reader, layout);
   const int rasterBpp = h.bpp == 2 ? 4 : (h.bpp > 8 ? 24 : h.bpp);
-  Raster image = NewRaster(h.width, h.height, rasterBpp, name);
+  Raster image = NewRaster(h.width, h.height, rasterBpp);
   const std::uint64_t paletteOffset = reader.position();
   const std::uint64_t declared = ReadPalette(reader, h, rasterBpp, image.palette);
   const std::uint64_t pixelOffset =
       layout.pixelOffset.value_or(paletteOffset + declared * (h.headerSize == 12 ? 3 : 4));
-  if (pixelOffset < h.headerSize) Fail("The " + name + " file's pixel data offset points into its header.");
+  if (pixelOffset < h.headerSize) Fail("the file's pixel data offset points into its header");
   reader.seek(pixelOffset);
 
   if (h.compression == kRle8 || h.compression == kRle4) {

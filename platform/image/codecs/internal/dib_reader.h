@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 
 #include "image/raster.h"
 
@@ -24,8 +23,8 @@ struct DibLayout {
 // Windows info, V2, V3, V4 and V5 (40, 52, 56, 108, 124 bytes). Depths 1, 2, 4, 8, 16,
 // 24 and 32 bits, uncompressed, RLE8, RLE4 and bit fields; bottom-up and top-down rows.
 // 1- to 8-bit DIBs keep their palette (2-bit ones become 4-bit); 16- and 32-bit ones
-// become 24-bit with alpha where a mask gives one. Fails through Fail() with a text
-// naming `format` ("BMP", "ICO") when the DIB is broken or unsupported.
-Raster ReadDib(std::span<const std::uint8_t> dib, const DibLayout& layout, std::string_view format);
+// become 24-bit with alpha where a mask gives one. Fails through Fail() when the DIB is
+// broken or unsupported.
+Raster ReadDib(std::span<const std::uint8_t> dib, const DibLayout& layout);
 
 }  // namespace pelorin::imaging

@@ -8,15 +8,15 @@
 
 namespace pelorin::imaging {
 
-void CheckImageSize(std::int64_t width, std::int64_t height, std::string_view format) {
+void CheckImageSize(std::int64_t width, std::int64_t height) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
-  if (width < 1 || height < 1) Fail("The " + std::string(format) + " file declares an empty image (" + size + ").");
+  if (width < 1 || height < 1) Fail("the file declares an empty image (" + size + ")");
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount)
-    Fail("The " + std::string(format) + " file declares an image too large to open (" + size + " pixels).");
+    Fail("the file declares an image too large to open (" + size + " pixels)");
 }
 
-Raster NewRaster(std::int64_t width, std::int64_t height, int bpp, std::string_view format) {
-  CheckImageSize(width, height, format);
+Raster NewRaster(std::int64_t width, std::int64_t height, int bpp) {
+  CheckImageSize(width, height);
   Raster image;
   image.width = static_cast<std::int32_t>(width);
   image.height = static_cast<std::int32_t>(height);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "image/raster.h"
@@ -12,12 +11,12 @@
 namespace pelorin::imaging {
 
 // Fails (DecodeFailure) unless 1 <= width, height <= kMaxDimension and
-// width * height <= kMaxPixelCount; `format` names the format in the text.
-void CheckImageSize(std::int64_t width, std::int64_t height, std::string_view format);
+// width * height <= kMaxPixelCount.
+void CheckImageSize(std::int64_t width, std::int64_t height);
 
 // A raster of width x height at `bpp` (1, 4, 8 or 24) after CheckImageSize: pixels 0,
 // for indexed depths a palette of 2^bpp black entries, no alpha, no transparency, 96 dpi.
-Raster NewRaster(std::int64_t width, std::int64_t height, int bpp, std::string_view format);
+Raster NewRaster(std::int64_t width, std::int64_t height, int bpp);
 
 // 2^bpp evenly spaced greys from black (index 0) to white (last index).
 std::vector<RgbQuad> GreyPalette(int bpp);
