@@ -50,7 +50,8 @@ std::int64_t CountRemovedInk(const imaging::Raster& before, const imaging::Raste
       std::uint64_t wordAfter;
       std::memcpy(&wordBefore, a + i, 8);
       std::memcpy(&wordAfter, b + i, 8);
-      removed += std::popcount((wordBefore ^ flipBefore) & ~(wordAfter ^ flipAfter));
+      const std::uint64_t lost = (wordBefore ^ flipBefore) & ~(wordAfter ^ flipAfter);
+      if (lost != 0) removed += std::popcount(lost);
     }
     for (; i < used; ++i) {
       auto lost = static_cast<std::uint8_t>((a[i] ^ flipBefore) & ~(b[i] ^ flipAfter));
