@@ -18,7 +18,8 @@ cd "$root"
 echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality
+cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
+  pelorin_cli formgen codec_floor
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +50,9 @@ cp "$work"/*.png "$results/"
 echo "== engine stages =="
 "$build/bench/engine_bench" --benchmark_min_time=0.3 --benchmark_format=console --benchmark_color=false \
   2>/dev/null | grep -E '^(Benchmark|PL_Run|Stage|Memcpy)' >"$work/stages.txt"
+
+echo "== the tool on files, beside the codec libraries alone =="
+"$root/bench/tool_throughput.sh" "$build" "$work/tool.md"
 
 echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
@@ -99,6 +103,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "A larger crop of the clean A4 page at 300 dpi, before and after Pelorin:"
   echo
   echo "![before and after](results/a4-before-after.png)"
+  echo
+  echo "## The tool on files"
+  echo
+  echo "\`bench/tool_throughput.sh\`: the command-line tool \`pelorin\` on whole files, beside \`codec_floor\` (bench/codec_floor.cpp), which decodes and encodes the same pages with libtiff or libpng alone, in one process."
+  echo
+  cat "$work/tool.md"
   echo
   echo "## Engine stages"
   echo

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "image/raster.h"
 #include "win32/global_memory.h"
@@ -104,6 +105,8 @@ class CxImage {
 
   // The pixels, palette, alpha, transparency and resolution.
   const Raster& GetRaster() const { return raster_; }
+  // Hands the raster over without copying it and leaves the image empty.
+  Raster TakeRaster() { return std::exchange(raster_, Raster{}); }
 
  private:
   void Load(const std::string& path, std::uint32_t formatCode, int pageIndex);

@@ -111,6 +111,44 @@ TEST(TiffDecode, BilevelKeepsBlackAsThePhotometricSays) {
   EXPECT_EQ(palette.image.bpp, 1);
 }
 
+// An uncompressed little-endian bilevel TIFF, 13 pixels wide and 2 rows high, whose
+// stored rows are all ones, the 3 bits past the last pixel included.
+std::vector<std::uint8_t> BilevelWithSetPadding(std::uint16_t photometric) {
+  std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put16 = [&file](std::uint32_t v) { file.insert(file.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); };
+  auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+  const std::uint32_t tags[][3] = {{256, 3, 13}, {257, 3, 2}, {258, 3, 1}, {259, 3, 1}, {262, 3, photometric},
+                                   {273, 4, 0},  {278, 3, 2}, {279, 4, 4}};
+  const std::uint32_t pixelsAt = 8 + 2 + 8 * 12 + 4;
+  put16(8);
+  for (const auto& tag : tags) {
+    put16(tag[0]);
+    put16(tag[1]);
+    put32(1);
+    put32(tag[0] == 273 ? pixelsAt : tag[2]);
+  }
+  put32(0);
+  file.insert(file.end(), 4, 0xFF);
+  return file;
+}
+
+TEST(TiffDecode, BilevelRowsComeWithClearPadding) {
+  for (const std::uint16_t photometric : {0, 1}) {
+    SCOPED_TRACE(photometric);
+    const DecodeResult result = DecodeTiff(BilevelWithSetPadding(photometric));
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.image.bpp, 1);
+    ASSERT_EQ(result.image.width, 13);
+    for (int y = 0; y < 2; ++y) {
+      const std::uint8_t* row = result.image.row(y);
+      EXPECT_EQ(row[0], 0xFF);
+      EXPECT_EQ(row[1], 0xF8);  // pixels 8 to 12; the padding bits are 0
+      EXPECT_EQ(row[2], 0);
+      EXPECT_EQ(row[3], 0);
+    }
+  }
+}
+
 TEST(TiffDecode, ResolutionHonoursItsUnit) {
   struct Case {
     const char* file;

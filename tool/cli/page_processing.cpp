@@ -75,7 +75,7 @@ PageResult CleanPage(const PageJob& job) {
     result.error = "the rake engine gave back a page of another size or depth";
     return result;
   }
-  imaging::Raster page = cleaned.GetRaster();
+  imaging::Raster page = cleaned.TakeRaster();
   page.xdpi = source.GetRaster().xdpi;
   page.ydpi = source.GetRaster().ydpi;
   result.removedPixels = CountRemovedInk(mono.GetRaster(), page);

@@ -24,7 +24,11 @@ std::string Clock(double seconds) {
 std::string FormatProgressLine(int done, int total, double elapsedSeconds) {
   total = std::max(total, done);
   const int filled = total > 0 ? static_cast<int>(static_cast<long long>(kBarWidth) * done / total) : 0;
-  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "]  ";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about "[" + std::string(...).
+  std::string line = "[";
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(kBarWidth - filled), '.');
+  line += "]  ";
   line += std::to_string(done) + "/" + std::to_string(total) + " pages  ";
   if (done == 0 || elapsedSeconds <= 0) return line + "-- pages/s  -- left";
   const double rate = done / elapsedSeconds;

@@ -173,14 +173,32 @@ void WriteIndex(Raster& image, std::int32_t x, std::int32_t y, std::uint32_t ind
   }
 }
 
+// Clears the bits right of a packed row's last pixel, which libtiff leaves as the
+// file had them.
+void ClearTailBits(std::uint8_t* row, std::int64_t width, int bpp) {
+  const std::int64_t bits = width * bpp;
+  if (bits % 8 != 0) row[bits / 8] &= static_cast<std::uint8_t>(0xFF << (8 - bits % 8));
+}
+
 // Turns rows of one plane of samples into Raster pixels.
 class SampleStore {
  public:
   SampleStore(const PageLayout& layout, Output output, Raster& image)
       : layout_(layout), output_(output), image_(image) {}
 
+  // True when a stored row is already a Raster row: one index sample per pixel at the
+  // Raster's own depth (bilevel pages, 4- and 8-bit palette and grey), packed alike.
+  bool RowsAreRasterRows() const {
+    return output_ == Output::kIndexed && layout_.samplesPerPixel == 1 && layout_.bitsPerSample == image_.bpp;
+  }
+
   // Stores row y of plane `plane` (the only plane of contiguous data).
   void StoreRow(const std::uint8_t* row, int plane, std::int32_t y) {
+    if (RowsAreRasterRows()) {
+      std::memcpy(image_.row(y), row, PackedBytes());
+      ClearTailBits(image_.row(y), image_.width, image_.bpp);
+      return;
+    }
     const int samplesHere = layout_.separate() ? 1 : layout_.samplesPerPixel;
     const bool invert = layout_.photometric == PHOTOMETRIC_MINISWHITE;
     for (std::int32_t x = 0; x < image_.width; ++x) {
@@ -209,6 +227,9 @@ class SampleStore {
       }
     }
   }
+
+  // Bytes of a row's pixels on the direct path, without the Raster's row padding.
+  std::size_t PackedBytes() const { return static_cast<std::size_t>((std::int64_t{image_.width} * image_.bpp + 7) / 8); }
 
  private:
   const PageLayout& layout_;
@@ -256,6 +277,15 @@ std::string ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages
   const auto scanline = static_cast<std::size_t>(TIFFScanlineSize64(tif));
   if (scanline == 0 || scanline > static_cast<std::size_t>(kMaxTiffAllocation)) return "scan lines of unusable size";
 
+  if (!TIFFIsTiled(tif) && store.RowsAreRasterRows() && scanline == store.PackedBytes()) {
+    // Rows decode straight into the Raster: no row buffer, no copy.
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+      std::uint8_t* target = image.row(static_cast<std::int32_t>(y));
+      if (TIFFReadScanline(tif, target, y, 0) < 0) return Reason(messages, "the image data cannot be read");
+      ClearTailBits(target, image.width, image.bpp);
+    }
+    return {};
+  }
   if (!TIFFIsTiled(tif)) {
     std::vector<std::uint8_t> row(scanline);
     for (int plane = 0; plane < planes; ++plane) {
@@ -490,6 +520,13 @@ std::string WritePage(TIFF* tif, const Raster& image, const TiffMessages& messag
   const bool invertBits = bilevel && DarkIndex(image) == 0;
   for (std::int32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* source = image.row(y);
+    if (bilevel && !invertBits) {
+      // The fax encoder only reads the row, so the page's own row goes to it as it is.
+      if (TIFFWriteScanline(tif, const_cast<std::uint8_t*>(source), static_cast<std::uint32_t>(y), 0) < 0) {
+        return Reason(messages, "a row cannot be written");
+      }
+      continue;
+    }
     if (indexed) {
       std::memcpy(row.data(), source, rowBytes);
       if (invertBits) {

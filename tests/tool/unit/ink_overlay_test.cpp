@@ -54,5 +54,38 @@ TEST(InkOverlay, CountsAndPaintsRemovedInkWhateverTheInputPolarity) {
   }
 }
 
+TEST(InkOverlay, CountMatchesAPixelByPixelCountAtEveryWidth) {
+  // Widths across whole 8-byte words and partial bytes; padding bits and spare bytes
+  // hold ones in both pages, and both polarities of the page before are tried.
+  std::uint32_t seed = 12345;
+  auto nextByte = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::uint8_t>(seed >> 24);
+  };
+  for (std::int32_t width = 1; width <= 140; ++width) {
+    for (const bool inkIsZero : {false, true}) {
+      imaging::Raster before;
+      before.width = width;
+      before.height = 3;
+      before.bpp = 1;
+      before.palette = inkIsZero ? std::vector<imaging::RgbQuad>{kBlack, kWhite} : std::vector<imaging::RgbQuad>{kWhite, kBlack};
+      before.pixels.resize(static_cast<std::size_t>(before.stride() * before.height));
+      for (std::uint8_t& byte : before.pixels) byte = nextByte();
+      imaging::Raster after = before;
+      after.palette = {kWhite, kBlack};
+      for (std::uint8_t& byte : after.pixels) byte = nextByte();
+      std::int64_t expected = 0;
+      for (std::int32_t y = 0; y < before.height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+          const int bitBefore = (before.row(y)[x / 8] >> (7 - x % 8)) & 1;
+          const int bitAfter = (after.row(y)[x / 8] >> (7 - x % 8)) & 1;
+          if (bitBefore == InkBitValue(before) && bitAfter != 1) ++expected;
+        }
+      }
+      EXPECT_EQ(CountRemovedInk(before, after), expected) << "width " << width << (inkIsZero ? ", ink 0" : ", ink 1");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelorin::cli

@@ -1,0 +1,131 @@
+#include "interface/mirror_row.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pelorin {
+namespace {
+
+// Bit 7 exchanged with bit 0, 6 with 1, 5 with 2, 4 with 3.
+constexpr std::array<std::uint8_t, 256> kMirror = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    int mirrored = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (value & (1 << bit)) mirrored |= 0x80 >> bit;
+    }
+    table[value] = static_cast<std::uint8_t>(mirrored);
+  }
+  return table;
+}();
+
+// Mirrors each byte of a word in place (bit 7 exchanged with bit 0, and so on), eight
+// bytes in three mask-and-shift steps instead of eight table lookups.
+std::uint64_t MirrorEachByte(std::uint64_t word) {
+  word = ((word >> 1) & 0x5555555555555555ull) | ((word & 0x5555555555555555ull) << 1);
+  word = ((word >> 2) & 0x3333333333333333ull) | ((word & 0x3333333333333333ull) << 2);
+  word = ((word >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((word & 0x0F0F0F0F0F0F0F0Full) << 4);
+  return word;
+}
+
+// Eight bytes read with the first one most significant, as the row's bits run.
+std::uint64_t LoadBigEndian(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Stores eight bytes, byte j of the row taken from bits 8j .. 8j + 7 of `word`.
+void StoreLittleEndian(std::uint8_t* bytes, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+// Destination bytes k .. n - 1, n = usedBytes and e = tailBits.
+//
+// Eight destination bytes at a time: destination bytes k .. k + 7 are the source
+// bytes that end at byte n - 1 - k, taken as one big-endian word (shifted left by e,
+// with the top e bits of the byte after them shifted in), read from its least
+// significant byte up with every byte mirrored. The bytes that are left, fewer than
+// eight, take the byte-at-a-time rule.
+void MirrorRowPortable(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e, std::int32_t k) {
+  if (e == 0) {
+    for (; k + 8 <= n; k += 8) StoreLittleEndian(to + k, MirrorEachByte(LoadBigEndian(from + n - 8 - k)));
+    for (; k < n; ++k) to[k] = kMirror[from[n - 1 - k]];
+    return;
+  }
+  for (; k + 9 <= n; k += 8) {
+    const std::uint64_t shifted = (LoadBigEndian(from + n - 9 - k) << e) | (from[n - 1 - k] >> (8 - e));
+    StoreLittleEndian(to + k, MirrorEachByte(shifted));
+  }
+  for (; k < n - 1; ++k) {
+    const unsigned combined = (static_cast<unsigned>(from[n - 2 - k]) << e) | (static_cast<unsigned>(from[n - 1 - k]) >> (8 - e));
+    to[k] = kMirror[combined & 0xFF];
+  }
+  to[n - 1] = kMirror[static_cast<unsigned>(from[0]) >> (8 - e)];
+}
+
+#if defined(__SSE2__)
+// The sixteen bytes in reverse order, each mirrored.
+__m128i ReverseAndMirror(__m128i v) {
+  v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+  v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+  // Shifts run over 16-bit lanes; each mask keeps only bits that stayed in their byte.
+  const __m128i m1 = _mm_set1_epi8(0x55);
+  const __m128i m2 = _mm_set1_epi8(0x33);
+  const __m128i m4 = _mm_set1_epi8(0x0F);
+  v = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 1), m1), _mm_slli_epi16(_mm_and_si128(v, m1), 1));
+  v = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 2), m2), _mm_slli_epi16(_mm_and_si128(v, m2), 2));
+  v = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 4), m4), _mm_slli_epi16(_mm_and_si128(v, m4), 4));
+  return v;
+}
+
+// Sixteen destination bytes per step, by the rule of MirrorRowPortable; returns the
+// first destination byte it left for the portable rule.
+std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e) {
+  std::int32_t k = 0;
+  if (e == 0) {
+    for (; k + 16 <= n; k += 16) {
+      const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16 - k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), ReverseAndMirror(source));
+    }
+    return k;
+  }
+  // Byte i of the combined row is (source byte i << e) | (source byte i + 1 >> 8 - e).
+  const __m128i highCount = _mm_cvtsi32_si128(e);
+  const __m128i lowCount = _mm_cvtsi32_si128(8 - e);
+  const __m128i highMask = _mm_set1_epi8(static_cast<char>(0xFF << e));
+  const __m128i lowMask = _mm_set1_epi8(static_cast<char>(0xFF >> (8 - e)));
+  for (; k + 17 <= n; k += 16) {
+    const std::uint8_t* first = from + n - 17 - k;
+    const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 1));
+    const __m128i combined = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(left, highCount), highMask),
+                                          _mm_and_si128(_mm_srl_epi16(right, lowCount), lowMask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), ReverseAndMirror(combined));
+  }
+  return k;
+}
+#endif
+
+}  // namespace
+
+void MirrorRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t usedBytes, std::int32_t tailBits,
+               KernelPath path) {
+  std::int32_t k = 0;
+#if defined(__SSE2__)
+  if (path == KernelPath::kSse2) k = MirrorRowSse2(from, to, usedBytes, tailBits);
+#else
+  (void)path;
+#endif
+  MirrorRowPortable(from, to, usedBytes, tailBits, k);
+}
+
+}  // namespace pelorin
