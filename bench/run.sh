@@ -19,7 +19,7 @@ echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
-  pelorin_cli formgen codec_floor
+  pelorin_cli formgen codec_floor parallel_bench
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -53,6 +53,11 @@ echo "== engine stages =="
 
 echo "== the tool on files, beside the codec libraries alone =="
 "$root/bench/tool_throughput.sh" "$build" "$work/tool.md"
+
+echo "== parallel runs: one thread and two =="
+parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
+"$build/bench/parallel_bench" --benchmark_format=console --benchmark_color=false 2>/dev/null |
+  grep -E '^(Benchmark|CleanA4Pages)' >"$work/parallel.txt"
 
 echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
@@ -109,6 +114,14 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "\`bench/tool_throughput.sh\`: the command-line tool \`pelorin\` on whole files, beside \`codec_floor\` (bench/codec_floor.cpp), which decodes and encodes the same pages with libtiff or libpng alone, in one process."
   echo
   cat "$work/tool.md"
+  echo
+  echo "## Parallel runs"
+  echo
+  echo "\`parallel_bench\`: the C++ interface (\`pelorin::Clean\`) on the five A4 pages at 300 dpi in turn, on one thread and on two (bench/parallel_bench.cpp); *pages/s* counts the pages of all threads against wall-clock time. Load average when it started: $parallel_load, on $(nproc) cores; the second thread can only double the rate where a core is free for it."
+  echo
+  echo '```'
+  cat "$work/parallel.txt"
+  echo '```'
   echo
   echo "## Engine stages"
   echo

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite in stages: every
 # test of a plain build, every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows check and the fuzz targets. Every stage runs
+# UndefinedBehaviorSanitizer, the parallel runs under ThreadSanitizer, the Windows check
+# and the fuzz targets. Every stage runs
 # even when an earlier one failed. The last line counts the tests of all stages,
 # "tests: N passed, M failed", and the exit status is non-zero when any failed.
 set -uo pipefail
@@ -73,6 +74,8 @@ stage "build and test" \
 stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer" \
   build_and_test build-sanitize -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_VIEWER=ON -DPELORIN_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
+stage "engine and C++ interface under ThreadSanitizer" \
+  "$root/scripts/thread-check.sh"
 # The plain build already has the Linux side of the comparison.
 stage "Pelorin.dll for Windows" \
   env PELORIN_LINUX_BUILD=build "$root/scripts/windows-check.sh"

@@ -1,19 +1,9 @@
 #include "cli/ink_overlay.h"
 
-#include <array>
-#include <bit>
-#include <cstring>
 #include <vector>
 
 namespace pelorin::cli {
 namespace {
-
-constexpr std::array<std::uint8_t, 256> kBitsSet = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int value = 0; value < 256; ++value)
-    for (int bit = 0; bit < 8; ++bit) table[value] = static_cast<std::uint8_t>(table[value] + ((value >> bit) & 1));
-  return table;
-}();
 
 // Packed ink bits of one row: bit set where the pixel is ink, padding bits clear.
 void InkRow(const imaging::Raster& image, std::int32_t y, std::vector<std::uint8_t>& out) {
@@ -30,41 +20,6 @@ void InkRow(const imaging::Raster& image, std::int32_t y, std::vector<std::uint8
 int InkBitValue(const imaging::Raster& image) {
   const imaging::RgbQuad& first = image.palette.at(0);
   return first.red == 0 && first.green == 0 && first.blue == 0 ? 0 : 1;
-}
-
-std::int64_t CountRemovedInk(const imaging::Raster& before, const imaging::Raster& after) {
-  // Eight bytes per step: a page is mostly paper, and both rows lie side by side in
-  // memory, so the count runs at the speed of reading the two pages once.
-  const std::uint64_t flipBefore = InkBitValue(before) == 1 ? 0 : ~std::uint64_t{0};
-  const std::uint64_t flipAfter = InkBitValue(after) == 1 ? 0 : ~std::uint64_t{0};
-  const std::size_t used = (static_cast<std::size_t>(before.width) + 7) / 8;
-  const int tail = before.width % 8;
-  const auto lastMask = static_cast<std::uint8_t>(tail == 0 ? 0xFF : 0xFF << (8 - tail));
-  std::int64_t removed = 0;
-  for (std::int32_t y = 0; y < before.height; ++y) {
-    const std::uint8_t* a = before.row(y);
-    const std::uint8_t* b = after.row(y);
-    std::size_t i = 0;
-    for (; i + 8 <= used; i += 8) {
-      std::uint64_t wordBefore;
-      std::uint64_t wordAfter;
-      std::memcpy(&wordBefore, a + i, 8);
-      std::memcpy(&wordAfter, b + i, 8);
-      const std::uint64_t lost = (wordBefore ^ flipBefore) & ~(wordAfter ^ flipAfter);
-      if (lost != 0) removed += std::popcount(lost);
-    }
-    for (; i < used; ++i) {
-      auto lost = static_cast<std::uint8_t>((a[i] ^ flipBefore) & ~(b[i] ^ flipAfter));
-      if (i == used - 1) lost &= lastMask;
-      removed += kBitsSet[lost];
-    }
-    // The last whole word may hold the padding bits of the last byte.
-    if (tail != 0 && used % 8 == 0) {
-      const auto pad = static_cast<std::uint8_t>((a[used - 1] ^ flipBefore) & ~(b[used - 1] ^ flipAfter) & ~lastMask);
-      removed -= kBitsSet[pad];
-    }
-  }
-  return removed;
 }
 
 imaging::Raster BuildOverlay(const imaging::Raster& before, const imaging::Raster& after) {

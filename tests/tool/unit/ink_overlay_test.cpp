@@ -31,13 +31,12 @@ TEST(InkOverlay, ReadsInkAsTheEngineDoes) {
   EXPECT_EQ(InkBitValue(Page({0, 0, 1, 0}, kBlack, 0, 0)), 1);
 }
 
-TEST(InkOverlay, CountsAndPaintsRemovedInkWhateverTheInputPolarity) {
+TEST(InkOverlay, PaintsRemovedInkWhateverTheInputPolarity) {
   // Before: ink on pixels 0-5 of row 0 and pixel 12 of row 1. After: pixels 0-1 of row
   // 0 and pixel 12 of row 1 kept.
   const imaging::Raster after = Page(kWhite, kBlack, 0xC000, 0x0008);
   for (const imaging::Raster& before :
        {Page(kWhite, kBlack, 0xFC00, 0x0008), Page(kBlack, kWhite, static_cast<std::uint16_t>(~0xFC00), 0xFFF7)}) {
-    EXPECT_EQ(CountRemovedInk(before, after), 4);
     const imaging::Raster overlay = BuildOverlay(before, after);
     ASSERT_EQ(overlay.bpp, 24);
     ASSERT_EQ(overlay.width, 13);
@@ -50,39 +49,6 @@ TEST(InkOverlay, CountsAndPaintsRemovedInkWhateverTheInputPolarity) {
       const char* expected1 = x == 12 ? "---" : "rgb";
       EXPECT_EQ(colour(x, 0), expected0) << x;
       EXPECT_EQ(colour(x, 1), expected1) << x;
-    }
-  }
-}
-
-TEST(InkOverlay, CountMatchesAPixelByPixelCountAtEveryWidth) {
-  // Widths across whole 8-byte words and partial bytes; padding bits and spare bytes
-  // hold ones in both pages, and both polarities of the page before are tried.
-  std::uint32_t seed = 12345;
-  auto nextByte = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<std::uint8_t>(seed >> 24);
-  };
-  for (std::int32_t width = 1; width <= 140; ++width) {
-    for (const bool inkIsZero : {false, true}) {
-      imaging::Raster before;
-      before.width = width;
-      before.height = 3;
-      before.bpp = 1;
-      before.palette = inkIsZero ? std::vector<imaging::RgbQuad>{kBlack, kWhite} : std::vector<imaging::RgbQuad>{kWhite, kBlack};
-      before.pixels.resize(static_cast<std::size_t>(before.stride() * before.height));
-      for (std::uint8_t& byte : before.pixels) byte = nextByte();
-      imaging::Raster after = before;
-      after.palette = {kWhite, kBlack};
-      for (std::uint8_t& byte : after.pixels) byte = nextByte();
-      std::int64_t expected = 0;
-      for (std::int32_t y = 0; y < before.height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-          const int bitBefore = (before.row(y)[x / 8] >> (7 - x % 8)) & 1;
-          const int bitAfter = (after.row(y)[x / 8] >> (7 - x % 8)) & 1;
-          if (bitBefore == InkBitValue(before) && bitAfter != 1) ++expected;
-        }
-      }
-      EXPECT_EQ(CountRemovedInk(before, after), expected) << "width " << width << (inkIsZero ? ", ink 0" : ", ink 1");
     }
   }
 }
