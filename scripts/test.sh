@@ -14,6 +14,10 @@ cmake -S . -B build -G Ninja -DPELORIN_WERROR=ON -DPELORIN_BUILD_VIEWER=ON >/dev
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
 
+echo "== Python package (pytest) =="
+PYTHONPATH="$root/build/python" timeout 600 /usr/bin/python3 -m pytest -q -p no:cacheprovider --timeout=120 \
+  "$root/python/tests"
+
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S . -B build-sanitize -G Ninja -DPELORIN_WERROR=ON -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_VIEWER=ON -DPELORIN_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 namespace pelorin::cli {
 namespace {
@@ -76,14 +78,42 @@ int RenameWithoutReplacing(const char* from, const char* to) {
   return 0;
 }
 
-}  // namespace
+// The temporary files of `path` are named `.NAME.` and mkstemp's six characters, in
+// the folder of `path`.
+constexpr std::string_view kTemporarySuffix = "XXXXXX";
 
-bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool replaceExisting,
-                     std::string& error) {
+struct TemporaryName {
+  std::string folder;  // with its final slash; empty for the current folder
+  std::string prefix;  // ".NAME."
+};
+
+TemporaryName TemporaryNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".XXXXXX";
+  return {folder, "." + name + "."};
+}
+
+}  // namespace
+
+int RemoveAbandonedTemporaryFiles(const std::string& path) {
+  const TemporaryName temporary = TemporaryNameOf(path);
+  std::error_code error;
+  std::filesystem::directory_iterator entries(temporary.folder.empty() ? "." : temporary.folder, error);
+  int removed = 0;
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (name.size() == temporary.prefix.size() + kTemporarySuffix.size() && name.starts_with(temporary.prefix) &&
+        entries->is_regular_file(error) && std::filesystem::remove(entries->path(), error))
+      ++removed;
+  }
+  return removed;
+}
+
+bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool replaceExisting,
+                     std::string& error) {
+  const TemporaryName temporary = TemporaryNameOf(path);
+  std::string pattern = temporary.folder + temporary.prefix + std::string(kTemporarySuffix);
   if (pattern.size() >= PATH_MAX) {
     error = Describe("cannot write", path, ENAMETOOLONG);
     return false;

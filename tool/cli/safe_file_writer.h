@@ -18,6 +18,12 @@ namespace pelorin::cli {
 bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool replaceExisting,
                      std::string& error);
 
+// Removes the temporary files that writes of `path` left behind in its folder when the
+// process writing was killed outright (SIGKILL, a lost cluster worker), which no
+// handler can clean up. Call it only when no write of `path` is under way. Returns the
+// number of files removed.
+int RemoveAbandonedTemporaryFiles(const std::string& path);
+
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary file that WriteFileSafely is
 // writing at that moment, then end the process by the same signal. Call once, in the
 // process that writes; processes forked afterwards must restore the default handlers.

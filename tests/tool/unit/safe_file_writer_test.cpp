@@ -51,5 +51,15 @@ TEST(WriteFileSafely, ReportsAFolderThatCannotBeWritten) {
   EXPECT_EQ(folder.List(), std::vector<std::string>{"taken.png"});
 }
 
+TEST(RemoveAbandonedTemporaryFiles, RemovesOnlyTheTemporaryFilesOfThatOutput) {
+  TempFolder folder;
+  for (const char* name : {"out.png", ".out.png.Ab3xYz", ".out.png.Q9wErT", ".out.png.longer7", ".other.png.Ab3xYz"})
+    test::WriteText(folder / name, "x");
+  std::filesystem::create_directory(folder / ".out.png.Folder");
+  EXPECT_EQ(RemoveAbandonedTemporaryFiles(folder / "out.png"), 2);
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{".other.png.Ab3xYz", ".out.png.Folder", ".out.png.longer7", "out.png"}));
+  EXPECT_EQ(RemoveAbandonedTemporaryFiles(folder / "missing/out.png"), 0);
+}
+
 }  // namespace
 }  // namespace pelorin::cli
