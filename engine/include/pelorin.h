@@ -17,8 +17,9 @@
  * The result handle is the caller's once PL_Run has returned 0; PL_Done does not free
  * it. The context belongs to the engine from PL_Init to PL_Done.
  *
- * The engine keeps its settings and the state of the last run process-wide; PL_Run
- * serialises concurrent calls, so a process processes one page at a time.
+ * Every run has its own state: runs on different contexts may go on at the same time
+ * on different threads and give the same bytes as one after the other. A context
+ * carries one run at a time.
  *
  * On 32-bit Windows every export uses the __stdcall convention and callers bind them
  * by ordinal: 1 PL_Init, 2 PL_Done, 3 PL_Run, 5 PL_GetRemoveRakeImage,

@@ -2,9 +2,9 @@
 #include "interface/engine_context.h"
 #include "interface/page_exchange.h"
 #include "interface/process_page.h"
-#include "interface/run_lock.h"
 #include "memory/engine_memory.h"
 #include "pelorin.h"
+#include "pipeline/run_scope.h"
 
 extern "C" {
 
@@ -18,7 +18,6 @@ PL_API void PL_CALL PL_Done(EngineContext* context) {
 
 PL_API int32_t PL_CALL PL_Run(EngineContext* context, HGLOBAL dib, void* /*reserved*/) {
   if (context == nullptr) return PL_NO_CONTEXT;
-  const pelorin::RunLockGuard guard;
 
   pelorin::ReleasePageBitmap(context->page);
   context->page = nullptr;
@@ -27,7 +26,11 @@ PL_API int32_t PL_CALL PL_Run(EngineContext* context, HGLOBAL dib, void* /*reser
   pelorin::PageBitmap* page = pelorin::PageFromDib(dib);
   if (page == nullptr) return PL_REFUSED;
 
-  const int32_t status = pelorin::ProcessPage(*page);
+  int32_t status = 0;
+  {
+    const pelorin::RunScope run;
+    status = pelorin::ProcessPage(*page);
+  }
   if (status != 0) {
     pelorin::ReleasePageBitmap(page);
     return status;

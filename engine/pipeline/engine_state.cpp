@@ -1,8 +1,11 @@
 #include "pipeline/engine_state.h"
 
+#include "pipeline/run_scope.h"
+
 namespace pelorin {
 
 EngineState& TheEngineState() {
+  if (RunRecord* run = CurrentRun()) return run->state;
   static EngineState state{};
   return state;
 }

@@ -1,6 +1,8 @@
-// EngineState: the process-wide results of the current run, which one stage leaves
-// for the next. Built by line detection (lines, maps) and rake detection (rakes);
-// everything stays allocated until the next run replaces it.
+// EngineState: the results of the current run, which one stage leaves for the next.
+// Built by line detection (lines, maps) and rake detection (rakes). A run opened with
+// a RunScope (run_scope.h) has a state of its own, released when the run ends;
+// stages called outside a run share one process-wide state, which stays allocated
+// until the next such run replaces it.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,8 @@ struct EngineState {
   RakeRecord* rakes;      // rake list, owned
 };
 
-// The one instance. Access it only inside a run (PL_Run holds the engine lock) or
-// from single-threaded tests.
+// The state of the run open on this thread, or else the process-wide one (which only
+// single-threaded callers may use).
 EngineState& TheEngineState();
 
 // Releases the line list with every parts list, then the OnsetMap, then the

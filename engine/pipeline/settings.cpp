@@ -1,24 +1,34 @@
 #include "pipeline/settings.h"
 
+#include <optional>
+
+#include "pipeline/run_scope.h"
+#include "pipeline/settings_lock.h"
+
 namespace pelorin {
 namespace {
 
-constexpr std::uint8_t kDefaultKindMask = 0x1F;
+SettingsTable processSettings;
 
-struct SettingsTable {
-  std::uint8_t kindMask = kDefaultKindMask;
-  std::int32_t joinGapCells = 20;
-  std::int32_t anchorBytes = 3;
-  std::int32_t longSegmentCells = 8;
-  std::int32_t cellThreshold = 8;
-  std::int32_t tallestRunRows = 6;
-  std::int32_t keepShortSegments = 1;
-  std::int32_t unused8193 = 0;
-  std::int32_t erase8224 = 1;
-  std::int32_t erase8256 = 0;
+// The table this thread works on: the current run's, or the process-wide one, which
+// is then held under the settings lock for as long as the access lasts.
+class TableAccess {
+ public:
+  TableAccess() {
+    if (RunRecord* run = CurrentRun()) {
+      table_ = &run->settings;
+    } else {
+      lock_.emplace();
+      table_ = &processSettings;
+    }
+  }
+  SettingsTable& operator*() const { return *table_; }
+  SettingsTable* operator->() const { return table_; }
+
+ private:
+  std::optional<SettingsLockGuard> lock_;
+  SettingsTable* table_ = nullptr;
 };
-
-SettingsTable settings;
 
 bool IsKindSwitch(std::int32_t code) {
   return code == kSettingKindSolid || code == kSettingKindBroken || code == kSettingKindShortAnchored ||
@@ -26,7 +36,7 @@ bool IsKindSwitch(std::int32_t code) {
 }
 
 // The stored integer for a non-switch code, or null for an unknown code.
-std::int32_t* Slot(std::int32_t code) {
+std::int32_t* Slot(SettingsTable& settings, std::int32_t code) {
   switch (code) {
     case kSettingJoinGapCells: return &settings.joinGapCells;
     case kSettingAnchorBytes: return &settings.anchorBytes;
@@ -44,26 +54,28 @@ std::int32_t* Slot(std::int32_t code) {
 }  // namespace
 
 std::int32_t GetSetting(std::int32_t code, std::int32_t /*size*/, std::int32_t* value) {
+  const TableAccess settings;
   if (IsKindSwitch(code)) {
-    *value = (settings.kindMask & code) != 0 ? 1 : 0;
+    *value = (settings->kindMask & code) != 0 ? 1 : 0;
     return kSettingOk;
   }
-  const std::int32_t* slot = Slot(code);
+  const std::int32_t* slot = Slot(*settings, code);
   if (slot == nullptr) return kSettingUnknownCode;
   *value = *slot;
   return kSettingOk;
 }
 
 std::int32_t SetSetting(std::int32_t code, std::int32_t /*size*/, std::int32_t value) {
+  const TableAccess settings;
   if (IsKindSwitch(code)) {
     if (value != 0) {
-      settings.kindMask = static_cast<std::uint8_t>(settings.kindMask | code);
+      settings->kindMask = static_cast<std::uint8_t>(settings->kindMask | code);
     } else {
-      settings.kindMask = static_cast<std::uint8_t>(settings.kindMask & ~code);
+      settings->kindMask = static_cast<std::uint8_t>(settings->kindMask & ~code);
     }
     return kSettingOk;
   }
-  std::int32_t* slot = Slot(code);
+  std::int32_t* slot = Slot(*settings, code);
   if (slot == nullptr) return kSettingUnknownCode;
   switch (code) {
     case kSettingJoinGapCells:
@@ -98,6 +110,17 @@ std::int32_t SettingValue(std::int32_t code) {
   return value;
 }
 
-void RestoreDefaultSettings() { settings = SettingsTable{}; }
+void RestoreDefaultSettings() { *TableAccess() = SettingsTable{}; }
+
+SettingsTable CopyProcessSettings() {
+  const SettingsLockGuard lock;
+  return processSettings;
+}
+
+void PublishRunSettings(const SettingsTable& run) {
+  const SettingsLockGuard lock;
+  processSettings.erase8224 = run.erase8224;
+  processSettings.erase8256 = run.erase8256;
+}
 
 }  // namespace pelorin

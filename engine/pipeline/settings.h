@@ -1,4 +1,8 @@
-// EngineSettings: the process-wide table of numeric settings, addressed by code.
+// EngineSettings: the table of numeric settings, addressed by code.
+//
+// There is one process-wide table, and each run works on a copy of its own
+// (run_scope.h): inside a run every function below reads and sets the run's copy,
+// outside a run the process-wide table.
 //
 // | code | default | accepted by SetSetting                    | read by                      |
 // |------|---------|-------------------------------------------|------------------------------|
@@ -37,6 +41,19 @@ enum SettingCode : std::int32_t {
   kSettingErase8256 = 8256,
 };
 
+struct SettingsTable {
+  std::uint8_t kindMask = 0x1F;
+  std::int32_t joinGapCells = 20;
+  std::int32_t anchorBytes = 3;
+  std::int32_t longSegmentCells = 8;
+  std::int32_t cellThreshold = 8;
+  std::int32_t tallestRunRows = 6;
+  std::int32_t keepShortSegments = 1;
+  std::int32_t unused8193 = 0;
+  std::int32_t erase8224 = 1;
+  std::int32_t erase8256 = 0;
+};
+
 enum SettingStatus : std::int32_t {
   kSettingOk = 0,
   kSettingUnknownCode = -1,
@@ -57,5 +74,13 @@ std::int32_t SettingValue(std::int32_t code);
 
 // Puts every setting back to its load-time default (tests use it between cases).
 void RestoreDefaultSettings();
+
+// A copy of the process-wide table, for a run to start from.
+SettingsTable CopyProcessSettings();
+
+// Makes the process-wide table show what `run`'s table holds after the run: every
+// value a run may change is written back (settings 8224 and 8256, which line
+// detection zeroes; 4096 and 256 come back restored anyway).
+void PublishRunSettings(const SettingsTable& run);
 
 }  // namespace pelorin
