@@ -88,8 +88,12 @@ class Result:
     output: Optional[str] = None
 
     def to_dict(self) -> dict[str, Any]:
-        """The page's entry of a JSON report: removed pixels and combs (no pixels)."""
-        return {"removed_pixels": self.removed_pixels, "combs": [comb.to_dict() for comb in self.combs]}
+        """The page as the tool's comb report describes it (no pixels): width, height,
+        dpi, combs, and the removed pixels."""
+        height, width = self.image.shape[:2]
+        dpi = [self.dpi, self.dpi] if self.dpi is not None else None
+        return {"width": width, "height": height, "dpi": dpi, "combs": [comb.to_dict() for comb in self.combs],
+                "removed_pixels": self.removed_pixels}
 
 
 def _result(parts: tuple, output: Optional[str] = None) -> Result:

@@ -49,11 +49,18 @@ def _clean_here(args: argparse.Namespace, options: dict[str, Any]) -> Any:
                    sum(o.removed_pixels for o in cleaned), failures, cleaned)
 
 
-def _report(summary: Any) -> dict[str, Any]:
-    return {
-        "files": [{"input": o.path, "outputs": o.outputs, "pages": o.pages} for o in summary.cleaned],
-        "failures": [{"input": f.path, "error": f.message} for f in summary.failures],
-    }
+# The version of the tool's comb report whose objects --report writes, one per input.
+REPORT_VERSION = 1
+
+
+def _report(summary: Any, inputs: Sequence[str]) -> list[dict[str, Any]]:
+    """One comb-report object per input, in the order of the inputs."""
+    entries = {o.path: {"version": REPORT_VERSION, "file": o.path, "outputs": o.outputs,
+                        "pages": [{"page": number, **page} for number, page in enumerate(o.pages, start=1)]}
+               for o in summary.cleaned}
+    entries.update({f.path: {"version": REPORT_VERSION, "file": f.path, "error": f.message}
+                    for f in summary.failures})
+    return [entries[path] for path in dict.fromkeys(inputs) if path in entries]
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
@@ -95,7 +102,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if args.report:
         try:
             with open(args.report, "w", encoding="utf-8") as report:
-                json.dump(_report(summary), report, indent=2)
+                json.dump(_report(summary, args.inputs), report, indent=2)
                 report.write("\n")
         except OSError as error:
             print(f"pelorin: cannot write the report {args.report}: {error}", file=sys.stderr)

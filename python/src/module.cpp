@@ -76,9 +76,26 @@ py::array ToArray(const pelorin::imaging::Raster& page, bool asInk) {
   return array;
 }
 
+// A comb with the field names of the tool's comb report.
+py::dict CombFields(const pelorin::Comb& comb) {
+  py::list teeth;
+  for (const pelorin::CombTooth& tooth : comb.teeth)
+    teeth.append(py::dict(py::arg("x0") = tooth.x0, py::arg("x1") = tooth.x1, py::arg("height") = tooth.height));
+  py::list cells;
+  for (const pelorin::CombCell& cell : comb.cells)
+    cells.append(py::dict(py::arg("x0") = cell.x0, py::arg("y0") = cell.y0, py::arg("x1") = cell.x1,
+                          py::arg("y1") = cell.y1));
+  return py::dict(py::arg("x0") = comb.x0, py::arg("y0") = comb.y0, py::arg("x1") = comb.x1, py::arg("y1") = comb.y1,
+                  py::arg("thickness") = comb.thickness, py::arg("pitch") = comb.pitch,
+                  py::arg("tooth_height") = comb.toothHeight, py::arg("angle_degrees") = comb.angleDegrees,
+                  py::arg("teeth") = teeth, py::arg("cells") = cells);
+}
+
 // What Python's Result is made of: (image, removed pixels, combs, dpi).
 py::tuple ResultTuple(py::array image, const CleanedPage& page, py::object dpi) {
-  return py::make_tuple(std::move(image), page.removedPixels, py::list(), std::move(dpi));
+  py::list combs;
+  for (const pelorin::Comb& comb : page.combs) combs.append(CombFields(comb));
+  return py::make_tuple(std::move(image), page.removedPixels, combs, std::move(dpi));
 }
 
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,

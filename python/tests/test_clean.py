@@ -1,6 +1,7 @@
 """pelorin.clean: every accepted kind of page, the bad ones, options, and the GIL."""
 from __future__ import annotations
 
+import sys
 import threading
 import time
 
@@ -52,11 +53,20 @@ def test_every_kind_of_page_is_cleaned_like_the_tool(kind, pages, tool_outputs):
     assert result.removed_pixels == int((ink & ~expected).sum()) > 0
 
 
-def test_every_generated_style_matches_the_tool(pages, tool_outputs):
+COMB_FIELDS = {"x0", "y0", "x1", "y1", "thickness", "pitch", "tooth_height", "angle_degrees", "teeth", "cells"}
+
+
+def test_every_generated_style_matches_the_tool_and_reports_its_combs(pages, tool_outputs):
     for page in pages:
         ink = ink_of(page)
         result = pelorin.clean(ink)
         assert numpy.array_equal(result.image, ink_of(tool_outputs[page])), page.name
+        assert bool(result.combs) == (result.removed_pixels > 0), page.name
+        for comb in result.combs:
+            fields = comb.to_dict()
+            assert set(fields) == COMB_FIELDS
+            assert comb.x0 == fields["x0"] and len(comb.teeth) >= 3 and len(comb.cells) == len(comb.teeth) - 1
+            assert 0 <= comb.x0 < comb.x1 < ink.shape[1] and 0 <= min(comb.y0, comb.y1) < ink.shape[0]
 
 
 def test_grey_and_colour_pages_are_reduced_to_black_and_white_by_nearest_colour():
@@ -116,22 +126,23 @@ def test_the_input_array_is_left_alone(pages):
 
 
 def test_cleaning_releases_the_gil(pages):
-    # While one thread is inside clean(), another Python thread must keep running.
-    # With the GIL held the main thread would stand still for the whole call.
+    # With a switch interval longer than the test, a thread that holds the GIL is never
+    # made to give it up: the main thread gets to run while the worker is inside
+    # clean() only when clean() releases it.
     page = numpy.tile(ink_of(pages[0]), (4, 4))
-    start = time.perf_counter()
-    pelorin.clean(page)
-    alone = time.perf_counter() - start
-
-    ticks = []
     worker = threading.Thread(target=lambda: [pelorin.clean(page) for _ in range(3)])
-    worker.start()
-    while worker.is_alive():
-        ticks.append(time.perf_counter())
-        time.sleep(0.001)
-    worker.join()
-    longest_stall = max(numpy.diff(ticks)) if len(ticks) > 1 else float("inf")
-    assert longest_stall < alone / 2, (longest_stall, alone)
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        turns = 0
+        worker.start()
+        while worker.is_alive():
+            turns += 1
+            time.sleep(0.001)
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert turns >= 10
 
 
 def test_threads_clean_pages_side_by_side(pages, tool_outputs):

@@ -9,7 +9,8 @@ import pytest
 
 import pelorin.dask
 from pelorin.__main__ import main
-from conftest import run_tool
+import pelorin
+from conftest import ink_of, run_tool
 
 
 def test_runs_as_a_module_and_writes_what_the_tool_writes(pages, tmp_path):
@@ -22,9 +23,11 @@ def test_runs_as_a_module_and_writes_what_the_tool_writes(pages, tmp_path):
     for page in pages[:2]:
         name = page.stem + "-clean.tif"
         assert (tmp_path / "out" / name).read_bytes() == (tmp_path / "tool" / name).read_bytes()
-    entries = json.loads(report.read_text())["files"]
-    assert [entry["input"] for entry in entries] == [str(page) for page in pages[:2]]
-    assert all(entry["pages"][0]["removed_pixels"] > 0 for entry in entries)
+    entries = json.loads(report.read_text())
+    assert [entry["file"] for entry in entries] == [str(page) for page in pages[:2]]
+    for entry, page in zip(entries, pages[:2]):
+        expected = pelorin.clean(ink_of(page), dpi=150).to_dict()
+        assert entry["pages"] == [{"page": 1, **expected}]
 
 
 def test_failures_and_usage_errors(pages, tmp_path, capsys, monkeypatch):

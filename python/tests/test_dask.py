@@ -30,7 +30,7 @@ def client():
 def batch(tmp_path_factory):
     """Twenty pages and the tool's outputs for them."""
     folder = tmp_path_factory.mktemp("batch")
-    pages = generate(folder / "in", 20, paper="a4", dpi=200, seed=11)
+    pages = generate(folder / "in", 20, paper="a5", dpi=200, seed=11)
     run_tool(pages, folder / "tool")
     return pages, folder / "tool"
 
