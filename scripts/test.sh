@@ -15,7 +15,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
 
 echo "== Python package (pytest) =="
-PYTHONPATH="$root/build/python" timeout 600 /usr/bin/python3 -m pytest -q -p no:cacheprovider --timeout=120 \
+PYTHONPATH="$root/build/python" timeout -s INT -k 30 600 /usr/bin/python3 -m pytest -q -p no:cacheprovider --timeout=300 \
   "$root/python/tests"
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="

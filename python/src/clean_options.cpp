@@ -18,7 +18,8 @@ enum class Passing { ToolValue, ToolFlag, Own };
 
 struct OptionRow {
   std::string_view name;
-  OptionScope scope;
+  bool forArrays;  // taken by pelorin.clean
+  bool forFiles;   // taken by pelorin.clean_file
   Passing passing;
   void (*read)(py::handle value, CleanSettings& settings);
 };
@@ -29,17 +30,18 @@ void ReadDpi(py::handle value, CleanSettings& settings) {
   settings.dpi = dpi;
 }
 
+// A file's pages carry their own resolution, so dpi is for arrays alone.
 constexpr OptionRow kOptionRows[] = {
-    {"dpi", OptionScope::Page, Passing::Own, ReadDpi},
-    {"output", OptionScope::File, Passing::ToolValue, nullptr},
-    {"output_dir", OptionScope::File, Passing::ToolValue, nullptr},
-    {"format", OptionScope::File, Passing::ToolValue, nullptr},
-    {"force", OptionScope::File, Passing::ToolFlag, nullptr},
+    {"dpi", true, false, Passing::Own, ReadDpi},
+    {"output", false, true, Passing::ToolValue, nullptr},
+    {"output_dir", false, true, Passing::ToolValue, nullptr},
+    {"format", false, true, Passing::ToolValue, nullptr},
+    {"force", false, true, Passing::ToolFlag, nullptr},
 };
 
 const OptionRow* FindRow(std::string_view name, OptionScope scope) {
   for (const OptionRow& row : kOptionRows)
-    if (row.name == name && (row.scope == OptionScope::Page || scope == OptionScope::File)) return &row;
+    if (row.name == name && (scope == OptionScope::Array ? row.forArrays : row.forFiles)) return &row;
   return nullptr;
 }
 

@@ -11,8 +11,8 @@
 
 namespace pelorin::python {
 
-// Page options apply to every page cleaned; file options only where files are written.
-enum class OptionScope { Page, File };
+// Who reads the options: pelorin.clean (a page in memory) or pelorin.clean_file.
+enum class OptionScope { Array, File };
 
 struct CleanSettings {
   std::optional<double> dpi;  // resolution of an array page, in dots per inch

@@ -102,7 +102,7 @@ py::tuple ResultTuple(py::array image, const CleanedPage& page, py::object dpi) 
 // 255 white). Reading the input, the whole cleaning and writing the output array run
 // without the GIL; the output array is made before, and no other thread can see it yet.
 py::tuple CleanArray(const py::object& image, const py::dict& options) {
-  const CleanSettings settings = ReadCleanOptions(options, OptionScope::Page);
+  const CleanSettings settings = ReadCleanOptions(options, OptionScope::Array);
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
   py::array output = NewPageArray(input.view.height, input.view.width, asInk);

@@ -105,7 +105,7 @@ def test_bad_files_raise_os_error_and_leave_nothing(pages, tmp_path):
 
 @pytest.mark.parametrize("options,error", [
     ({"format": "gif"}, ValueError), ({"output": "x.xyz"}, ValueError), ({"output_dir": 5}, ValueError),
-    ({"jobs": 2}, TypeError), ({"quiet": True}, TypeError),
+    ({"jobs": 2}, TypeError), ({"quiet": True}, TypeError), ({"dpi": 300}, TypeError),
 ])
 def test_bad_options(pages, tmp_path, options, error):
     with pytest.raises(error):

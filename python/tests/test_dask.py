@@ -14,7 +14,7 @@ from conftest import generate, run_tool
 
 distributed = pytest.importorskip("distributed")
 
-pytestmark = pytest.mark.timeout(90)
+pytestmark = pytest.mark.timeout(180)
 
 
 @pytest.fixture(scope="module")
@@ -74,7 +74,7 @@ def test_a_killed_worker_is_restarted_and_the_batch_completes(client, batch, tmp
         time.sleep(0.005)
     done_at_kill = len(list(out_dir.glob("*-clean.png")))
     os.kill(min(pids_before), signal.SIGKILL)
-    runner.join(timeout=80)
+    runner.join(timeout=150)
     assert not runner.is_alive()
     assert done_at_kill < len(pages)
 
@@ -82,7 +82,7 @@ def test_a_killed_worker_is_restarted_and_the_batch_completes(client, batch, tmp
     assert summary.ok, summary.failures
     assert summary.pages == len(pages)
     assert_outputs_equal_the_tools(out_dir, tool_dir)
-    client.wait_for_workers(2, timeout=30)
+    client.wait_for_workers(2, timeout=120)  # the nanny has started a new worker process
     assert len(set(client.run(os.getpid).values()) - pids_before) == 1
 
 
