@@ -145,8 +145,14 @@ void RunWholePage(benchmark::State& state, PageStyle style, std::int32_t dpi) {
     }
   }
   state.SetBytesProcessed(state.iterations() * PageBytes(dpi));
-  state.counters["lines"] = static_cast<double>(ListLength(pelorin::TheEngineState().lines));
-  state.counters["rakes"] = static_cast<double>(ListLength(pelorin::TheEngineState().rakes));
+  // A run through the exports keeps its state to itself; the counts come from one more
+  // run of the frame outside any run scope, which leaves its state process-wide.
+  pelorin::PageBitmap* page = pelorin::PageFromDib(dib);
+  if (page != nullptr && pelorin::ProcessPage(*page) == 0) {
+    state.counters["lines"] = static_cast<double>(ListLength(pelorin::TheEngineState().lines));
+    state.counters["rakes"] = static_cast<double>(ListLength(pelorin::TheEngineState().rakes));
+  }
+  pelorin::ReleasePageBitmap(page);
   pelorin::ClearEngineState();
 }
 

@@ -18,7 +18,7 @@ cd "$root"
 echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality
+cmake --build "$build" -j"$(nproc)" --target engine_bench parallel_bench peer_speed peer_memory peer_quality
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +49,11 @@ cp "$work"/*.png "$results/"
 echo "== engine stages =="
 "$build/bench/engine_bench" --benchmark_min_time=0.3 --benchmark_format=console --benchmark_color=false \
   2>/dev/null | grep -E '^(Benchmark|PL_Run|Stage|Memcpy)' >"$work/stages.txt"
+
+echo "== parallel runs: one thread and two =="
+parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
+"$build/bench/parallel_bench" --benchmark_format=console --benchmark_color=false 2>/dev/null |
+  grep -E '^(Benchmark|CleanA4Pages)' >"$work/parallel.txt"
 
 echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
@@ -103,6 +108,14 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "A larger crop of the clean A4 page at 300 dpi, before and after Pelorin:"
   echo
   echo "![before and after](results/a4-before-after.png)"
+  echo
+  echo "## Parallel runs"
+  echo
+  echo "\`parallel_bench\`: the C++ interface (\`pelorin::Clean\`) on the five A4 pages at 300 dpi in turn, on one thread and on two (bench/parallel_bench.cpp); *pages/s* counts the pages of all threads against wall-clock time. Load average when it started: $parallel_load, on $(nproc) cores; the second thread can only double the rate where a core is free for it."
+  echo
+  echo '```'
+  cat "$work/parallel.txt"
+  echo '```'
   echo
   echo "## Engine stages"
   echo

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite three ways:
-# a plain build, a build under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the fuzz targets for a bounded time each.
+# Installs what is missing, then builds and runs the whole test suite: a plain build,
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer, the parallel runs
+# under ThreadSanitizer, and the fuzz targets for a bounded time each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -24,6 +24,8 @@ cmake -S . -B build-sanitize -G Ninja -DPELORIN_WERROR=ON -DPELORIN_SANITIZE=ON 
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" | tee build-sanitize/ctest.log
+
+"$root/scripts/thread-check.sh"
 
 "$root/scripts/windows-check.sh"
 

@@ -1,6 +1,7 @@
 // Clean: the C++ interface's one run, from a caller's 1-bit page to a cleaned page
 // and its combs, through the same run frame as PL_Run but without a DIB.
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -51,7 +52,13 @@ void CheckView(const PageView& view) {
     Refuse("the stride of " + std::to_string(view.stride) + " bytes is shorter than a row of " +
            std::to_string(view.width) + " pixels (" + std::to_string(rowBytes) + " bytes)");
   }
-  const std::size_t needed = static_cast<std::size_t>(view.stride) * static_cast<std::size_t>(view.height - 1) + rowBytes;
+  const std::size_t rowsBefore = static_cast<std::size_t>(view.height - 1);
+  const bool overflows = rowsBefore != 0 && static_cast<std::size_t>(view.stride) > (SIZE_MAX - rowBytes) / rowsBefore;
+  const std::size_t needed = overflows ? 0 : static_cast<std::size_t>(view.stride) * rowsBefore + rowBytes;
+  if (overflows) {
+    Refuse("the pixel buffer holds " + std::to_string(view.bits.size()) + " bytes; a stride of " +
+           std::to_string(view.stride) + " bytes makes the page larger than any buffer");
+  }
   if (view.bits.size() < needed) {
     Refuse("the pixel buffer holds " + std::to_string(view.bits.size()) + " bytes; a page of " +
            std::to_string(view.width) + " x " + std::to_string(view.height) + " pixels with a stride of " +

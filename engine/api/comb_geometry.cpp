@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace pelorin {
 namespace {
@@ -30,8 +31,37 @@ std::int32_t RefineEnd(const PageView& page, std::int32_t x, std::int32_t top, s
   std::int32_t end = x;
   for (std::int32_t moved = 0; moved < kReach && !LineInk(page, end, top, thickness); ++moved) end -= step;
   if (!LineInk(page, end, top, thickness)) return x;
-  for (std::int32_t moved = 0; moved < 2 * kReach && LineInk(page, end + step, top, thickness); ++moved) end += step;
+  for (std::int32_t moved = 0; moved < 4 * kReach && LineInk(page, end + step, top, thickness); ++moved) end += step;
   return end;
+}
+
+// The top row of the line near its end at column `end`, where `top` is the engine's
+// estimate (taken at the line's end cell, where a stroke can lift it): over the 64
+// columns from the end inwards, leaving out the teeth, the top row that most columns
+// agree on, counting only columns whose run of ink there is as thick as the line, so
+// that a stroke touching the line takes its columns' votes away instead of moving the
+// line. The estimate when no column votes.
+std::int32_t RefineTop(const PageView& page, const Comb& comb, std::int32_t end, std::int32_t top, std::int32_t step) {
+  constexpr std::int32_t kColumns = 64;
+  constexpr std::int32_t kSlack = 4;
+  std::int32_t votes[2 * kSlack + 1] = {};
+  for (std::int32_t x = end, n = 0; n < kColumns; ++n, x -= step) {
+    const bool inTooth = std::any_of(comb.teeth.begin(), comb.teeth.end(),
+                                     [x](const CombTooth& tooth) { return x >= tooth.x0 - 1 && x <= tooth.x1 + 1; });
+    if (inTooth) continue;
+    for (std::int32_t row = -kSlack; row <= kSlack; ++row) {
+      const std::int32_t first = top + row;
+      if (!Black(page, x, first) || Black(page, x, first - 1)) continue;
+      std::int32_t last = first;
+      while (last - first <= comb.thickness && Black(page, x, last + 1)) ++last;
+      if (std::abs(last - first + 1 - comb.thickness) <= 1) ++votes[row + kSlack];
+      break;
+    }
+  }
+  std::int32_t best = kSlack;
+  for (std::int32_t i = 0; i <= 2 * kSlack; ++i)
+    if (votes[i] > votes[best] || (votes[i] == votes[best] && std::abs(i - kSlack) < std::abs(best - kSlack))) best = i;
+  return votes[best] == 0 ? top : top + best - kSlack;
 }
 
 Comb CombOfRake(const RakeRecord& rake, const PageView& page) {
@@ -52,6 +82,8 @@ Comb CombOfRake(const RakeRecord& rake, const PageView& page) {
     const ToothSpan& tooth = rake.teeth[i];
     comb.teeth.push_back({last - tooth.end, last - tooth.start, tooth.height});
   }
+  comb.y0 = RefineTop(page, comb, comb.x0, comb.y0, -1);
+  comb.y1 = RefineTop(page, comb, comb.x1, comb.y1, +1);
   const double slope = comb.x1 > comb.x0 ? static_cast<double>(comb.y1 - comb.y0) / (comb.x1 - comb.x0) : 0.0;
   for (std::size_t i = 0; i + 1 < comb.teeth.size(); ++i) {
     const std::int32_t x0 = comb.teeth[i].x1 + 1;

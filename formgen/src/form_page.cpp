@@ -93,6 +93,8 @@ class FormWriter {
     ShearColumns(layers_.rake, step);
     ShearColumns(layers_.ink, step);
     GeneratedPage page = ComposePage(layers_);
+    page.combs = std::move(combs_);
+    page.shearStep = step;
     AddSaltAndPepper(page, NoiseLevels{params_.pepper, params_.salt}, noise_);
     return page;
   }
@@ -167,6 +169,7 @@ class FormWriter {
     comb.shape.toothWidth = Px(comb.toothWidth);
     comb.shape.lineThickness = Px(Pick(params_.combLine));
     DrawComb(layers_.rake, comb.shape);
+    combs_.push_back(comb.shape);
     return comb;
   }
 
@@ -368,6 +371,7 @@ class FormWriter {
   Random layout_;
   Random hand_;
   Random noise_;
+  std::vector<CombShape> combs_;
   PageLayers layers_;
   double width_ = 0;
   double height_ = 0;

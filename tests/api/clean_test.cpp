@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,7 @@ TEST(CleanTest, RefusesAViewThatBreaksItsContract) {
       {"stride shorter than a row", {bits, 17, 10, 2, {}}, "shorter than a row of 17 pixels (3 bytes)"},
       {"negative stride", {bits, 8, 10, -1, {}}, "shorter than a row"},
       {"buffer too short", {bits, 128, 101, 16, {}}, "needs 1616"},
+      {"stride whose page overflows", {bits, 8, 4, PTRDIFF_MAX, {}}, "larger than any buffer"},
   };
   for (const Case& c : cases) {
     try {

@@ -54,11 +54,25 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
     singleOverlay = OutputTarget{*options.diff, *format};
   }
 
+  std::string reportFolder;
+  if (options.report && *options.report == "-") {
+    plan.reportToStandardOutput = true;
+  } else if (options.report && NamesFolder(*options.report)) {
+    reportFolder = *options.report;
+    plan.folders.push_back(reportFolder);
+  } else if (options.report && inputs.size() > 1) {
+    plan.usageError = "--report names one file, but " + std::to_string(inputs.size()) +
+                      " inputs were given (name a folder, ending in /, for several, or - for standard output)";
+    return plan;
+  }
+
   for (const std::string& input : inputs) {
     PlannedFile file;
     file.input = input;
     file.cleaned = singleOutput ? *singleOutput : CleanedTargetFor(input, cleanedFolder, options.format);
     if (overlays) file.overlay = singleOverlay ? *singleOverlay : OverlayTargetFor(input, overlayFolder);
+    if (options.report && !plan.reportToStandardOutput)
+      file.report = reportFolder.empty() ? *options.report : ReportPathFor(input, reportFolder);
     plan.files.push_back(std::move(file));
   }
   return plan;

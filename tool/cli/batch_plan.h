@@ -16,20 +16,23 @@ struct PlannedFile {
   std::string input;                     // the path read, as given
   OutputTarget cleaned;                  // where page 1 of the cleaned image goes
   std::optional<OutputTarget> overlay;   // where the overlay of page 1 goes, if wanted
+  std::optional<std::string> report;     // where the comb report goes, if wanted as a file
 };
 
 struct BatchPlan {
   std::vector<PlannedFile> files;        // in the order of the inputs
   std::vector<std::string> folders;      // output folders to create when missing
+  bool reportToStandardOutput = false;   // --report -: one JSON line per input on standard output
   std::string usageError;                // non-empty: the command line cannot be carried out
 };
 
 // Plans the batch for `options`. Without inputs the one input is `samplePath`, and its
 // cleaned image and overlay go into `currentFolder` (an absolute path) unless -o, -d or
 // --diff say otherwise. --diff names a folder when its value ends in "/" or is an
-// existing folder, else one file. Usage errors: -o or --diff FILE whose extension names
-// no format that can be written (and, for -o, no -f), and --diff FILE with several
-// inputs.
+// existing folder, else one file; --report likewise, and "-" for standard output. Usage
+// errors: -o or --diff FILE whose extension names
+// no format that can be written (and, for -o, no -f), and --diff FILE or --report FILE
+// with several inputs.
 BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder);
 
 }  // namespace pelorin::cli

@@ -1,11 +1,13 @@
 #include "cli/batch_runner.h"
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <system_error>
 
+#include "cli/comb_report.h"
 #include "cli/output_guard.h"
 #include "cli/page_processing.h"
 #include "cli/safe_file_writer.h"
@@ -45,6 +47,7 @@ struct FileState {
   std::vector<std::optional<PageResult>> pages;
   int received = 0;
   std::string failure;
+  bool reportClaimed = false;  // its report file, if it has one, may be written
   bool failed() const { return !failure.empty(); }
   bool complete() const { return failed() || (pageCount > 0 && received == pageCount); }
 };
@@ -52,7 +55,7 @@ struct FileState {
 class BatchRun {
  public:
   BatchRun(const BatchPlan& plan, const BatchSettings& settings, BatchReport& report)
-      : settings_(settings), report_(report), guard_(settings.replaceExisting), pool_(settings.workers, CleanPageMessage) {
+      : plan_(plan), settings_(settings), report_(report), guard_(settings.replaceExisting), pool_(settings.workers, CleanPageMessage) {
     files_.resize(plan.files.size());
     for (std::size_t i = 0; i < files_.size(); ++i) files_[i].plan = &plan.files[i];
   }
@@ -67,6 +70,7 @@ class BatchRun {
   void Fail(std::size_t index, std::string reason);
   void FinishReadyFiles();
   bool WriteOutputs(FileState& file, std::vector<std::string>& written);
+  bool WriteCombReport(FileState& file, std::vector<std::string>& written);
   bool Write(const std::string& path, std::span<const std::uint8_t> bytes, FileState& file,
              std::vector<std::string>& written);
   std::string ClaimPages(const FileState& file, int firstPage, int lastPage);
@@ -75,6 +79,7 @@ class BatchRun {
 
   static std::uint64_t Ticket(std::size_t file, int page) { return (std::uint64_t{file} << 32) | std::uint32_t(page); }
 
+  const BatchPlan& plan_;
   BatchSettings settings_;
   BatchReport& report_;
   OutputGuard guard_;
@@ -109,6 +114,12 @@ void BatchRun::Admit() {
   for (FileState& file : files_) file.failure = guard_.AddInput(file.plan->input);
   for (std::size_t index = 0; index < files_.size(); ++index) {
     FileState& file = files_[index];
+    if (file.plan->report) {
+      // Claimed even for an input that failed already: its report says why.
+      std::string refusal = guard_.Claim(*file.plan->report);
+      file.reportClaimed = refusal.empty();
+      if (!file.failed()) file.failure = std::move(refusal);
+    }
     if (file.failed()) continue;
     std::string refusal = guard_.Claim(file.plan->cleaned.path);
     if (refusal.empty() && file.plan->overlay) refusal = guard_.Claim(file.plan->overlay->path);
@@ -197,11 +208,12 @@ void BatchRun::FinishReadyFiles() {
   while (nextToFinish_ < files_.size() && files_[nextToFinish_].complete()) {
     FileState& file = files_[nextToFinish_];
     std::vector<std::string> written;
-    if (!file.failed() && WriteOutputs(file, written)) {
+    if (!file.failed() && WriteOutputs(file, written) && WriteCombReport(file, written)) {
       std::int64_t removed = 0;
       for (const auto& page : file.pages) removed += page->removedPixels;
       report_.FileCleaned(file.plan->input, file.pageCount, removed, written);
     } else {
+      WriteCombReport(file, written);
       report_.FileFailed(file.plan->input, file.failure);
     }
     file.pages.clear();
@@ -245,6 +257,34 @@ bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) 
         return false;
   }
   return true;
+}
+
+// Writes the comb report of a finished file: its pages' combs, or for a failed file
+// the reason. A report that cannot be written fails a cleaned file; for a failed one
+// the reason is added to its failure.
+bool BatchRun::WriteCombReport(FileState& file, std::vector<std::string>& written) {
+  if (!plan_.reportToStandardOutput && !(file.plan->report && file.reportClaimed)) return true;
+  std::string line;
+  if (file.failed()) {
+    line = CombReportOfFailure(file.plan->input, file.failure);
+  } else {
+    std::vector<PageCombs> pages;
+    pages.reserve(file.pages.size());
+    for (auto& page : file.pages) pages.push_back(std::move(page->combs));
+    line = CombReportOfPages(file.plan->input, pages);
+  }
+  line += '\n';
+  if (plan_.reportToStandardOutput) {
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    return true;
+  }
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+  if (!file.failed()) return Write(*file.plan->report, bytes, file, written);
+  std::string error = guard_.Recheck(*file.plan->report);
+  if (error.empty() && WriteFileSafely(*file.plan->report, bytes, settings_.replaceExisting, error)) return true;
+  file.failure += " (and its report was not written: " + error + ")";
+  return false;
 }
 
 }  // namespace

@@ -1,17 +1,9 @@
 #include "cli/ink_overlay.h"
 
-#include <array>
 #include <vector>
 
 namespace pelorin::cli {
 namespace {
-
-constexpr std::array<std::uint8_t, 256> kBitsSet = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int value = 0; value < 256; ++value)
-    for (int bit = 0; bit < 8; ++bit) table[value] = static_cast<std::uint8_t>(table[value] + ((value >> bit) & 1));
-  return table;
-}();
 
 // Packed ink bits of one row: bit set where the pixel is ink, padding bits clear.
 void InkRow(const imaging::Raster& image, std::int32_t y, std::vector<std::uint8_t>& out) {
@@ -28,19 +20,6 @@ void InkRow(const imaging::Raster& image, std::int32_t y, std::vector<std::uint8
 int InkBitValue(const imaging::Raster& image) {
   const imaging::RgbQuad& first = image.palette.at(0);
   return first.red == 0 && first.green == 0 && first.blue == 0 ? 0 : 1;
-}
-
-std::int64_t CountRemovedInk(const imaging::Raster& before, const imaging::Raster& after) {
-  std::vector<std::uint8_t> inkBefore;
-  std::vector<std::uint8_t> inkAfter;
-  std::int64_t removed = 0;
-  for (std::int32_t y = 0; y < before.height; ++y) {
-    InkRow(before, y, inkBefore);
-    InkRow(after, y, inkAfter);
-    for (std::size_t i = 0; i < inkBefore.size(); ++i)
-      removed += kBitsSet[static_cast<std::uint8_t>(inkBefore[i] & ~inkAfter[i])];
-  }
-  return removed;
 }
 
 imaging::Raster BuildOverlay(const imaging::Raster& before, const imaging::Raster& after) {

@@ -1,5 +1,4 @@
-// What the engine took away from a page: the count of removed pixels and the overlay
-// picture that shows them, built by comparing the 1-bit page handed to the engine with
+// What the engine took away from a page: the overlay picture that shows it, built by comparing the 1-bit page handed to the engine with
 // the page it gave back.
 //
 // Ink is read the way the engine reads it: a 1-bit image whose palette entry 0 is pure
@@ -15,10 +14,6 @@ namespace pelorin::cli {
 
 // The bit value that marks ink in a 1-bit raster.
 int InkBitValue(const imaging::Raster& image);
-
-// Number of pixels that are ink in `before` and not in `after`. Both are 1-bit rasters
-// of the same size.
-std::int64_t CountRemovedInk(const imaging::Raster& before, const imaging::Raster& after);
 
 // A 24-bit picture of the size of `before` and `after` (1-bit, same size): black where
 // `after` has ink, red where `before` has ink that `after` lost, white elsewhere. The

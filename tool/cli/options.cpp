@@ -6,7 +6,7 @@
 namespace pelorin::cli {
 namespace {
 
-enum class Key { Output, OutputDir, Format, Diff, Jobs, Quiet, Force, Help, Version };
+enum class Key { Output, OutputDir, Format, Diff, Report, Jobs, Quiet, Force, Help, Version };
 
 struct OptionSpec {
   char shortName;  // 0 when the option has only a long name
@@ -21,6 +21,7 @@ constexpr OptionSpec kOptions[] = {
     {'j', "jobs", Key::Jobs, true},       {'q', "quiet", Key::Quiet, false},
     {0, "force", Key::Force, false},      {'h', "help", Key::Help, false},
     {'V', "version", Key::Version, false},
+    {0, "report", Key::Report, true},
 };
 
 const OptionSpec* FindShort(char name) {
@@ -56,6 +57,9 @@ std::string Apply(const OptionSpec& entry, const std::string& value, Options& op
     }
     case Key::Diff:
       options.diff = value;
+      break;
+    case Key::Report:
+      options.report = value;
       break;
     case Key::Jobs: {
       int jobs = 0;
@@ -163,7 +167,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
 
 std::string UsageText() {
   return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
-         "[INPUT...]\n"
+         "[--report FILE|DIR|-] [INPUT...]\n"
          "Try 'pelorin --help' for more information.\n";
 }
 
@@ -192,6 +196,10 @@ std::string HelpText() {
          "                         every removed pixel red (24-bit PNG, NAME-diff.png, in DIR;\n"
          "                         or FILE for a single INPUT, in the format its extension\n"
          "                         names: png, bmp, tif or ppm)\n"
+         "      --report FILE|DIR|-\n"
+         "                         also write where the combs were (JSON, see the README):\n"
+         "                         NAME.json per input in DIR, FILE for a single INPUT, or\n"
+         "                         one line per input on standard output for -\n"
          "  -j, --jobs N           clean pages in N worker processes at once\n"
          "                         (default: one per processor core)\n"
          "      --force            replace existing output files (inputs are never replaced)\n"

@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> outputDir;   // -d: folder for the cleaned images
   std::optional<FileFormat> format;       // -f: format of the cleaned images
   std::optional<std::string> diff;        // --diff: overlay file or folder
+  std::optional<std::string> report;      // --report: comb report file, folder, or "-" for standard output
   int jobs = 0;                           // -j: worker processes; 0 means one per core
   bool quiet = false;                     // -q
   bool force = false;                     // --force: replace existing outputs

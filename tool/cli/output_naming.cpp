@@ -61,6 +61,10 @@ OutputTarget OverlayTargetFor(const std::string& input, const std::string& folde
           FileFormat::Png};
 }
 
+std::string ReportPathFor(const std::string& input, const std::string& folder) {
+  return Joined(folder, FileStem(input) + ".json");
+}
+
 std::string PagePath(const std::string& path, int pageIndex) {
   if (pageIndex == 0) return path;
   const std::string suffix = "-p" + std::to_string(pageIndex + 1);

@@ -33,6 +33,9 @@ OutputTarget CleanedTargetFor(const std::string& input, const std::string& folde
 // The overlay of `input` in `folder` (beside the input when empty): NAME-diff.png.
 OutputTarget OverlayTargetFor(const std::string& input, const std::string& folder);
 
+// The comb report of `input` in `folder`: NAME.json.
+std::string ReportPathFor(const std::string& input, const std::string& folder);
+
 // The path of page `pageIndex` (0 is the first) of an output whose first page is
 // written to `path`, when each page has a file of its own: the first page keeps
 // `path`; page k + 1 gets "-p<k+1>" before the extension ("a-clean.png" gives

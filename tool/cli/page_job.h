@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/comb_report.h"
 #include "cli/file_format.h"
 #include "image/raster.h"
 
@@ -30,6 +31,7 @@ struct PageResult {
   std::vector<std::uint8_t> cleanedFile; // the encoded cleaned page, when it is a file of its own
   imaging::Raster cleaned;               // else the page: 1 bit, palette {white, black}
   std::vector<std::uint8_t> overlay;     // the encoded overlay file, when one was asked for
+  PageCombs combs;                       // the page's size, resolution and combs, for the report
   bool ok() const { return error.empty(); }
 };
 

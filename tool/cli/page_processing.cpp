@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "cli/ink_overlay.h"
 #include "image/cx_image.h"
 #include "image/format_codes.h"
-#include "pelorin.h"
+#include "pelorin/pelorin.hpp"
 
 namespace pelorin::cli {
 namespace {
@@ -21,36 +22,27 @@ std::uint32_t FormatCodeForPath(const std::string& path) {
   return imaging::FormatCodeForExtension(extension);
 }
 
-std::string EngineFailure(std::int32_t status) {
-  switch (status) {
-    case PL_REFUSED:
-      return "the rake engine refused the page";
-    case PL_OUT_OF_MEMORY:
-      return "the rake engine ran out of memory";
-    default:
-      return "the rake engine failed with status " + std::to_string(status);
-  }
+// The page as the engine's interface takes it, bit value 1 black.
+std::vector<std::uint8_t> InkBits(const imaging::Raster& mono) {
+  std::vector<std::uint8_t> bits = mono.pixels;
+  if (InkBitValue(mono) == 0)
+    for (std::uint8_t& byte : bits) byte = static_cast<std::uint8_t>(~byte);
+  return bits;
 }
 
-// Runs the engine on `mono` (1 bit per pixel) and fills `cleaned` from its result.
-// Returns an empty string or the reason the page could not be cleaned.
-std::string RunEngine(const CxImage& mono, CxImage& cleaned) {
-  EngineContext* context = PL_Init();
-  if (context == nullptr) return "the rake engine could not start: out of memory";
-  HGLOBAL input = mono.CopyToHandle();
-  if (input == nullptr) {
-    PL_Done(context);
-    return "out of memory while handing the page to the rake engine";
-  }
-  const std::int32_t status = PL_Run(context, input, nullptr);
-  HGLOBAL result = PL_GetRemoveRakeImage(context);
-  std::string failure;
-  if (status != PL_OK || result == nullptr) failure = EngineFailure(status);
-  else if (!cleaned.CreateFromHANDLE(result)) failure = "the rake engine's result cannot be read: " + cleaned.GetLastError();
-  PL_DestroyRemoveRakeImage(result);
-  PL_Done(context);
-  GlobalFree(input);
-  return failure;
+// The cleaned page in the imaging layer's terms: palette {white, black}.
+imaging::Raster CleanedRaster(const pelorin::PageImage& cleaned, const imaging::Raster& source) {
+  imaging::Raster raster;
+  raster.width = cleaned.width;
+  raster.height = cleaned.height;
+  raster.bpp = 1;
+  raster.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  raster.xdpi = source.xdpi;
+  raster.ydpi = source.ydpi;
+  raster.pixels.resize(static_cast<std::size_t>(raster.stride() * raster.height));
+  for (std::int32_t y = 0; y < raster.height; ++y)
+    std::copy_n(cleaned.bits.begin() + y * cleaned.stride, cleaned.stride, raster.row(y));
+  return raster;
 }
 
 }  // namespace
@@ -74,20 +66,18 @@ PageResult CleanPage(const PageJob& job) {
   }
   const CxImage& mono = source.GetBpp() == 1 ? source : reduced;
 
-  CxImage cleaned(0);
-  if (std::string failure = RunEngine(mono, cleaned); !failure.empty()) {
-    result.error = std::move(failure);
+  const imaging::Raster& input = mono.GetRaster();
+  const std::vector<std::uint8_t> ink = InkBits(input);
+  pelorin::CleanResult cleaned;
+  try {
+    cleaned = pelorin::Clean({ink, input.width, input.height, static_cast<std::ptrdiff_t>(input.stride()), {}});
+  } catch (const pelorin::CleanError& error) {
+    result.error = std::string("the rake engine cannot clean the page: ") + error.what();
     return result;
   }
-
-  if (cleaned.GetWidth() != mono.GetWidth() || cleaned.GetHeight() != mono.GetHeight() || cleaned.GetBpp() != 1) {
-    result.error = "the rake engine gave back a page of another size or depth";
-    return result;
-  }
-  imaging::Raster page = cleaned.GetRaster();
-  page.xdpi = source.GetRaster().xdpi;
-  page.ydpi = source.GetRaster().ydpi;
-  result.removedPixels = CountRemovedInk(mono.GetRaster(), page);
+  imaging::Raster page = CleanedRaster(cleaned.page, source.GetRaster());
+  result.removedPixels = cleaned.removedPixels;
+  result.combs = {page.width, page.height, page.xdpi, page.ydpi, std::move(cleaned.combs)};
   if (job.overlayFormat) {
     const imaging::Raster overlay = BuildOverlay(mono.GetRaster(), page);
     imaging::EncodeResult encoded = EncodeImageFile(*job.overlayFormat, {&overlay, 1});

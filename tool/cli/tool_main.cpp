@@ -59,7 +59,10 @@ int RunTool(std::span<const std::string> arguments) {
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
 
   RemoveTemporaryFileOnSignals();
-  BatchReport report(stdout, stderr, options.quiet, ::isatty(STDERR_FILENO) == 1);
+  // With the comb report on standard output, what is said about the files goes to
+  // standard error, so that standard output holds nothing but the report's lines.
+  BatchReport report(plan.reportToStandardOutput ? stderr : stdout, stderr, options.quiet,
+                     ::isatty(STDERR_FILENO) == 1);
   const BatchSettings settings{options.jobs > 0 ? options.jobs : AvailableCores(), options.force};
   return RunBatch(plan, settings, report);
 }

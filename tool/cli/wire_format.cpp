@@ -55,6 +55,7 @@ class Reader {
     return true;
   }
   bool AtEnd() const { return position_ == bytes_.size(); }
+  std::size_t Left() const { return bytes_.size() - position_; }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -103,6 +104,56 @@ bool ReadRaster(Reader& reader, imaging::Raster& raster) {
   return raster.pixels.size() == static_cast<std::uint64_t>(raster.stride() * raster.height);
 }
 
+void WriteCombs(Writer& writer, const PageCombs& page) {
+  writer.Number(page.width);
+  writer.Number(page.height);
+  writer.Number(page.xdpi);
+  writer.Number(page.ydpi);
+  writer.Number<std::uint64_t>(page.combs.size());
+  for (const pelorin::Comb& comb : page.combs) {
+    for (std::int32_t value : {comb.x0, comb.y0, comb.x1, comb.y1, comb.thickness, comb.pitch, comb.toothHeight})
+      writer.Number(value);
+    writer.Number(comb.angleDegrees);
+    writer.Number<std::uint64_t>(comb.teeth.size());
+    for (const pelorin::CombTooth& tooth : comb.teeth)
+      for (std::int32_t value : {tooth.x0, tooth.x1, tooth.height}) writer.Number(value);
+    writer.Number<std::uint64_t>(comb.cells.size());
+    for (const pelorin::CombCell& cell : comb.cells)
+      for (std::int32_t value : {cell.x0, cell.y0, cell.x1, cell.y1}) writer.Number(value);
+  }
+}
+
+// Reads a count of entries that take at least `entryBytes` each, refusing a count
+// that the bytes left cannot hold before anything is allocated for it.
+bool ReadCount(Reader& reader, std::size_t entryBytes, std::uint64_t& count) {
+  return reader.Number(count) && count <= reader.Left() / entryBytes;
+}
+
+bool ReadCombs(Reader& reader, PageCombs& page) {
+  std::uint64_t combCount = 0;
+  if (!reader.Number(page.width) || !reader.Number(page.height) || !reader.Number(page.xdpi) ||
+      !reader.Number(page.ydpi) || !ReadCount(reader, 7 * 4 + 8 + 16, combCount))
+    return false;
+  page.combs.resize(combCount);
+  for (pelorin::Comb& comb : page.combs) {
+    std::uint64_t teeth = 0;
+    std::uint64_t cells = 0;
+    for (std::int32_t* value : {&comb.x0, &comb.y0, &comb.x1, &comb.y1, &comb.thickness, &comb.pitch, &comb.toothHeight})
+      if (!reader.Number(*value)) return false;
+    if (!reader.Number(comb.angleDegrees) || !ReadCount(reader, 3 * 4, teeth)) return false;
+    comb.teeth.resize(teeth);
+    for (pelorin::CombTooth& tooth : comb.teeth)
+      for (std::int32_t* value : {&tooth.x0, &tooth.x1, &tooth.height})
+        if (!reader.Number(*value)) return false;
+    if (!ReadCount(reader, 4 * 4, cells)) return false;
+    comb.cells.resize(cells);
+    for (pelorin::CombCell& cell : comb.cells)
+      for (std::int32_t* value : {&cell.x0, &cell.y0, &cell.x1, &cell.y1})
+        if (!reader.Number(*value)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
@@ -138,6 +189,7 @@ std::vector<std::uint8_t> EncodePageResult(const PageResult& result) {
   writer.Number<std::uint8_t>(result.cleaned.empty() ? 0 : 1);
   if (!result.cleaned.empty()) WriteRaster(writer, result.cleaned);
   writer.Bytes(result.overlay);
+  WriteCombs(writer, result.combs);
   return writer.Take();
 }
 
@@ -151,7 +203,7 @@ std::optional<PageResult> DecodePageResult(std::span<const std::uint8_t> bytes) 
       !reader.Bytes(result.cleanedFile) || !reader.Number(hasRaster) || hasRaster > 1)
     return std::nullopt;
   if (hasRaster == 1 && !ReadRaster(reader, result.cleaned)) return std::nullopt;
-  if (!reader.Bytes(result.overlay) || !reader.AtEnd()) return std::nullopt;
+  if (!reader.Bytes(result.overlay) || !ReadCombs(reader, result.combs) || !reader.AtEnd()) return std::nullopt;
   return result;
 }
 

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "formgen/bit_page.h"
+#include "formgen/comb.h"
 
 namespace pelorin::formgen {
 
@@ -21,7 +23,14 @@ struct GeneratedPage {
   BitPage page;
   BitPage rakeMask;
   BitPage inkMask;
+  // Every comb drawn on the page, in the order drawn, as drawn before the page was
+  // skewed by ShearColumns(shearStep); CombTopRow gives where a comb ended up.
+  std::vector<CombShape> combs;
+  std::int32_t shearStep = 0;
 };
+
+// The top row of `comb`'s base line at column x on `page`, after the page's skew.
+std::int32_t CombTopRow(const GeneratedPage& page, const CombShape& comb, std::int32_t x);
 
 // The layers a page is drawn on: combs onto `rake`, everything else onto `ink`.
 struct PageLayers {

@@ -31,13 +31,12 @@ TEST(InkOverlay, ReadsInkAsTheEngineDoes) {
   EXPECT_EQ(InkBitValue(Page({0, 0, 1, 0}, kBlack, 0, 0)), 1);
 }
 
-TEST(InkOverlay, CountsAndPaintsRemovedInkWhateverTheInputPolarity) {
+TEST(InkOverlay, PaintsRemovedInkWhateverTheInputPolarity) {
   // Before: ink on pixels 0-5 of row 0 and pixel 12 of row 1. After: pixels 0-1 of row
   // 0 and pixel 12 of row 1 kept.
   const imaging::Raster after = Page(kWhite, kBlack, 0xC000, 0x0008);
   for (const imaging::Raster& before :
        {Page(kWhite, kBlack, 0xFC00, 0x0008), Page(kBlack, kWhite, static_cast<std::uint16_t>(~0xFC00), 0xFFF7)}) {
-    EXPECT_EQ(CountRemovedInk(before, after), 4);
     const imaging::Raster overlay = BuildOverlay(before, after);
     ASSERT_EQ(overlay.bpp, 24);
     ASSERT_EQ(overlay.width, 13);

@@ -17,6 +17,9 @@ PageResult SampleResult() {
   result.cleaned.xdpi = 300;
   result.cleaned.ydpi = 200.5;
   result.overlay = {1, 2, 3};
+  pelorin::Comb comb{.x0 = 19, .y0 = 80, .x1 = 379, .y1 = 81, .thickness = 3, .pitch = 30, .toothHeight = 20,
+                     .angleDegrees = 0.16, .teeth = {{38, 39, 20}, {68, 69, 21}}, .cells = {{40, 60, 67, 79}}};
+  result.combs = {400, 120, 300.0, 299.5, {comb, pelorin::Comb{}}};
   return result;
 }
 
@@ -51,6 +54,11 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_EQ(decoded->cleaned.xdpi, 300);
   EXPECT_EQ(decoded->cleaned.ydpi, 200.5);
   EXPECT_EQ(decoded->overlay, result.overlay);
+  EXPECT_EQ(decoded->combs.width, 400);
+  EXPECT_EQ(decoded->combs.height, 120);
+  EXPECT_EQ(decoded->combs.xdpi, 300.0);
+  EXPECT_EQ(decoded->combs.ydpi, 299.5);
+  EXPECT_EQ(decoded->combs.combs, result.combs.combs);
   EXPECT_TRUE(decoded->cleanedFile.empty());
 
   const auto encoded = DecodePageResult(EncodePageResult(EncodedResult()));

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the engine's package (component pelorin_sdk) from the build folder $1 into a
+# fresh prefix, then builds the outside program in consumer/ against it twice, with
+# find_package and with pkg-config, and runs both builds.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build" --component pelorin_sdk --prefix "$work/prefix" >/dev/null
+test -f "$work/prefix/include/pelorin/pelorin.hpp"
+
+echo "-- find_package"
+cmake -S "$here/consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+"$work/cmake-build/clean_one_page"
+
+echo "-- pkg-config"
+PKG_CONFIG_PATH=$(dirname "$(find "$work/prefix" -name pelorin.pc)")
+export PKG_CONFIG_PATH
+libdir=$(pkg-config --variable=libdir pelorin)
+# shellcheck disable=SC2046
+c++ -std=c++20 "$here/consumer/clean_one_page.cpp" $(pkg-config --cflags --libs pelorin) -Wl,-rpath,"$libdir" \
+  -o "$work/pkg-config-build"
+"$work/pkg-config-build"

@@ -1,0 +1,111 @@
+// The comb report of the tool: where it goes (--report FILE, DIR/ or -), what it
+// says, and how it fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_tool.h"
+#include "support/test_images.h"
+
+namespace pelorin::test {
+namespace {
+
+using nlohmann::json;
+
+// The comb of CombPage() as the report must give it, in the picture's own pixels.
+void ExpectCombPage(const json& page, int number) {
+  EXPECT_EQ(page["page"], number);
+  EXPECT_EQ(page["width"], 400);
+  EXPECT_EQ(page["height"], 120);
+  ASSERT_EQ(page["combs"].size(), 1u) << page.dump();
+  const json& comb = page["combs"][0];
+  EXPECT_EQ(comb["x0"], 19);
+  EXPECT_EQ(comb["y0"], 80);
+  EXPECT_EQ(comb["x1"], 379);
+  EXPECT_EQ(comb["y1"], 80);
+  EXPECT_EQ(comb["thickness"], 3);
+  EXPECT_EQ(comb["pitch"], 30);
+  EXPECT_EQ(comb["tooth_height"], 20);
+  EXPECT_EQ(comb["angle_degrees"], 0.0);
+  ASSERT_EQ(comb["teeth"].size(), 12u);
+  EXPECT_EQ(comb["teeth"][0], json::parse(R"({"x0": 38, "x1": 39, "height": 20})"));
+  EXPECT_EQ(comb["teeth"][11], json::parse(R"({"x0": 368, "x1": 369, "height": 20})"));
+  ASSERT_EQ(comb["cells"].size(), 11u);
+  EXPECT_EQ(comb["cells"][0], json::parse(R"({"x0": 40, "y0": 60, "x1": 67, "y1": 79})"));
+}
+
+TEST(CombReport, FolderGetsOneFilePerInputAndAFailedInputSaysWhy) {
+  TempFolder folder;
+  SavePng(folder / "scan.png", CombPage());
+  imaging::Raster second = CombPage();
+  second.xdpi = 150;
+  second.ydpi = 150;
+  SaveTiff(folder / "two.tif", {BlankPage(64, 32), second});
+
+  const ToolRun run = RunPelorin({"--report", "reports/", "scan.png", "two.tif", "missing.png"}, folder.path());
+  EXPECT_EQ(run.status, 1) << run.err;
+
+  const json scan = json::parse(ReadText(folder / "reports/scan.json"));
+  EXPECT_EQ(nlohmann::ordered_json::parse(ReadText(folder / "reports/scan.json")).begin().key(), "version");
+  EXPECT_EQ(scan["version"], 1);
+  EXPECT_EQ(scan["file"], "scan.png");
+  ASSERT_EQ(scan["pages"].size(), 1u);
+  ExpectCombPage(scan["pages"][0], 1);
+
+  const json two = json::parse(ReadText(folder / "reports/two.json"));
+  ASSERT_EQ(two["pages"].size(), 2u);
+  EXPECT_EQ(two["pages"][0]["combs"], json::array());
+  ExpectCombPage(two["pages"][1], 2);
+  EXPECT_EQ(two["pages"][1]["dpi"], json::parse("[150, 150]"));
+
+  const json missing = json::parse(ReadText(folder / "reports/missing.json"));
+  EXPECT_FALSE(missing.contains("pages"));
+  EXPECT_NE(missing["error"].get<std::string>().find("cannot open"), std::string::npos) << missing.dump();
+}
+
+TEST(CombReport, DashWritesOneLinePerInputOnStandardOutputInInputOrder) {
+  TempFolder folder;
+  SavePng(folder / "a.png", CombPage());
+  SavePng(folder / "b.png", BlankPage(40, 40));
+  const ToolRun run = RunPelorin({"-j", "2", "--report", "-", "a.png", "b.png"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<json> reports;
+  while (std::getline(lines, line)) reports.push_back(json::parse(line));
+  ASSERT_EQ(reports.size(), 2u) << run.out;
+  EXPECT_EQ(reports[0]["file"], "a.png");
+  ExpectCombPage(reports[0]["pages"][0], 1);
+  EXPECT_EQ(reports[1]["file"], "b.png");
+  EXPECT_NE(run.err.find("pelorin: 2 files"), std::string::npos) << run.err;
+}
+
+TEST(CombReport, ReportThatCannotBeWrittenIsAnErrorAndLeavesNothingBehind) {
+  TempFolder folder;
+  SavePng(folder / "a.png", CombPage());
+  WriteText(folder / "kept.json", "{}");
+
+  const ToolRun existing = RunPelorin({"--report", "kept.json", "a.png"}, folder.path());
+  EXPECT_EQ(existing.status, 1);
+  EXPECT_NE(existing.err.find("kept.json"), std::string::npos) << existing.err;
+  EXPECT_EQ(ReadText(folder / "kept.json"), "{}");
+  EXPECT_FALSE(std::filesystem::exists(folder / "a-clean.png"));
+
+  const ToolRun unwritable = RunPelorin({"--report", "no/such/folder/r.json", "a.png"}, folder.path());
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("no/such/folder"), std::string::npos) << unwritable.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "no"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+  const ToolRun several = RunPelorin({"--report", "one.json", "a.png", "a.png"}, folder.path());
+  EXPECT_EQ(several.status, 2);
+  EXPECT_NE(several.err.find("--report names one file"), std::string::npos) << several.err;
+}
+
+}  // namespace
+}  // namespace pelorin::test

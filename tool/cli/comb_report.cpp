@@ -1,0 +1,72 @@
+#include "cli/comb_report.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace pelorin::cli {
+namespace {
+
+using nlohmann::ordered_json;
+
+// A resolution to a hundredth of a dot, and as a whole number when it is one: files
+// that store dots per metre give 300 dpi as 299.9994.
+ordered_json Dpi(double value) {
+  const double rounded = std::round(value * 100.0) / 100.0;
+  if (rounded == std::floor(rounded) && std::abs(rounded) < 1e9) return static_cast<std::int64_t>(rounded);
+  return rounded;
+}
+
+ordered_json CombObject(const pelorin::Comb& comb) {
+  ordered_json teeth = ordered_json::array();
+  for (const pelorin::CombTooth& tooth : comb.teeth)
+    teeth.push_back({{"x0", tooth.x0}, {"x1", tooth.x1}, {"height", tooth.height}});
+  ordered_json cells = ordered_json::array();
+  for (const pelorin::CombCell& cell : comb.cells)
+    cells.push_back({{"x0", cell.x0}, {"y0", cell.y0}, {"x1", cell.x1}, {"y1", cell.y1}});
+  return {{"x0", comb.x0},
+          {"y0", comb.y0},
+          {"x1", comb.x1},
+          {"y1", comb.y1},
+          {"thickness", comb.thickness},
+          {"pitch", comb.pitch},
+          {"tooth_height", comb.toothHeight},
+          {"angle_degrees", comb.angleDegrees},
+          {"teeth", std::move(teeth)},
+          {"cells", std::move(cells)}};
+}
+
+ordered_json Header(const std::string& file) { return {{"version", kCombReportVersion}, {"file", file}}; }
+
+std::string Line(const ordered_json& report) {
+  // Names of files that are not UTF-8 are written with the bad bytes replaced rather
+  // than refused: the report of the rest is still worth having.
+  return report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string CombReportOfPages(const std::string& file, std::span<const PageCombs> pages) {
+  ordered_json report = Header(file);
+  ordered_json list = ordered_json::array();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const PageCombs& page = pages[i];
+    ordered_json combs = ordered_json::array();
+    for (const pelorin::Comb& comb : page.combs) combs.push_back(CombObject(comb));
+    list.push_back({{"page", i + 1},
+                    {"width", page.width},
+                    {"height", page.height},
+                    {"dpi", {Dpi(page.xdpi), Dpi(page.ydpi)}},
+                    {"combs", std::move(combs)}});
+  }
+  report["pages"] = std::move(list);
+  return Line(report);
+}
+
+std::string CombReportOfFailure(const std::string& file, const std::string& error) {
+  ordered_json report = Header(file);
+  report["error"] = error;
+  return Line(report);
+}
+
+}  // namespace pelorin::cli

@@ -1,0 +1,39 @@
+// The comb report: for every input, where the engine found combs on each page, as one
+// JSON object. This is the one place that writes it; the schema is in the README.
+//
+//   {"version": 1, "file": "scan.png", "pages": [{"page": 1, "width": 2480,
+//    "height": 3508, "dpi": [300, 300], "combs": [{"x0": ..., "teeth": [...],
+//    "cells": [...]}]}]}
+//
+// An input that failed has "error": "reason" in place of "pages". Coordinates are
+// the input's own pixels (origin at the top-left pixel, x right, y down, inclusive).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pelorin/pelorin.hpp"
+
+namespace pelorin::cli {
+
+inline constexpr int kCombReportVersion = 1;
+
+// What the report says of one page.
+struct PageCombs {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  double xdpi = 0.0;
+  double ydpi = 0.0;
+  std::vector<pelorin::Comb> combs;
+};
+
+// The report object of `file` whose pages, in order, are `pages` (page numbers
+// count from 1), on one line without a line break.
+std::string CombReportOfPages(const std::string& file, std::span<const PageCombs> pages);
+
+// The report object of `file` that could not be cleaned, for `error`.
+std::string CombReportOfFailure(const std::string& file, const std::string& error);
+
+}  // namespace pelorin::cli
