@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -13,6 +15,7 @@
 
 #include "core/binding_errors.h"
 #include "cli/batch_report.h"
+#include "cli/comb_report.h"
 #include "cli/safe_file_writer.h"
 #include "core/black_and_white.h"
 #include "src/clean_options.h"
@@ -76,26 +79,21 @@ py::array ToArray(const pelorin::imaging::Raster& page, bool asInk) {
   return array;
 }
 
-// A comb with the field names of the tool's comb report.
-py::dict CombFields(const pelorin::Comb& comb) {
-  py::list teeth;
-  for (const pelorin::CombTooth& tooth : comb.teeth)
-    teeth.append(py::dict(py::arg("x0") = tooth.x0, py::arg("x1") = tooth.x1, py::arg("height") = tooth.height));
-  py::list cells;
-  for (const pelorin::CombCell& cell : comb.cells)
-    cells.append(py::dict(py::arg("x0") = cell.x0, py::arg("y0") = cell.y0, py::arg("x1") = cell.x1,
-                          py::arg("y1") = cell.y1));
-  return py::dict(py::arg("x0") = comb.x0, py::arg("y0") = comb.y0, py::arg("x1") = comb.x1, py::arg("y1") = comb.y1,
-                  py::arg("thickness") = comb.thickness, py::arg("pitch") = comb.pitch,
-                  py::arg("tooth_height") = comb.toothHeight, py::arg("angle_degrees") = comb.angleDegrees,
-                  py::arg("teeth") = teeth, py::arg("cells") = cells);
+// The combs of each page as the tool's comb report writes them, so that the report's
+// own code names the fields.
+std::vector<py::object> ReportedCombs(const std::string& file, std::span<const CleanedPage> pages) {
+  std::vector<pelorin::cli::PageCombs> report;
+  for (const CleanedPage& page : pages)
+    report.push_back({page.image.width, page.image.height, page.image.xdpi, page.image.ydpi, page.combs});
+  const py::object parsed = py::module_::import("json").attr("loads")(pelorin::cli::CombReportOfPages(file, report));
+  std::vector<py::object> combs;
+  for (const py::handle page : parsed["pages"]) combs.push_back(page["combs"]);
+  return combs;
 }
 
 // What Python's Result is made of: (image, removed pixels, combs, dpi).
-py::tuple ResultTuple(py::array image, const CleanedPage& page, py::object dpi) {
-  py::list combs;
-  for (const pelorin::Comb& comb : page.combs) combs.append(CombFields(comb));
-  return py::make_tuple(std::move(image), page.removedPixels, combs, std::move(dpi));
+py::tuple ResultTuple(py::array image, const CleanedPage& page, py::object combs, py::object dpi) {
+  return py::make_tuple(std::move(image), page.removedPixels, std::move(combs), std::move(dpi));
 }
 
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
@@ -114,7 +112,8 @@ py::tuple CleanArray(const py::object& image, const py::dict& options) {
     cleaned = CleanMonoPage(ToBlackAndWhite(RasterFromArray(input.view, dpi)));
     WriteArray(cleaned.image, asInk, out);
   }
-  return ResultTuple(std::move(output), cleaned, settings.dpi ? py::cast(*settings.dpi) : py::none());
+  return ResultTuple(std::move(output), cleaned, ReportedCombs({}, {&cleaned, 1}).front(),
+                     settings.dpi ? py::cast(*settings.dpi) : py::none());
 }
 
 py::tuple CleanPath(const std::string& path, const py::dict& options) {
@@ -124,11 +123,13 @@ py::tuple CleanPath(const std::string& path, const py::dict& options) {
     py::gil_scoped_release release;
     cleaned = CleanFile(path, settings.tool);
   }
+  const std::vector<py::object> combs = ReportedCombs(path, cleaned.pages);
   py::list pages;
-  for (const CleanedPage& page : cleaned.pages) {
+  for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
+    const CleanedPage& page = cleaned.pages[i];
     // Whole dots per inch, rounded halves up as the imaging layer reports them.
     const double dpi = std::floor(page.image.xdpi + 0.5);
-    pages.append(ResultTuple(ToArray(page.image, false), page, py::cast(dpi)));
+    pages.append(ResultTuple(ToArray(page.image, false), page, combs[i], py::cast(dpi)));
   }
   return py::make_tuple(pages, py::cast(cleaned.written));
 }
