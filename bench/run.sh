@@ -62,6 +62,10 @@ parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
 
+echo "== Python package: Dask batches with 1 and 2 workers =="
+cmake --build "$build" -j"$(nproc)" --target pelorin_python formgen
+PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/dask_scaling.py" "$build/formgen/formgen" 100 >"$work/dask.md"
+
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 memory=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 compiler=$(c++ --version | head -n 1)
@@ -130,5 +134,9 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo '```'
   cat "$work/stages.txt"
   echo '```'
+  echo
+  echo "## Dask batches"
+  echo
+  cat "$work/dask.md"
 } >"$root/bench/RESULTS.md"
 echo "wrote bench/RESULTS.md and bench/results/"

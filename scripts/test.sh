@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite in stages: every
 # test of a plain build, every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the parallel runs under ThreadSanitizer, the Windows check
+# UndefinedBehaviorSanitizer, the Python package's tests, the parallel runs under ThreadSanitizer, the Windows check
 # and the fuzz targets. Every stage runs
 # even when an earlier one failed. The last line counts the tests of all stages,
 # "tests: N passed, M failed", and the exit status is non-zero when any failed.
@@ -71,6 +71,10 @@ build_and_test() {
 
 stage "build and test" \
   build_and_test build -DPELORIN_BUILD_VIEWER=ON
+# SIGINT on timeout lets the cluster fixtures close their workers.
+stage "Python package" \
+  env PYTHONPATH="$root/build/python" timeout -s INT -k 30 600 /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+  --timeout=300 "$root/python/tests"
 stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer" \
   build_and_test build-sanitize -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_VIEWER=ON -DPELORIN_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug

@@ -282,7 +282,7 @@ bool BatchRun::WriteCombReport(FileState& file, std::vector<std::string>& writte
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
   if (!file.failed()) return Write(*file.plan->report, bytes, file, written);
   std::string error = guard_.Recheck(*file.plan->report);
-  if (error.empty() && WriteFileSafely(*file.plan->report, bytes, settings_.replaceExisting, error)) return true;
+  if (error.empty() && imaging::WriteFileSafely(*file.plan->report, bytes, {.replaceExisting = settings_.replaceExisting}, error)) return true;
   file.failure += " (and its report was not written: " + error + ")";
   return false;
 }

@@ -1,0 +1,115 @@
+#include "core/file_cleaning.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <span>
+#include <system_error>
+#include <utility>
+
+#include "core/binding_errors.h"
+#include "core/black_and_white.h"
+#include "cli/batch_plan.h"
+#include "cli/output_guard.h"
+#include "cli/page_job.h"
+#include "image/safe_file_writer.h"
+#include "image/cx_image.h"
+#include "image/format_codes.h"
+
+namespace pelorin::python {
+namespace {
+
+std::uint32_t FormatCodeForPath(const std::string& path) {
+  std::string extension = imaging::ExtensionOf(path);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return imaging::FormatCodeForExtension(extension);
+}
+
+void Require(const std::string& refusal) {
+  if (!refusal.empty()) throw FileError(refusal);
+}
+
+struct EncodedFile {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+
+EncodedFile Encode(const std::string& path, cli::FileFormat format, std::span<const imaging::Raster> pages) {
+  imaging::EncodeResult encoded = cli::EncodeImageFile(format, pages);
+  if (!encoded.ok()) throw CleaningError("cannot encode the cleaned image: " + encoded.error);
+  return {path, std::move(encoded.bytes)};
+}
+
+
+// The plan of the tool for `input` alone, with the input and the first output checked
+// and claimed in `guard`.
+cli::BatchPlan PlanAndClaim(const std::string& input, const cli::Options& tool, cli::OutputGuard& guard) {
+  cli::Options options = tool;
+  options.inputs = {input};
+  std::error_code error;
+  cli::BatchPlan plan = cli::PlanBatch(options, input, std::filesystem::current_path(error).string());
+  if (!plan.usageError.empty()) throw OptionError(plan.usageError);
+  if (std::string refusal = guard.AddInput(input); !refusal.empty()) throw FileError(input + ": " + refusal);
+  Require(guard.Claim(plan.files.front().cleaned.path));
+  return plan;
+}
+
+}  // namespace
+
+std::string PlanOutput(const std::string& input, const cli::Options& tool) {
+  cli::OutputGuard guard(tool.force);
+  return PlanAndClaim(input, tool, guard).files.front().cleaned.path;
+}
+
+CleanedFile CleanFile(const std::string& input, const cli::Options& tool) {
+  cli::OutputGuard guard(tool.force);
+  const cli::BatchPlan plan = PlanAndClaim(input, tool, guard);
+  const cli::OutputTarget& target = plan.files.front().cleaned;
+  std::error_code error;
+
+  CleanedFile cleaned;
+  const std::uint32_t formatCode = FormatCodeForPath(input);
+  for (int index = 0, count = 1; index < count; ++index) {
+    const imaging::CxImage source(input, formatCode, index);
+    if (!source.IsValid()) throw FileError(input + ": " + source.GetLastError());
+    if (index == 0) count = source.GetPageCount();
+    else if (source.GetPageCount() != count) throw FileError(input + ": the file changed while its pages were read");
+    cleaned.pages.push_back(CleanMonoPage(ToBlackAndWhite(source.GetRaster())));
+  }
+
+  std::vector<EncodedFile> files;
+  const int pageCount = static_cast<int>(cleaned.pages.size());
+  if (cli::PagesShareOneFile(target.format, pageCount)) {
+    std::vector<imaging::Raster> pages;
+    for (const CleanedPage& page : cleaned.pages) pages.push_back(page.image);
+    files.push_back(Encode(target.path, target.format, pages));
+  } else {
+    for (int index = 0; index < pageCount; ++index) {
+      const std::string path = cli::PagePath(target.path, index);
+      if (index > 0) Require(guard.Claim(path));
+      files.push_back(Encode(path, target.format, {&cleaned.pages[static_cast<std::size_t>(index)].image, 1}));
+    }
+  }
+
+  for (const std::string& folder : plan.folders) {
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FileError("cannot create the folder " + folder + ": " + error.message());
+  }
+  for (const EncodedFile& file : files) {
+    std::string failure = guard.Recheck(file.path);
+    if (failure.empty() && imaging::WriteFileSafely(file.path, file.bytes, {.replaceExisting = tool.force}, failure)) {
+      cleaned.written.push_back(file.path);
+      continue;
+    }
+    if (!cleaned.written.empty()) {
+      failure += " (already written:";
+      for (const std::string& path : cleaned.written) failure += " " + path;
+      failure += ")";
+    }
+    throw FileError(failure);
+  }
+  return cleaned;
+}
+
+}  // namespace pelorin::python

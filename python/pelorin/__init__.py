@@ -1,0 +1,169 @@
+"""Pelorin removes combs from scanned pages.
+
+A comb is a horizontal line with short teeth at a regular pitch, the line that
+divides a form field into character boxes. Pelorin erases the line and its teeth and
+keeps every character stroke that crosses them::
+
+    import numpy, pelorin
+    page = numpy.zeros((3508, 2480), dtype=bool)      # True is ink
+    result = pelorin.clean(page)                      # result.image, .combs, .removed_pixels
+
+``clean`` takes a page in memory, ``clean_file`` cleans an image file and writes the
+cleaned image like the command-line tool, ``pelorin.dask.clean_files`` cleans many
+files on a Dask cluster, and ``python3 -m pelorin`` is the command line on top of them.
+The work runs without Python's global interpreter lock, so threads can clean pages
+side by side.
+"""
+from __future__ import annotations
+
+import os
+from dataclasses import dataclass, field
+from typing import Any, Optional, Union
+
+import numpy
+
+from . import _pelorin
+from ._pelorin import Error
+
+__all__ = ["clean", "clean_file", "Comb", "Error", "Result"]
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+
+class Comb:
+    """One comb the engine found and erased.
+
+    Its attributes are the fields of the comb in the command-line tool's JSON report
+    (``--report``), with the same names; ``to_dict()`` gives them as a dict.
+    """
+
+    __slots__ = ("_fields",)
+
+    def __init__(self, fields: dict[str, Any]) -> None:
+        object.__setattr__(self, "_fields", dict(fields))
+
+    def __getattr__(self, name: str) -> Any:
+        try:
+            return self._fields[name]
+        except KeyError:
+            raise AttributeError(f"a comb has no field '{name}'") from None
+
+    def __setattr__(self, name: str, value: Any) -> None:
+        raise AttributeError("a comb is read-only")
+
+    def __dir__(self) -> list[str]:
+        return sorted(set(super().__dir__()) | set(self._fields))
+
+    def __eq__(self, other: object) -> bool:
+        return isinstance(other, Comb) and self._fields == other._fields
+
+    def __hash__(self) -> int:
+        return hash(tuple(sorted(self._fields.items())))
+
+    def __repr__(self) -> str:
+        return "Comb(" + ", ".join(f"{k}={v!r}" for k, v in self._fields.items()) + ")"
+
+    def to_dict(self) -> dict[str, Any]:
+        """The comb's fields as in the tool's JSON report."""
+        return dict(self._fields)
+
+
+@dataclass(frozen=True)
+class Result:
+    """What cleaning one page gave.
+
+    image: the cleaned page, of the input's height and width. A bool input gives bool
+        (True is ink); every other input gives uint8 (0 black, 255 white).
+    combs: the combs found and erased, top to bottom as the engine reports them.
+    removed_pixels: how many ink pixels were erased.
+    dpi: the page's resolution in dots per inch (the ``dpi`` given for an array, the
+        file's for a page read from a file), or None when none was given.
+    output: the file the cleaned page was written to (clean_file only), else None.
+    """
+
+    image: numpy.ndarray
+    combs: list[Comb] = field(default_factory=list)
+    removed_pixels: int = 0
+    dpi: Optional[float] = None
+    output: Optional[str] = None
+
+    def to_dict(self) -> dict[str, Any]:
+        """The page as the tool's comb report describes it (no pixels): width, height,
+        dpi, combs, and the removed pixels."""
+        height, width = self.image.shape[:2]
+        dpi = [self.dpi, self.dpi] if self.dpi is not None else None
+        return {"width": width, "height": height, "dpi": dpi, "combs": [comb.to_dict() for comb in self.combs],
+                "removed_pixels": self.removed_pixels}
+
+
+def _result(parts: tuple, output: Optional[str] = None) -> Result:
+    image, removed, combs, dpi = parts
+    return Result(image, [Comb(comb) for comb in combs], removed, dpi, output)
+
+
+def _page_array(image: Any, dpi: Optional[float]) -> tuple[Any, Optional[float]]:
+    """A Pillow image as the array ``clean`` takes, with its resolution when it has one."""
+    module = type(image).__module__ or ""
+    if not module.startswith("PIL."):
+        return image, dpi
+    if dpi is None and "dpi" in image.info:
+        dpi = float(image.info["dpi"][0])
+    if image.mode == "1":
+        return ~numpy.asarray(image, dtype=bool), dpi
+    if image.mode not in ("L", "RGB", "RGBA"):
+        transparent = "A" in image.mode or "transparency" in image.info
+        image = image.convert("RGBA" if transparent else "RGB")
+    return numpy.asarray(image, dtype=numpy.uint8), dpi
+
+
+def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
+    """Clean one page in memory and return a Result.
+
+    image: a numpy array, one of
+        bool (H, W)          True is ink (black)
+        uint8 (H, W)         grey, 0 black, 255 white
+        uint8 (H, W, 3)      RGB
+        uint8 (H, W, 4)      RGBA
+      or a PIL.Image (mode "1", "L", "RGB", "RGBA"; other modes are converted to RGB
+      or RGBA first). Arrays that are not C-contiguous are copied. Grey and colour
+      pages are reduced to black and white.
+    dpi: the page's resolution in dots per inch, kept in the result.
+    options: the command-line tool's long options that apply to a page, with "_" for
+      "-" and the tool's values.
+
+    Raises ValueError for an array of another dtype or shape, an empty or oversized
+    page, or a bad option value; TypeError for an unknown option; pelorin.Error when
+    the engine cannot clean the page.
+    """
+    array, dpi = _page_array(image, dpi)
+    return _result(_pelorin.clean(array, {"dpi": dpi, **options}))
+
+
+def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -> list[Result]:
+    """Clean every page of an image file, write the cleaned image, return one Result per page.
+
+    The file is read and written as the command-line tool does: any format the tool
+    reads; grey and colour pages are reduced to black and white; the cleaned image goes
+    to ``out``, or, without it, to NAME-clean.EXT beside the input (or in
+    ``output_dir``), in the input's format when it holds a 1-bit page and PNG
+    otherwise. Formats with one page per file get NAME-clean-p2.EXT ... for later
+    pages; a multi-page TIFF stays one file.
+
+    out: the output file (the tool's -o/--output); its extension names the format
+      unless ``format`` is given.
+    options: the tool's long options for files, with "_" for "-":
+      output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
+      replace an existing output; an input is never replaced).
+
+    Every page is cleaned before anything is written, and each file is written to a
+    temporary file that is renamed into place, so a failure leaves no half-written
+    output. Raises OSError for an input that cannot be read or decoded and an output
+    that may not or cannot be written (with the decoder's or the system's message),
+    ValueError for bad options, pelorin.Error when the engine cannot clean a page.
+    """
+    settings = dict(options)
+    if out is not None:
+        settings["output"] = out
+    pages, written = _pelorin.clean_file(os.fspath(path), settings)
+    outputs = written if len(written) == len(pages) else written[:1] * len(pages)
+    return [_result(page, output) for page, output in zip(pages, outputs)]

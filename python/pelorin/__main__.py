@@ -1,0 +1,117 @@
+"""python3 -m pelorin: the command-line tool's interface on top of the package.
+
+    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--report FILE]
+                       [--dask SCHEDULER] [-q] INPUT...
+
+Without --dask the inputs are cleaned one after the other in this process; with
+--dask tcp://HOST:8786 they are cleaned on that Dask cluster, one task per file, into
+the folder of -d (default: the current folder). Exit status: 0 when every input was
+cleaned, 1 when any failed, 2 for a usage error.
+"""
+from __future__ import annotations
+
+import argparse
+import json
+import sys
+import time
+from typing import Any, Optional, Sequence
+
+import pelorin
+from pelorin import _pelorin
+
+
+def _parser() -> argparse.ArgumentParser:
+    parser = argparse.ArgumentParser(
+        prog="python3 -m pelorin",
+        description="Removes combs (the lines of character boxes) from scanned pages.")
+    parser.add_argument("inputs", nargs="+", metavar="INPUT", help="image files to clean")
+    target = parser.add_mutually_exclusive_group()
+    target.add_argument("-o", "--output", metavar="FILE", help="the cleaned image of the one input")
+    target.add_argument("-d", "--output-dir", metavar="DIR", help="folder for the cleaned images")
+    parser.add_argument("-f", "--format", metavar="FORMAT", help="tif, png, bmp or pbm")
+    parser.add_argument("--force", action="store_true", help="replace existing outputs (never an input)")
+    parser.add_argument("--report", metavar="FILE", help="write a JSON report of the combs removed")
+    parser.add_argument("--dask", metavar="SCHEDULER", help="clean on the Dask cluster of this scheduler address")
+    parser.add_argument("-q", "--quiet", action="store_true", help="print nothing but errors")
+    return parser
+
+
+def _clean_here(args: argparse.Namespace, options: dict[str, Any]) -> Any:
+    from pelorin.dask import Failure, FileOutcome, Summary, clean_file_task
+
+    cleaned, failures = [], []
+    for path in args.inputs:
+        try:
+            cleaned.append(clean_file_task(path, options))
+        except (OSError, ValueError, pelorin.Error) as error:
+            failures.append(Failure(path, str(error)))
+    return Summary(len(args.inputs), sum(len(o.pages) for o in cleaned),
+                   sum(o.removed_pixels for o in cleaned), failures, cleaned)
+
+
+# The version of the tool's comb report whose objects --report writes, one per input.
+REPORT_VERSION = 1
+
+
+def _report(summary: Any, inputs: Sequence[str]) -> list[dict[str, Any]]:
+    """One comb-report object per input, in the order of the inputs."""
+    entries = {o.path: {"version": REPORT_VERSION, "file": o.path, "outputs": o.outputs,
+                        "pages": [{"page": number, **page} for number, page in enumerate(o.pages, start=1)]}
+               for o in summary.cleaned}
+    entries.update({f.path: {"version": REPORT_VERSION, "file": f.path, "error": f.message}
+                    for f in summary.failures})
+    return [entries[path] for path in dict.fromkeys(inputs) if path in entries]
+
+
+def main(argv: Optional[Sequence[str]] = None) -> int:
+    parser = _parser()
+    args = parser.parse_args(argv)
+    if args.output and len(args.inputs) > 1:
+        parser.error("-o names the output of one input; use -d for several")
+    options: dict[str, Any] = {"format": args.format, "force": args.force}
+    if args.output:
+        options["output"] = args.output
+    elif args.output_dir:
+        options["output_dir"] = args.output_dir
+
+    started = time.monotonic()
+    try:
+        _pelorin.check_options(options)
+        if args.dask:
+            if args.output:
+                parser.error("--dask writes into a folder: use -d, not -o")
+            from pelorin.dask import clean_files
+            summary = clean_files(args.inputs, args.output_dir or ".", client=args.dask,
+                                  progress=not args.quiet and sys.stderr.isatty(),
+                                  format=args.format, force=args.force)
+        else:
+            summary = _clean_here(args, options)
+    except ValueError as error:
+        parser.error(str(error))
+    except OSError as error:
+        where = f" at {args.dask}" if args.dask else ""
+        print(f"pelorin: cannot run the batch{where}: {error}", file=sys.stderr)
+        return 1
+
+    for outcome in summary.cleaned:
+        if not args.quiet:
+            print(f"{outcome.path}: {len(outcome.pages)} page(s), {outcome.removed_pixels} pixels removed,"
+                  f" written to {', '.join(outcome.outputs)}")
+    for failure in summary.failures:
+        print(f"pelorin: {failure.path}: {failure.message}", file=sys.stderr)
+    if args.report:
+        try:
+            with open(args.report, "w", encoding="utf-8") as report:
+                json.dump(_report(summary, args.inputs), report, indent=2)
+                report.write("\n")
+        except OSError as error:
+            print(f"pelorin: cannot write the report {args.report}: {error}", file=sys.stderr)
+            return 1
+    if not args.quiet:
+        print(_pelorin.format_summary(summary.files, summary.pages, summary.removed_pixels,
+                                      len(summary.failures), time.monotonic() - started))
+    return 0 if summary.ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,16 @@
+"""The compiled core of pelorin; use the functions of the package pelorin."""
+from typing import Any
+
+import numpy
+
+class Error(RuntimeError):
+    """A page that the rake engine could not clean; the message says why."""
+
+# (image, removed_pixels, combs, dpi)
+PageTuple = tuple[numpy.ndarray, int, list[dict[str, Any]], float | None]
+
+def clean(image: Any, options: dict[str, Any]) -> PageTuple: ...
+def clean_file(path: str, options: dict[str, Any]) -> tuple[list[PageTuple], list[str]]: ...
+def plan_output(path: str, options: dict[str, Any]) -> str: ...
+def check_options(options: dict[str, Any]) -> None: ...
+def format_summary(files: int, pages: int, removed_pixels: int, failures: int, seconds: float) -> str: ...

@@ -1,0 +1,94 @@
+#include "src/clean_options.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/binding_errors.h"
+
+namespace pelorin::python {
+namespace {
+
+namespace py = pybind11;
+
+// How a row's value reaches the settings: as "--name=value" or "--name" through the
+// tool's parser, or read by a function of its own.
+enum class Passing { ToolValue, ToolFlag, Own };
+
+struct OptionRow {
+  std::string_view name;
+  bool forArrays;  // taken by pelorin.clean
+  bool forFiles;   // taken by pelorin.clean_file
+  Passing passing;
+  void (*read)(py::handle value, CleanSettings& settings);
+};
+
+void ReadDpi(py::handle value, CleanSettings& settings) {
+  const double dpi = py::cast<double>(value);
+  if (!std::isfinite(dpi) || dpi <= 0 || dpi > 1e6) throw OptionError("dpi must be a positive number");
+  settings.dpi = dpi;
+}
+
+// A file's pages carry their own resolution, so dpi is for arrays alone.
+constexpr OptionRow kOptionRows[] = {
+    {"dpi", true, false, Passing::Own, ReadDpi},
+    {"output", false, true, Passing::ToolValue, nullptr},
+    {"output_dir", false, true, Passing::ToolValue, nullptr},
+    {"format", false, true, Passing::ToolValue, nullptr},
+    {"force", false, true, Passing::ToolFlag, nullptr},
+};
+
+const OptionRow* FindRow(std::string_view name, OptionScope scope) {
+  for (const OptionRow& row : kOptionRows)
+    if (row.name == name && (scope == OptionScope::Array ? row.forArrays : row.forFiles)) return &row;
+  return nullptr;
+}
+
+std::string ToolName(std::string_view name) {
+  std::string dashed(name);
+  for (char& c : dashed)
+    if (c == '_') c = '-';
+  return "--" + dashed;
+}
+
+// Paths may be given as os.PathLike; everything else as text.
+std::string ToolValue(py::handle value) {
+  if (py::isinstance<py::str>(value)) return py::cast<std::string>(value);
+  if (py::hasattr(value, "__fspath__")) return py::cast<std::string>(py::module_::import("os").attr("fspath")(value));
+  throw OptionError("expected text, got " + std::string(py::str(value.get_type().attr("__name__"))));
+}
+
+}  // namespace
+
+CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
+  CleanSettings settings;
+  std::vector<std::string> toolArguments;
+  for (const auto& [key, value] : options) {
+    const std::string name = py::cast<std::string>(key);
+    const OptionRow* row = FindRow(name, scope);
+    if (row == nullptr) throw py::type_error("unknown option '" + name + "'");
+    if (value.is_none()) continue;
+    try {
+      switch (row->passing) {
+        case Passing::Own:
+          row->read(value, settings);
+          break;
+        case Passing::ToolValue:
+          toolArguments.push_back(ToolName(name) + "=" + ToolValue(value));
+          break;
+        case Passing::ToolFlag:
+          if (py::cast<bool>(value)) toolArguments.push_back(ToolName(name));
+          break;
+      }
+    } catch (const py::cast_error&) {
+      throw OptionError("bad value for option '" + name + "'");
+    }
+  }
+  cli::ParsedCommandLine parsed = cli::ParseCommandLine(toolArguments);
+  if (!parsed.ok()) throw OptionError(parsed.error);
+  settings.tool = std::move(parsed.options);
+  return settings;
+}
+
+}  // namespace pelorin::python

@@ -1,0 +1,26 @@
+// The keyword options of pelorin.clean and pelorin.clean_file: one table row per option
+// (clean_options.cpp). Options that the command-line tool has keep its long names, with
+// "_" for "-", and its values, and are checked by the tool's own parser.
+#pragma once
+
+#include <optional>
+
+#include <pybind11/pybind11.h>
+
+#include "cli/options.h"
+
+namespace pelorin::python {
+
+// Who reads the options: pelorin.clean (a page in memory) or pelorin.clean_file.
+enum class OptionScope { Array, File };
+
+struct CleanSettings {
+  std::optional<double> dpi;  // resolution of an array page, in dots per inch
+  cli::Options tool;          // the file options, as the tool would have parsed them
+};
+
+// Reads `options` (name to value; None means "not given"). Throws pybind11::type_error
+// for a name that is not an option of `scope`, and OptionError for a bad value.
+CleanSettings ReadCleanOptions(const pybind11::dict& options, OptionScope scope);
+
+}  // namespace pelorin::python

@@ -1,0 +1,171 @@
+// The extension module pelorin._pelorin. It turns numpy arrays and keyword options into
+// the C++ side's pages and settings and back, and Python's GIL is released for all the
+// work in between. The user-facing functions, their documentation and the Result class
+// live in the package's __init__.py.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "core/binding_errors.h"
+#include "cli/batch_report.h"
+#include "cli/comb_report.h"
+#include "core/black_and_white.h"
+#include "src/clean_options.h"
+#include "core/file_cleaning.h"
+#include "core/page_cleaning.h"
+#include "core/pixel_arrays.h"
+
+namespace py = pybind11;
+using namespace pelorin::python;
+
+namespace {
+
+// The pixels of an input array in C order, kept alive while they are read.
+struct ArrayInput {
+  py::array pixels;
+  PixelArrayView view;
+};
+
+PixelKind KindOf(const py::array& array) {
+  const py::dtype dtype = array.dtype();
+  const std::string shape = [&] {
+    std::string text = "(";
+    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) text += (axis ? ", " : "") + std::to_string(array.shape(axis));
+    return text + (array.ndim() == 1 ? ",)" : ")");
+  }();
+  if (dtype.kind() == 'b') {
+    if (array.ndim() == 2) return PixelKind::Ink;
+    throw ArrayError("a bool image must have the shape (height, width), not " + shape);
+  }
+  if (dtype.kind() != 'u' || dtype.itemsize() != 1)
+    throw ArrayError("the image must be a bool or uint8 array, not " + std::string(py::str(py::handle(dtype))));
+  if (array.ndim() == 2) return PixelKind::Grey;
+  if (array.ndim() == 3 && array.shape(2) == 3) return PixelKind::Rgb;
+  if (array.ndim() == 3 && array.shape(2) == 4) return PixelKind::Rgba;
+  throw ArrayError("a uint8 image must have the shape (height, width), (height, width, 3) or (height, width, 4), not " +
+                   shape);
+}
+
+ArrayInput ReadArray(const py::handle& image) {
+  if (!py::isinstance<py::array>(image))
+    throw ArrayError("the image must be a numpy array, not " + std::string(py::str(image.get_type().attr("__name__"))));
+  auto array = py::reinterpret_borrow<py::array>(image);
+  const PixelKind kind = KindOf(array);
+  // A strided or reversed view is copied once into C order; the pixels are copied into
+  // the raster anyway.
+  auto contiguous = py::array_t<std::uint8_t, py::array::c_style>::ensure(array.view("uint8"));
+  if (!contiguous) throw ArrayError("the image cannot be copied into C order");
+  const PixelArrayView view{contiguous.data(), array.shape(0), array.shape(1), kind};
+  return {std::move(contiguous), view};
+}
+
+// A new (height, width) array for a cleaned page: bool for ink, else uint8 grey.
+py::array NewPageArray(std::int64_t height, std::int64_t width, bool asInk) {
+  return asInk ? py::array(py::dtype::of<bool>(), {height, width})
+               : py::array(py::dtype::of<std::uint8_t>(), {height, width});
+}
+
+py::array ToArray(const pelorin::imaging::Raster& page, bool asInk) {
+  py::array array = NewPageArray(page.height, page.width, asInk);
+  WriteArray(page, asInk, static_cast<std::uint8_t*>(array.mutable_data()));
+  return array;
+}
+
+// The combs of each page as the tool's comb report writes them, so that the report's
+// own code names the fields.
+std::vector<py::object> ReportedCombs(const std::string& file, std::span<const CleanedPage> pages) {
+  std::vector<pelorin::cli::PageCombs> report;
+  for (const CleanedPage& page : pages)
+    report.push_back({page.image.width, page.image.height, page.image.xdpi, page.image.ydpi, page.combs});
+  const py::object parsed = py::module_::import("json").attr("loads")(pelorin::cli::CombReportOfPages(file, report));
+  std::vector<py::object> combs;
+  for (const py::handle page : parsed["pages"]) combs.push_back(page["combs"]);
+  return combs;
+}
+
+// What Python's Result is made of: (image, removed pixels, combs, dpi).
+py::tuple ResultTuple(py::array image, const CleanedPage& page, py::object combs, py::object dpi) {
+  return py::make_tuple(std::move(image), page.removedPixels, std::move(combs), std::move(dpi));
+}
+
+// Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
+// 255 white). Reading the input, the whole cleaning and writing the output array run
+// without the GIL; the output array is made before, and no other thread can see it yet.
+py::tuple CleanArray(const py::object& image, const py::dict& options) {
+  const CleanSettings settings = ReadCleanOptions(options, OptionScope::Array);
+  const ArrayInput input = ReadArray(image);
+  const bool asInk = input.view.kind == PixelKind::Ink;
+  py::array output = NewPageArray(input.view.height, input.view.width, asInk);
+  auto* out = static_cast<std::uint8_t*>(output.mutable_data());
+  CleanedPage cleaned;
+  {
+    py::gil_scoped_release release;
+    const double dpi = settings.dpi.value_or(pelorin::imaging::Raster{}.xdpi);
+    cleaned = CleanMonoPage(ToBlackAndWhite(RasterFromArray(input.view, dpi)));
+    WriteArray(cleaned.image, asInk, out);
+  }
+  return ResultTuple(std::move(output), cleaned, ReportedCombs({}, {&cleaned, 1}).front(),
+                     settings.dpi ? py::cast(*settings.dpi) : py::none());
+}
+
+py::tuple CleanPath(const std::string& path, const py::dict& options) {
+  const CleanSettings settings = ReadCleanOptions(options, OptionScope::File);
+  CleanedFile cleaned;
+  {
+    py::gil_scoped_release release;
+    cleaned = CleanFile(path, settings.tool);
+  }
+  const std::vector<py::object> combs = ReportedCombs(path, cleaned.pages);
+  py::list pages;
+  for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
+    const CleanedPage& page = cleaned.pages[i];
+    // Whole dots per inch, rounded halves up as the imaging layer reports them.
+    const double dpi = std::floor(page.image.xdpi + 0.5);
+    pages.append(ResultTuple(ToArray(page.image, false), page, combs[i], py::cast(dpi)));
+  }
+  return py::make_tuple(pages, py::cast(cleaned.written));
+}
+
+std::string PlanPath(const std::string& path, const py::dict& options) {
+  return PlanOutput(path, ReadCleanOptions(options, OptionScope::File).tool);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_pelorin, module) {
+  module.doc() = "The compiled core of pelorin; use the functions of the package pelorin.";
+  static py::exception<CleaningError> error(module, "Error", PyExc_RuntimeError);
+  error.doc() = "A page that the rake engine could not clean; the message says why.";
+  py::register_exception_translator([](std::exception_ptr failure) {
+    try {
+      if (failure) std::rethrow_exception(failure);
+    } catch (const ArrayError& e) {
+      PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const OptionError& e) {
+      PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const FileError& e) {
+      PyErr_SetString(PyExc_OSError, e.what());
+    } catch (const CleaningError& e) {
+      PyErr_SetString(error.ptr(), e.what());
+    }
+  });
+  module.def("clean", &CleanArray, py::arg("image"), py::arg("options"),
+             "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi).");
+  module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"),
+             "Cleans every page of an image file and writes the cleaned image; returns (pages, written).");
+  module.def("plan_output", &PlanPath, py::arg("path"), py::arg("options"),
+             "Checks the input and the options as clean_file does and returns the path of the first output.");
+  module.def(
+      "check_options", [](const py::dict& options) { ReadCleanOptions(options, OptionScope::File); },
+      py::arg("options"), "Raises as clean_file would for these options.");
+  module.def("format_summary", &pelorin::cli::FormatSummary, py::arg("files"), py::arg("pages"),
+             py::arg("removed_pixels"), py::arg("failures"), py::arg("seconds"),
+             "The command-line tool's closing summary line.");
+}

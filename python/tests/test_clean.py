@@ -1,0 +1,161 @@
+"""pelorin.clean: every accepted kind of page, the bad ones, options, and the GIL."""
+from __future__ import annotations
+
+import sys
+import threading
+import time
+
+import numpy
+import pytest
+from PIL import Image
+
+import pelorin
+from conftest import ink_of
+
+
+def as_kind(ink: numpy.ndarray, kind: str):
+    """The page `ink` (True is black) as an input of `kind`."""
+    grey = numpy.where(ink, 0, 255).astype(numpy.uint8)
+    if kind == "bool":
+        return ink
+    if kind == "grey":
+        return grey
+    if kind == "rgb":
+        return numpy.dstack([grey] * 3)
+    if kind == "rgba":
+        return numpy.dstack([grey] * 3 + [numpy.full_like(grey, 255)])
+    if kind == "fortran":
+        return numpy.asfortranarray(ink)
+    if kind == "strided":
+        wide = numpy.zeros((ink.shape[0], ink.shape[1] * 2), dtype=bool)
+        wide[:, ::2] = ink
+        return wide[:, ::2]
+    if kind.startswith("pil-"):
+        return Image.fromarray(grey).convert(kind[4:])
+    raise AssertionError(kind)
+
+
+KINDS = ["bool", "grey", "rgb", "rgba", "fortran", "strided", "pil-1", "pil-L", "pil-RGB", "pil-RGBA", "pil-P"]
+
+
+@pytest.mark.parametrize("kind", KINDS)
+def test_every_kind_of_page_is_cleaned_like_the_tool(kind, pages, tool_outputs):
+    page = pages[0]
+    ink = ink_of(page)
+    result = pelorin.clean(as_kind(ink, kind))
+    expected = ink_of(tool_outputs[page])
+    assert result.image.shape == ink.shape
+    if result.image.dtype == bool:
+        assert numpy.array_equal(result.image, expected)
+    else:
+        assert result.image.dtype == numpy.uint8
+        assert numpy.array_equal(result.image, numpy.where(expected, 0, 255))
+    assert result.removed_pixels == int((ink & ~expected).sum()) > 0
+
+
+COMB_FIELDS = {"x0", "y0", "x1", "y1", "thickness", "pitch", "tooth_height", "angle_degrees", "teeth", "cells"}
+
+
+def test_every_generated_style_matches_the_tool_and_reports_its_combs(pages, tool_outputs):
+    for page in pages:
+        ink = ink_of(page)
+        result = pelorin.clean(ink)
+        assert numpy.array_equal(result.image, ink_of(tool_outputs[page])), page.name
+        assert bool(result.combs) == (result.removed_pixels > 0), page.name
+        for comb in result.combs:
+            fields = comb.to_dict()
+            assert set(fields) == COMB_FIELDS
+            assert comb.x0 == fields["x0"] and len(comb.teeth) >= 3 and len(comb.cells) == len(comb.teeth) - 1
+            assert 0 <= comb.x0 < comb.x1 < ink.shape[1] and 0 <= min(comb.y0, comb.y1) < ink.shape[0]
+
+
+def test_grey_and_colour_pages_are_reduced_to_black_and_white_by_nearest_colour():
+    # Dark grey and dark red count as black, light ones as white; an all-paper page has
+    # nothing to remove.
+    grey = numpy.full((60, 80), 200, dtype=numpy.uint8)
+    grey[10:20, 10:70] = 90
+    result = pelorin.clean(grey)
+    assert set(numpy.unique(result.image)) <= {0, 255}
+    assert numpy.array_equal(result.image == 0, grey < 128)
+    rgb = numpy.zeros((60, 80, 3), dtype=numpy.uint8)
+    rgb[...] = (250, 230, 240)
+    rgb[30:40, 5:50] = (150, 0, 0)
+    assert numpy.array_equal(pelorin.clean(rgb).image == 0, rgb[..., 0] == 150)
+
+
+BAD_ARRAYS = [
+    (numpy.zeros((8, 8), dtype=numpy.float32), "bool or uint8"),
+    (numpy.zeros((8, 8), dtype=numpy.uint16), "bool or uint8"),
+    (numpy.zeros((8, 8), dtype=numpy.int8), "bool or uint8"),
+    (numpy.zeros(8, dtype=numpy.uint8), "shape"),
+    (numpy.zeros((8, 8, 2), dtype=numpy.uint8), "shape"),
+    (numpy.zeros((2, 8, 8, 3), dtype=numpy.uint8), "shape"),
+    (numpy.zeros((8, 8, 3), dtype=bool), "shape"),
+    (numpy.zeros((0, 8), dtype=bool), "empty"),
+    (numpy.zeros((8, 0, 3), dtype=numpy.uint8), "empty"),
+    (numpy.zeros((1, 70000), dtype=bool), "too large"),
+    ([[0, 1], [1, 0]], "numpy array"),
+]
+
+
+@pytest.mark.parametrize("image,message", BAD_ARRAYS)
+def test_bad_arrays_raise_value_error(image, message):
+    with pytest.raises(ValueError, match=message):
+        pelorin.clean(image)
+
+
+def test_options():
+    page = numpy.zeros((20, 30), dtype=bool)
+    assert pelorin.clean(page).dpi is None
+    assert pelorin.clean(page, dpi=300).dpi == 300
+    for dpi in (0, -5, float("nan"), "high"):
+        with pytest.raises(ValueError, match="dpi"):
+            pelorin.clean(page, dpi=dpi)
+    with pytest.raises(TypeError, match="unknown option 'treshold'"):
+        pelorin.clean(page, treshold=3)
+    with pytest.raises(TypeError, match="unknown option 'format'"):
+        pelorin.clean(page, format="png")  # a file option; clean writes no file
+
+
+def test_the_input_array_is_left_alone(pages):
+    ink = ink_of(pages[0])
+    kept = ink.copy()
+    result = pelorin.clean(ink)
+    assert numpy.array_equal(ink, kept)
+    assert not numpy.shares_memory(result.image, ink)
+
+
+def test_cleaning_releases_the_gil(pages):
+    # With a switch interval longer than the test, a thread that holds the GIL is never
+    # made to give it up: the main thread gets to run while the worker is inside
+    # clean() only when clean() releases it.
+    page = numpy.tile(ink_of(pages[0]), (4, 4))
+    worker = threading.Thread(target=lambda: [pelorin.clean(page) for _ in range(3)])
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        turns = 0
+        worker.start()
+        while worker.is_alive():
+            turns += 1
+            time.sleep(0.001)
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert turns >= 10
+
+
+def test_threads_clean_pages_side_by_side(pages, tool_outputs):
+    results = {}
+
+    def clean(page):
+        results[page] = pelorin.clean(ink_of(page)).image
+
+    threads = [threading.Thread(target=clean, args=(page,)) for page in pages]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for page in pages:
+        assert numpy.array_equal(results[page], ink_of(tool_outputs[page]))
+

@@ -1,0 +1,113 @@
+"""pelorin.clean_file: the tool's outputs byte for byte, page naming, and bad files."""
+from __future__ import annotations
+
+import os
+import pathlib
+
+import numpy
+import pytest
+from PIL import Image
+
+import pelorin
+from conftest import generate, ink_of, run_tool
+
+
+def files_in(folder: pathlib.Path) -> list[str]:
+    return sorted(path.name for path in folder.iterdir())
+
+
+@pytest.mark.parametrize("options,name", [({}, "-clean.png"), ({"format": "tif"}, "-clean.tif"),
+                                          ({"format": "BMP"}, "-clean.bmp"), ({"format": "pbm"}, "-clean.pbm")])
+def test_outputs_equal_the_tools_byte_for_byte(pages, tmp_path, options, name):
+    tool_args = ["-f", options["format"]] if options else []
+    run_tool(pages, tmp_path / "tool", *tool_args)
+    for page in pages:
+        results = pelorin.clean_file(page, output_dir=tmp_path / "package", **options)
+        written = tmp_path / "package" / (page.stem + name)
+        assert [result.output for result in results] == [str(written)]
+        assert written.read_bytes() == (tmp_path / "tool" / written.name).read_bytes()
+        assert numpy.array_equal(results[0].image == 0, ink_of(written))
+
+
+def test_default_output_goes_beside_the_input_and_out_names_it(pages, tmp_path):
+    page = tmp_path / "scan.png"
+    page.write_bytes(pages[0].read_bytes())
+    pelorin.clean_file(page)
+    assert (tmp_path / "scan-clean.png").exists()
+    results = pelorin.clean_file(str(page), out=tmp_path / "named.tiff")
+    assert results[0].output == str(tmp_path / "named.tiff")
+    with Image.open(tmp_path / "named.tiff") as written:
+        assert written.format == "TIFF"
+    assert results[0].dpi == 150
+
+
+def test_multi_page_tiff(pages, tmp_path):
+    source = tmp_path / "pages.tif"
+    frames = [Image.open(page).convert("1") for page in pages[:3]]
+    frames[0].save(source, save_all=True, append_images=frames[1:], compression="group4")
+    run_tool([source], tmp_path / "tool")
+    run_tool([source], tmp_path / "tool-png", "-f", "png")
+
+    results = pelorin.clean_file(source, output_dir=tmp_path / "tif")
+    assert len(results) == 3 and {result.output for result in results} == {str(tmp_path / "tif" / "pages-clean.tif")}
+    assert (tmp_path / "tif" / "pages-clean.tif").read_bytes() == (tmp_path / "tool" / "pages-clean.tif").read_bytes()
+
+    results = pelorin.clean_file(source, output_dir=tmp_path / "png", format="png")
+    assert files_in(tmp_path / "png") == ["pages-clean-p2.png", "pages-clean-p3.png", "pages-clean.png"]
+    for name in files_in(tmp_path / "png"):
+        assert (tmp_path / "png" / name).read_bytes() == (tmp_path / "tool-png" / name).read_bytes()
+    assert [result.removed_pixels for result in results] == [pelorin.clean(ink_of(p)).removed_pixels
+                                                             for p in pages[:3]]
+
+
+def test_an_existing_output_is_kept_unless_forced_and_an_input_never_replaced(pages, tmp_path):
+    page = tmp_path / "scan.png"
+    page.write_bytes(pages[0].read_bytes())
+    existing = tmp_path / "scan-clean.png"
+    existing.write_bytes(b"mine")
+    with pytest.raises(OSError, match="already exists"):
+        pelorin.clean_file(page)
+    assert existing.read_bytes() == b"mine"
+    pelorin.clean_file(page, force=True)
+    assert existing.read_bytes() != b"mine"
+    with pytest.raises(OSError, match="input"):
+        pelorin.clean_file(page, out=page, force=True)
+    assert page.read_bytes() == pages[0].read_bytes()
+
+
+def test_bad_files_raise_os_error_and_leave_nothing(pages, tmp_path):
+    broken = tmp_path / "broken.png"
+    broken.write_bytes(pages[0].read_bytes()[:300])
+    (tmp_path / "folder.png").mkdir()
+    (tmp_path / "plain-file").write_bytes(b"")
+    cases = [
+        (tmp_path / "missing.png", {}, "missing.png: cannot open it"),
+        (tmp_path / "folder.png", {}, "it is a folder"),
+        (broken, {}, "broken.png: "),
+        (pages[0], {"output_dir": tmp_path / "plain-file" / "below"}, "plain-file"),
+        (pages[0], {"output_dir": "/proc/pelorin-cannot-be-here"}, "pelorin-cannot-be-here"),
+    ]
+    locked = tmp_path / "locked"
+    locked.mkdir()
+    if os.geteuid() != 0:  # root may write into a read-only folder
+        locked.chmod(0o500)
+        cases.append((pages[0], {"output_dir": locked}, str(locked)))
+    before = files_in(tmp_path)
+    try:
+        for path, options, message in cases:
+            with pytest.raises(OSError, match=message):
+                pelorin.clean_file(path, **options)
+    finally:
+        locked.chmod(0o700)
+    assert files_in(locked) == []
+    assert files_in(tmp_path) == before
+
+
+@pytest.mark.parametrize("options,error", [
+    ({"format": "gif"}, ValueError), ({"output": "x.xyz"}, ValueError), ({"output_dir": 5}, ValueError),
+    ({"jobs": 2}, TypeError), ({"quiet": True}, TypeError), ({"dpi": 300}, TypeError),
+])
+def test_bad_options(pages, tmp_path, options, error):
+    with pytest.raises(error):
+        pelorin.clean_file(pages[0], **options)
+    assert not list(pages[0].parent.glob("*-clean*"))

@@ -1,0 +1,80 @@
+#include "core/file_cleaning.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "cli/file_format.h"
+#include "core/binding_errors.h"
+#include "core/black_and_white.h"
+#include "image/cx_image.h"
+#include "support/temp_folder.h"
+#include "support/test_images.h"
+
+namespace pelorin::python {
+namespace {
+
+void WritePages(const std::string& path, cli::FileFormat format, std::span<const imaging::Raster> pages) {
+  const imaging::EncodeResult encoded = cli::EncodeImageFile(format, pages);
+  ASSERT_TRUE(encoded.ok()) << encoded.error;
+  test::WriteBytes(path, encoded.bytes);
+}
+
+TEST(FileCleaning, CleansEveryPageAndWritesUnderTheToolsNames) {
+  test::TempFolder folder;
+  const imaging::Raster comb = test::CombPage();
+  const imaging::Raster blank = test::BlankPage(400, 120);
+  const imaging::Raster pages[] = {comb, blank};
+  WritePages(folder / "scan.tif", cli::FileFormat::Tiff, pages);
+
+  cli::Options png;
+  png.format = cli::FileFormat::Png;
+  png.outputDir = folder / "out";
+  const CleanedFile cleaned = CleanFile(folder / "scan.tif", png);
+  ASSERT_EQ(cleaned.pages.size(), 2u);
+  EXPECT_EQ(cleaned.written, (std::vector<std::string>{folder / "out/scan-clean.png", folder / "out/scan-clean-p2.png"}));
+  EXPECT_EQ(cleaned.pages[0].removedPixels, CleanMonoPage(comb).removedPixels);
+  EXPECT_GT(cleaned.pages[0].removedPixels, 0);
+  EXPECT_EQ(cleaned.pages[1].removedPixels, 0);
+
+  const imaging::CxImage written(folder / "out/scan-clean.png", 0);
+  ASSERT_TRUE(written.IsValid());
+  EXPECT_EQ(written.GetRaster().pixels, cleaned.pages[0].image.pixels);
+  EXPECT_TRUE(test::IsInk(cleaned.pages[0].image, 20 + 178, 60 + 21));   // the crossing stroke stays
+  EXPECT_FALSE(test::IsInk(cleaned.pages[0].image, 20 + 100, 60 + 21));  // the comb's band goes
+
+  // A second run is refused rather than replacing the outputs; PlanOutput says so too.
+  EXPECT_THROW(CleanFile(folder / "scan.tif", png), FileError);
+  EXPECT_THROW(PlanOutput(folder / "scan.tif", png), FileError);
+  png.force = true;
+  EXPECT_EQ(PlanOutput(folder / "scan.tif", png), folder / "out/scan-clean.png");
+}
+
+TEST(FileCleaning, BadInputsAndOutputsThrowAndWriteNothing) {
+  test::TempFolder folder;
+  test::WriteText(folder / "broken.png", "\x89PNG\r\n\x1a\n broken");
+  test::WriteText(folder / "plain", "");
+  const imaging::Raster comb = test::CombPage();
+  WritePages(folder / "good.png", cli::FileFormat::Png, {&comb, 1});
+  cli::Options belowFile;
+  belowFile.outputDir = folder / "plain/out";
+  cli::Options unknownFormat;
+  unknownFormat.outputFile = folder / "out.xyz";
+
+  EXPECT_THROW(CleanFile(folder / "missing.png", {}), FileError);
+  EXPECT_THROW(CleanFile(folder.path().string(), {}), FileError);
+  EXPECT_THROW(CleanFile(folder / "broken.png", {}), FileError);
+  EXPECT_THROW(CleanFile(folder / "good.png", belowFile), FileError);
+  EXPECT_THROW(CleanFile(folder / "good.png", unknownFormat), OptionError);
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"broken.png", "good.png", "plain"}));
+}
+
+TEST(FileCleaning, GreyPagesAreReducedByNearestColour) {
+  const imaging::Raster grey = test::GreyVersion(test::CombPage(), 100, 180);
+  const imaging::Raster mono = ToBlackAndWhite(grey);
+  EXPECT_EQ(mono.bpp, 1);
+  EXPECT_EQ(CleanMonoPage(mono).removedPixels, CleanMonoPage(test::CombPage()).removedPixels);
+}
+
+}  // namespace
+}  // namespace pelorin::python
