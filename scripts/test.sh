@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite in stages: every
-# test of a plain build, every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Python package's tests, the parallel runs under ThreadSanitizer, the Windows check
-# and the fuzz targets. Every stage runs
-# even when an earlier one failed. The last line counts the tests of all stages,
-# "tests: N passed, M failed", and the exit status is non-zero when any failed.
+# test of a plain build, the Python package's tests, every test again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the parallel runs under
+# ThreadSanitizer, the Windows check and the fuzz targets. Every stage runs even when an
+# earlier one failed. The last line counts the tests of all stages, "tests: N passed, M
+# failed", and the exit status is non-zero when any failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
