@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "png_reader.h"
@@ -73,7 +74,7 @@ TEST(FormPage, PaperAndDpiSetTheSize) {
 
 TEST(FormPage, BundledSampleIsWhatItsDocumentedCommandMakes) {
   // data/README.md: formgen --style clean --paper a4 --dpi 300 --seed 7
-  const auto shipped = test::ReadPng(std::string(PELORIN_DATA_DIR) + "/sample-form.png");
+  const auto shipped = test::ReadPng((std::filesystem::path(PELORIN_DATA_DIR) / "sample-form.png").string());
   ASSERT_TRUE(shipped.has_value());
   EXPECT_TRUE(*shipped == GenerateFormPage(Options(PageStyle::kClean, 7, "a4")).page)
       << "regenerate data/sample-form.png with the command in data/README.md";

@@ -3,6 +3,7 @@
 // with an error or a picture, never a crash.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,7 +16,7 @@ namespace pelorin::imaging::testing {
 namespace {
 
 std::vector<std::uint8_t> ReadFile(const std::string& name) {
-  std::ifstream in(std::string(PELORIN_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(PELORIN_TEST_DATA_DIR) / name, std::ios::binary);
   EXPECT_TRUE(in.good()) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -41,7 +41,7 @@ inline std::optional<NetpbmImage> ReferenceFor(const std::string& format, const 
   const std::string stem = std::filesystem::path(file).stem().string();
   for (const std::string& name : {stem, file}) {
     if (!std::filesystem::exists(DataPath("formats/" + format + "/reference/" + name + ".png"))) continue;
-    const std::string base = std::string(PELORIN_REFERENCE_DIR) + "/" + format + "/" + name;
+    const std::string base = (std::filesystem::path(PELORIN_REFERENCE_DIR) / format / name).string();
     const auto colour = ReadNetpbm(base + ".ppm");
     const auto alpha = ReadNetpbm(base + ".alpha.pgm");
     if (!colour || !alpha || colour->depth != 3 || alpha->width != colour->width || alpha->height != colour->height)

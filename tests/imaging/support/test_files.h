@@ -18,7 +18,7 @@ namespace pelorin::imaging::test {
 
 // tests/data/<relative>
 inline std::string DataPath(std::string_view relative) {
-  return std::string(PELORIN_TEST_DATA_DIR) + "/" + std::string(relative);
+  return (std::filesystem::path(PELORIN_TEST_DATA_DIR) / relative).string();
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
