@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time over its
-# seed corpus and its crash regressions. FUZZ_SECONDS sets the time per target.
+# seed corpus (and its dictionary, fuzz/dict/NAME.dict, where there is one) and its
+# crash regressions. FUZZ_SECONDS sets the time per target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,7 +28,9 @@ for target in build-fuzz/fuzz/fuzz_*; do
     "$target" "$crashers"/* >"$work.log" 2>&1 || { cat "$work.log"; echo "$name: a crash regression fails again"; exit 1; }
   fi
   echo "-- $name"
-  "$target" "$work" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 >"$work.log" 2>&1 \
+  dictionary=()
+  [[ -f "fuzz/dict/${name#fuzz_}.dict" ]] && dictionary=(-dict="fuzz/dict/${name#fuzz_}.dict")
+  "$target" "$work" "${dictionary[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 >"$work.log" 2>&1 \
     || { tail -n 60 "$work.log"; echo "$name: the fuzzer found a failure"; exit 1; }
   grep -E '^(Done|#[0-9]+ *DONE)' "$work.log" | tail -n 1 || true
   rm -rf "$work" "$work.log"
