@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string>
 
 #include "cli/ink_overlay.h"
@@ -24,9 +25,11 @@ std::uint32_t FormatCodeForPath(const std::string& path) {
 std::string EngineFailure(std::int32_t status) {
   switch (status) {
     case PL_REFUSED:
-      return "the rake engine refused the page";
+      // The page was handed over in the one layout the engine reads (CopyToHandle of a
+      // 1-bit image), so the engine refuses it only when it has no memory to copy it.
+      return "out of memory: the rake engine had no room for the page";
     case PL_OUT_OF_MEMORY:
-      return "the rake engine ran out of memory";
+      return "out of memory: the rake engine ran short while cleaning the page";
     default:
       return "the rake engine failed with status " + std::to_string(status);
   }
@@ -35,6 +38,11 @@ std::string EngineFailure(std::int32_t status) {
 // Runs the engine on `mono` (1 bit per pixel) and fills `cleaned` from its result.
 // Returns an empty string or the reason the page could not be cleaned.
 std::string RunEngine(const CxImage& mono, CxImage& cleaned) {
+  // The engine holds a page's byte count in an int32.
+  const std::int64_t stride = (std::int64_t{mono.GetWidth()} + 31) / 32 * 4;
+  if (stride * mono.GetHeight() > std::numeric_limits<std::int32_t>::max())
+    return "the page is too large for the rake engine (" + std::to_string(mono.GetWidth()) + " x " +
+           std::to_string(mono.GetHeight()) + " pixels)";
   EngineContext* context = PL_Init();
   if (context == nullptr) return "the rake engine could not start: out of memory";
   HGLOBAL input = mono.CopyToHandle();

@@ -9,6 +9,7 @@
 #include "cli/batch_plan.h"
 #include "cli/batch_report.h"
 #include "cli/batch_runner.h"
+#include "cli/metafile_pages.h"
 #include "cli/options.h"
 #include "cli/safe_file_writer.h"
 #include "cli/sample_form.h"
@@ -58,6 +59,7 @@ int RunTool(std::span<const std::string> arguments) {
   const BatchPlan plan = PlanBatch(options, sample, currentFolder);
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
 
+  EnableMetafiles(options.dpi.value_or(kDefaultMetafileDpi));
   RemoveTemporaryFileOnSignals();
   BatchReport report(stdout, stderr, options.quiet, ::isatty(STDERR_FILENO) == 1);
   const BatchSettings settings{options.jobs > 0 ? options.jobs : AvailableCores(), options.force};
