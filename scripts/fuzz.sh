@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time over its
-# seed corpus, after replaying its crash regressions. Targets run side by side, one
+# seed corpus (with its dictionary, fuzz/dict/NAME.dict, where there is one), after
+# replaying its crash regressions. Targets run side by side, one
 # per core (each is single-threaded).
 #   FUZZ_SECONDS   time per target (default 20)
 #   FUZZ_JOBS      targets at once (default: the number of cores)
@@ -31,13 +32,15 @@ fuzz_one() {
   mkdir -p "$dir/corpus"
   [[ -d fuzz/corpus/$name ]] && cp -r "fuzz/corpus/$name"/. "$dir/corpus"/
   local options=(-rss_limit_mb=2048 -timeout=10 "-artifact_prefix=$build/crashes/$name-")
+  local dictionary=()
+  [[ -f fuzz/dict/$name.dict ]] && dictionary=("-dict=fuzz/dict/$name.dict")
   if compgen -G "fuzz/crashers/$name/*" >/dev/null &&
     ! "$target" "${options[@]}" "fuzz/crashers/$name"/* >"$dir/log" 2>&1; then
     echo "a crash regression fails again" >"$dir/verdict"
     return
   fi
   # The outer limit only guards against a fuzzer that stops keeping its own time.
-  if ! timeout $((seconds + 300)) "$target" "${options[@]}" -max_total_time="$seconds" "$dir/corpus" \
+  if ! timeout $((seconds + 300)) "$target" "${options[@]}" "${dictionary[@]}" -max_total_time="$seconds" "$dir/corpus" \
     >>"$dir/log" 2>&1; then
     echo "the fuzzer found a failure" >"$dir/verdict"
     return

@@ -12,6 +12,7 @@ cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -D
   -DPELORIN_BUILD_BENCH=OFF -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$root/build-release" -j"$(nproc)" --target pelorin_cli
 if [ $# -eq 0 ]; then
-  set -- --force
+  # The tool's own sample run never replaces files; this one replaces an earlier run's.
+  set -- --force -d . --diff ./ "$root/data/sample-form.png"
 fi
 exec "$root/build-release/tool/pelorin" "$@"

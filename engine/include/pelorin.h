@@ -5,6 +5,11 @@
  * Win32 global memory handle, and receives a new packed DIB handle holding the same
  * page with its rakes (horizontal lines carrying evenly spaced teeth) erased.
  *
+ * The header must say exactly that, or PL_Run refuses the DIB with PL_REFUSED:
+ * biSize 40, biWidth > 0, biHeight not 0 (negative: top-down rows), biPlanes 1,
+ * biBitCount 1, biCompression 0 (BI_RGB), biClrUsed 2, and a block of at least
+ * 48 + |biHeight| * stride bytes (stride = 4 * ceil(biWidth / 32)).
+ *
  * Calling order, one context per page:
  *   ctx = PL_Init();
  *   status = PL_Run(ctx, dib, NULL);
@@ -66,7 +71,8 @@ enum {
   PL_OK = 0,               /* the page was processed; the result handle is set */
   PL_NO_CONTEXT = -1,      /* no context was given */
   PL_OUT_OF_MEMORY = 1,    /* memory ran short while processing */
-  PL_REFUSED = 2           /* the DIB was refused (not lockable, biClrUsed not 2, bad geometry, no memory for it) */
+  PL_REFUSED = 2           /* the DIB was refused (not lockable, a header other than the one above, a short
+                              block, no memory for it) */
 };
 
 /* Ordinal 1. A new, empty context; null when memory is short. */

@@ -23,7 +23,24 @@ std::uint32_t ReadUint32(const std::uint8_t* at) {
 
 void WriteUint32(std::uint8_t* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
+std::uint16_t ReadUint16(const std::uint8_t* at) {
+  std::uint16_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
 void WriteUint16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
+
+constexpr std::uint32_t kBiRgb = 0;
+
+// True for the one header layout whose pixels are where and what PageFromDib takes
+// them to be: a 40-byte header, one plane, 1 bit per pixel, uncompressed, two
+// palette entries, a positive width. Any other header would be misread, not read.
+bool IsReadableHeader(const std::uint8_t* dib) {
+  return ReadUint32(dib + 0) == static_cast<std::uint32_t>(kDibHeaderBytes) && ReadInt32(dib + 4) > 0 &&
+         ReadUint16(dib + 12) == 1 && ReadUint16(dib + 14) == 1 && ReadUint32(dib + 16) == kBiRgb &&
+         ReadUint32(dib + 32) == 2;
+}
 
 // Locked for the lifetime of the object; GlobalUnlock on every way out.
 class LockedBlock {
@@ -51,16 +68,15 @@ PageBitmap* PageFromDib(HGLOBAL dib) {
   if (dibBytes == nullptr) return nullptr;
   const std::uint64_t blockSize = GlobalSize(dib);
   if (blockSize < static_cast<std::uint64_t>(kDibPixelOffset)) return nullptr;
-  if (ReadUint32(dibBytes + 32) != 2) return nullptr;
+  if (!IsReadableHeader(dibBytes)) return nullptr;
 
-  const std::int64_t signedWidth = ReadInt32(dibBytes + 4);
+  const std::int64_t width = ReadInt32(dibBytes + 4);
   const std::int64_t signedHeight = ReadInt32(dibBytes + 8);
-  const std::int64_t width = std::llabs(signedWidth);
   const std::int64_t height = std::llabs(signedHeight);
-  if (width == 0 || height == 0) return nullptr;
-  // The page's fields are int32: a biWidth of INT32_MIN has a magnitude none can hold.
+  if (height == 0) return nullptr;
+  // The page's fields are int32: a biHeight of INT32_MIN has a magnitude none can hold.
   constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
-  if (width > kMaxInt32 || height > kMaxInt32) return nullptr;
+  if (height > kMaxInt32) return nullptr;
   const std::int64_t stride = PageStride(width);
   if (height > kMaxInt32 / stride) return nullptr;
   const std::int64_t byteCount = height * stride;

@@ -13,8 +13,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -117,11 +123,30 @@ bool CDocument::OnNewDocument() {
 }
 
 bool CDocument::OnOpenDocument(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(QFileInfo(path).fileName(), file.errorString()),
+  const auto refuse = [&path](const QString& reason) {
+    AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(QFileInfo(path).fileName(), reason),
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
+  };
+  // A device, a FIFO or a socket is refused before it is opened, and the open itself
+  // does not wait (a FIFO put in the file's place meanwhile has no writer to wait for);
+  // the type is checked again on what was opened.
+  const QString notRegular = QStringLiteral("It is not a regular file (a device, a FIFO or a socket).");
+  const QByteArray nativePath = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(nativePath.constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    return refuse(notRegular);
+  const int descriptor = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int cause = S_ISDIR(info.st_mode) ? EISDIR : 0;
+    ::close(descriptor);
+    return refuse(cause != 0 ? QString::fromLocal8Bit(std::strerror(cause)) : notRegular);
+  }
+  QFile file;
+  if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return refuse(file.errorString());
   }
   DeleteContents();
   CArchive archive(&file, CArchive::load);

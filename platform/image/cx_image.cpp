@@ -21,6 +21,7 @@ namespace {
 constexpr RgbQuad kBlack{0, 0, 0, 0};
 constexpr RgbQuad kWhite{255, 255, 255, 0};
 constexpr char kOutOfMemory[] = "There is not enough memory for the image.";
+constexpr char kUnrecognisedContent[] = "The file's content is not in an image format that can be opened.";
 
 long RoundedDpi(double dpi) {
   if (!std::isfinite(dpi) || dpi < 0.5 || dpi > 2147483647.0) return 96;
@@ -66,8 +67,16 @@ CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageInde
 CxImage::CxImage(Raster image) : raster_(std::move(image)) {}
 
 void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIndex) {
+  const Decoder named = DecoderForFormatCode(formatCode);
+  // A file whose extension names no decoder is read past its head only when its
+  // content is recognised, so that a large file of anything else is not read whole.
+  const auto worthReading = [&](std::span<const std::uint8_t> head, std::uint64_t fileSize) -> std::string {
+    if (named != nullptr || formatCode == kFormatMetafile || head.empty()) return {};
+    if (RecognizeFormatFromHead(head, fileSize) != nullptr) return {};
+    return kUnrecognisedContent;
+  };
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, lastError_)) return;
+  if (!ReadWholeFile(path, bytes, lastError_, worthReading)) return;
   if (bytes.empty()) {
     lastError_ = "The file \"" + path + "\" is empty.";
     return;
@@ -79,7 +88,6 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
   const DecodeOptions options{pageIndex};
 
   std::string firstError;
-  const Decoder named = DecoderForFormatCode(formatCode);
   Decoder used = nullptr;
   DecodeResult result;
   if (named != nullptr) {
@@ -98,7 +106,7 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     }
   }
   if (used == nullptr) {
-    lastError_ = firstError.empty() ? "The file's content is not in an image format that can be opened." : firstError;
+    lastError_ = firstError.empty() ? kUnrecognisedContent : firstError;
     return;
   }
 

@@ -1,5 +1,6 @@
 #include "image/format_recognition.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/codecs/bmp_codec.h"
@@ -16,6 +17,7 @@
 #include "image/codecs/tga_codec.h"
 #include "image/codecs/tiff_codec.h"
 #include "image/codecs/wbmp_codec.h"
+#include "image/file_io.h"
 #include "image/metafile_registration.h"
 
 namespace pelorin::imaging {
@@ -60,7 +62,8 @@ bool IsIco(Bytes b) {
   return b.size() >= 22 && b[0] == 0 && b[1] == 0 && (b[2] == 1 || b[2] == 2) && b[3] == 0 && (b[4] | b[5]) != 0;
 }
 
-bool IsWbmp(Bytes b) {
+// `fileSize`: the size of the whole file, of which `b` may be only the head.
+bool IsWbmp(Bytes b, std::uint64_t fileSize) {
   if (b.size() < 4 || b[0] != 0 || b[1] != 0) return false;
   std::size_t i = 2;
   std::uint64_t size[2] = {0, 0};
@@ -73,7 +76,7 @@ bool IsWbmp(Bytes b) {
     }
     if (value == 0) return false;
   }
-  return b.size() - i == (size[0] + 7) / 8 * size[1];
+  return fileSize - i == (size[0] + 7) / 8 * size[1];
 }
 
 bool IsTga(Bytes b) {
@@ -88,9 +91,8 @@ bool IsTga(Bytes b) {
   return typeOk && depthOk && mapOk && mappedHasMap && width > 0 && height > 0 && (b[17] & 0xC0) == 0;
 }
 
-}  // namespace
-
-Decoder RecognizeFormat(std::span<const std::uint8_t> bytes) {
+// Every test but WBMP's looks at most at the first kFileHeadBytes bytes of `bytes`.
+Decoder Recognize(Bytes bytes, std::uint64_t fileSize) {
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   static constexpr std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
   static constexpr std::uint8_t kTiffIntel[] = {'I', 'I', 42, 0};
@@ -116,9 +118,17 @@ Decoder RecognizeFormat(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, 0x800, "PCD_IPI", 7)) return DecodePcd;
   if (IsPcx(bytes)) return DecodePcx;
   if (IsIco(bytes)) return DecodeIco;
-  if (IsWbmp(bytes)) return DecodeWbmp;
+  if (IsWbmp(bytes, fileSize)) return DecodeWbmp;
   if (IsTga(bytes)) return DecodeTga;
   return nullptr;
+}
+
+}  // namespace
+
+Decoder RecognizeFormat(std::span<const std::uint8_t> bytes) { return Recognize(bytes, bytes.size()); }
+
+Decoder RecognizeFormatFromHead(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+  return Recognize(head.first(std::min<std::size_t>(head.size(), kFileHeadBytes)), std::max<std::uint64_t>(fileSize, head.size()));
 }
 
 }  // namespace pelorin::imaging

@@ -18,4 +18,9 @@ namespace pelorin::imaging {
 // having no signature.
 Decoder RecognizeFormat(std::span<const std::uint8_t> bytes);
 
+// The same recognition from the first bytes of a file of `fileSize` bytes (`head`:
+// kFileHeadBytes of file_io.h, or the whole file when it is shorter). It agrees with
+// RecognizeFormat on the whole file, so a file it refuses need not be read further.
+Decoder RecognizeFormatFromHead(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+
 }  // namespace pelorin::imaging

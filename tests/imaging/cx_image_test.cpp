@@ -2,6 +2,7 @@
 // the fallback and the first error kept, copying, the reduction to black and white, the
 // transparency calls of the print path, and saving by extension without partial files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "image/codecs/tga_codec.h"
 #include "image/codecs/tiff_codec.h"
 #include "image/cx_image.h"
+#include "image/file_io.h"
 #include "image/format_codes.h"
 #include "image/raster_access.h"
 #include "support/imaging_test_support.h"
@@ -148,6 +150,55 @@ TEST(CxImageLoad, ReportsFilesThatCannotBeRead) {
     EXPECT_EQ(image.GetHeight(), 0u);
     EXPECT_NE(image.GetLastError().find(path), std::string::npos) << image.GetLastError();
   }
+}
+
+// A FIFO without a writer and the endless /dev/zero are refused before a byte is read
+// (the test would hang otherwise), whatever format their names claim.
+TEST(CxImageLoad, RefusesFilesThatAreNotRegularFilesAtOnce) {
+  ScratchFolder folder;
+  const std::string fifo = folder.file("scan.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::uint32_t code;
+    const char* says;
+  } cases[] = {
+      {fifo, kFormatPng, "it is not a regular file but a FIFO"},
+      {fifo, kFormatUnknown, "it is not a regular file but a FIFO"},
+      {"/dev/zero", kFormatUnknown, "it is not a regular file but a character device"},
+      {"/dev/null", kFormatBmp, "it is not a regular file but a character device"},
+  };
+  for (const auto& c : cases) {
+    const CxImage image(c.path, c.code);
+    EXPECT_FALSE(image.IsValid()) << c.path;
+    EXPECT_EQ(image.GetLastError(), "Cannot open the file \"" + c.path + "\": " + c.says + ".");
+  }
+}
+
+// Content no format recognises is judged from the file's head: the rest is never
+// read, so a large file of anything else costs no more than a small one.
+TEST(CxImageLoad, ReadsNoFurtherThanTheHeadOfUnrecognisedContent) {
+  ScratchFolder folder;
+  const std::string path = folder.file("noise.dat");
+  WriteBytes(path, std::vector<std::uint8_t>(3 * kFileHeadBytes, 0x07));
+  std::vector<std::size_t> judged;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  const auto refuse = [&](std::span<const std::uint8_t> head, std::uint64_t size) -> std::string {
+    judged.push_back(head.size());
+    EXPECT_EQ(size, 3 * kFileHeadBytes);
+    return "no";
+  };
+  EXPECT_FALSE(ReadWholeFile(path, bytes, error, refuse));
+  EXPECT_EQ(judged, std::vector<std::size_t>{kFileHeadBytes});
+  EXPECT_EQ(error, "no");
+  EXPECT_TRUE(bytes.empty());
+
+  const CxImage image(path, kFormatUnknown);
+  EXPECT_EQ(image.GetLastError(), "The file's content is not in an image format that can be opened.");
+  // A short file is judged whole, and a recognised head lets the whole file be read.
+  WriteBytes(path, ReadBytes(DataPath("formats/bmp/pal1.bmp")));
+  EXPECT_TRUE(CxImage(path, kFormatUnknown).IsValid());
 }
 
 TEST(CxImageLoad, SingleImageFormatsHaveOnePage) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "image/codecs/sun_raster_codec.h"
 #include "image/codecs/tga_codec.h"
 #include "image/codecs/wbmp_codec.h"
+#include "image/file_io.h"
 #include "image/format_recognition.h"
 #include "support/imaging_test_support.h"
 
@@ -62,6 +64,21 @@ TEST(RecognizeFormat, RecognisesNothingInOtherBytes) {
                                std::string("\0\0\1\0\0\0", 6)};  // an icon directory without entries
   for (const std::string& text : texts)
     EXPECT_EQ(RecognizeFormat(std::vector<std::uint8_t>(text.begin(), text.end())), nullptr) << text;
+}
+
+// A file is read past its head only when the head is recognised, so recognition from
+// the head must agree with recognition from the whole file, for every file at hand
+// (WBMP, recognised by its exact size, included).
+TEST(RecognizeFormatFromHead, AgreesWithTheWholeFileForEveryTestFile) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(DataPath("formats"))) {
+    if (!entry.is_regular_file()) continue;
+    const std::vector<std::uint8_t> bytes = ReadBytes(entry.path().string());
+    const std::span<const std::uint8_t> head(bytes.data(), std::min(bytes.size(), kFileHeadBytes));
+    EXPECT_EQ(RecognizeFormatFromHead(head, bytes.size()), RecognizeFormat(bytes)) << entry.path();
+    ++files;
+  }
+  EXPECT_GT(files, 500);
 }
 
 }  // namespace

@@ -83,7 +83,6 @@ TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
       {"truncated header", ReadTestFile("gif/truncated_header.gif"), "GIF: not a GIF file."},
       {"image descriptor cut short", ReadTestFile("gif/decompression_bomb.gif"), "GIF: the file ends too early."},
       {"huge screen", huge, "GIF: the image is too large (65535 x 65535 pixels)."},
-      {"no colour table", ReadTestFile("gif/gif_nocolormaps.gif"), "GIF: the image has no colour table."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,6 +91,19 @@ TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
     EXPECT_TRUE(result.image.empty());
     EXPECT_EQ(result.error, c.error);
   }
+}
+
+// Neither a global nor a local colour table: the decoder's own table of greys, black
+// and white for the indices 0 and 1 that a bilevel picture uses.
+TEST(GifDecode, AFileWithoutAnyColourTableGetsTheDefaultGreys) {
+  const DecodeResult result = DecodeGif(ReadTestFile("gif/gif_nocolormaps.gif"));
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_TRUE(testing::WellFormed(result.image));
+  EXPECT_EQ(result.image.width, 1);
+  EXPECT_EQ(result.image.height, 1);
+  ASSERT_GE(result.image.palette.size(), 2u);
+  EXPECT_EQ(result.image.palette[0], (RgbQuad{0, 0, 0, 0}));
+  EXPECT_EQ(result.image.palette[1], (RgbQuad{255, 255, 255, 0}));
 }
 
 TEST(GifDecode, DataCutShortKeepsTheRowsRead) {

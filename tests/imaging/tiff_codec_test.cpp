@@ -87,6 +87,15 @@ TEST_P(TiffFile, DecodesLikeTheToolsOrFailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Files, TiffFile, ::testing::ValuesIn(test::ManifestRows("tiff")),
                          [](const auto& info) { return test::TestNameOf(info.param); });
 
+// libtiff counts the bytes of a strip that starts past the end of the file as a
+// negative number printed unsigned; the message says what that means instead.
+TEST(TiffDecode, AStripPastTheEndIsReportedAsTruncatedOrCorrupt) {
+  const DecodeResult result = DecodeTiff(ReadTestFile("tiff/crash-0c7e0e8e11ce787078f00b5b0ca409a167f070e0.tif"));
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error.find("truncated or corrupt"), std::string::npos) << result.error;
+  EXPECT_EQ(result.error.find("1844674407"), std::string::npos) << result.error;
+}
+
 TEST(TiffDecode, AssociatedAlphaInSeparatePlanes) {
   // Grey and premultiplied alpha in two PackBits planes. Row 32 of the planes holds
   // grey 0, 1, 35 and alpha 0, 1, 54 at x = 8, 9, 10.

@@ -1,5 +1,6 @@
 // Opening image files into documents: one sample of every format the viewer reads,
-// a path without an extension, and files that no decoder accepts.
+// a path without an extension, files that no decoder accepts, and files that are not
+// regular files.
 #include "viewer_fixture.h"
 
 #include "zeltran_doc.h"
@@ -10,6 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,5 +89,28 @@ TEST_F(ViewerTest, AFileNoDecoderAcceptsShowsTheFirstDecodersErrorAndLeavesNoWin
     if (c.code == pelorin::imaging::kFormatBmp) {
       EXPECT_NE(firstAttempt.GetLastError(), recognised.GetLastError());
     }
+  }
+}
+
+// Devices and FIFOs get the framework's box at once and no window; a FIFO without a
+// writer must not block the open (the test would hang).
+TEST_F(ViewerTest, AFileThatIsNotARegularFileIsRefusedWithAMessage) {
+  const QString fifo = m_dir.filePath(QStringLiteral("scan.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(Start());
+  const struct {
+    QString path;
+    const char* name;
+  } cases[] = {{fifo, "scan.png"}, {QStringLiteral("/dev/zero"), "zero"}, {QStringLiteral("/dev/null"), "null"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_messages.clear();
+    EXPECT_EQ(App().OpenDocumentFile(c.path), nullptr);
+    Flush();
+    EXPECT_TRUE(Children().empty());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("Cannot open the file %1.\nIt is not a regular file (a device, a FIFO "
+                                                 "or a socket).")
+                                      .arg(QString::fromUtf8(c.name)));
   }
 }

@@ -1,5 +1,7 @@
 #include "cli/batch_runner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -39,6 +41,34 @@ std::string JoinedNames(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
   return list;
+}
+
+// Why `folder` cannot be used or made as an output folder, or an empty string: every
+// part of its path that exists must be a folder, and when it does not exist yet the
+// nearest existing one must let a folder be made in it.
+std::string FolderPlaceRefusal(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path part = fs::absolute(folder, error).lexically_normal();
+  if (error) return "cannot use the folder " + folder + ": " + error.message();
+  if (!part.has_filename()) part = part.parent_path();  // "out/" names the folder out
+  bool missing = false;
+  for (; !part.empty(); part = part.parent_path()) {
+    const fs::file_status status = fs::status(part, error);
+    if (status.type() == fs::file_type::not_found) {
+      missing = true;
+    } else if (error) {
+      return "cannot use the folder " + folder + ": " + error.message();
+    } else if (status.type() != fs::file_type::directory) {
+      return "cannot use the folder " + folder + ": " + part.string() + " is not a folder";
+    } else {
+      if (missing && ::access(part.c_str(), W_OK | X_OK) != 0)
+        return "cannot create the folder " + folder + ": " + part.string() + " is not writable";
+      return {};
+    }
+    if (part == part.parent_path()) break;
+  }
+  return {};
 }
 
 struct FileState {
@@ -290,14 +320,19 @@ bool BatchRun::WriteCombReport(FileState& file, std::vector<std::string>& writte
 }  // namespace
 
 int RunBatch(const BatchPlan& plan, const BatchSettings& settings, BatchReport& report) {
+  const auto failRun = [&](const std::string& reason) {
+    report.RunFailed(reason);
+    report.Finish(static_cast<int>(plan.files.size()));
+    return 1;
+  };
+  // Every folder is checked before the first is made, so that a run refused for one
+  // of them leaves no new empty folder behind.
+  for (const std::string& folder : plan.folders)
+    if (std::string refusal = FolderPlaceRefusal(folder); !refusal.empty()) return failRun(refusal);
   for (const std::string& folder : plan.folders) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) {
-      report.RunFailed("cannot create the folder " + folder + ": " + error.message());
-      report.Finish(static_cast<int>(plan.files.size()));
-      return 1;
-    }
+    if (error) return failRun("cannot create the folder " + folder + ": " + error.message());
   }
   BatchRun run(plan, settings, report);
   return run.Run();

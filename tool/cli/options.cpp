@@ -1,12 +1,13 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace pelorin::cli {
 namespace {
 
-enum class Key { Output, OutputDir, Format, Diff, Report, Jobs, Quiet, Force, Help, Version };
+enum class Key { Output, OutputDir, Format, Diff, Report, Dpi, Jobs, Quiet, Force, Help, Version };
 
 struct OptionSpec {
   char shortName;  // 0 when the option has only a long name
@@ -18,6 +19,7 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {'o', "output", Key::Output, true},   {'d', "output-dir", Key::OutputDir, true},
     {'f', "format", Key::Format, true},   {0, "diff", Key::Diff, true},
+    {0, "dpi", Key::Dpi, true},
     {'j', "jobs", Key::Jobs, true},       {'q', "quiet", Key::Quiet, false},
     {0, "force", Key::Force, false},      {'h', "help", Key::Help, false},
     {'V', "version", Key::Version, false},
@@ -38,6 +40,24 @@ const OptionSpec* FindLong(std::string_view name) {
 
 std::string DisplayName(const OptionSpec& entry) {
   return entry.shortName != 0 ? std::string("-") + entry.shortName : "--" + std::string(entry.longName);
+}
+
+// A whole number from `low` to `high` spelling all of `text`, or none.
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+  int number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, number);
+  if (text.empty() || status != std::errc() || stop != end || number < low || number > high) return std::nullopt;
+  return number;
+}
+
+// "N" (both directions) or "XxY".
+std::optional<Resolution> ParseResolution(std::string_view text) {
+  const std::size_t by = text.find('x');
+  const auto x = WholeNumber(text.substr(0, by), kMinDpi, kMaxDpi);
+  const auto y = by == std::string_view::npos ? x : WholeNumber(text.substr(by + 1), kMinDpi, kMaxDpi);
+  if (!x || !y) return std::nullopt;
+  return Resolution{*x, *y};
 }
 
 // Stores one option; returns an error text or an empty string.
@@ -61,14 +81,20 @@ std::string Apply(const OptionSpec& entry, const std::string& value, Options& op
     case Key::Report:
       options.report = value;
       break;
+    case Key::Dpi: {
+      const auto dpi = ParseResolution(value);
+      if (!dpi)
+        return "--dpi needs a resolution N or XxY in dots per inch, each a whole number from " +
+               std::to_string(kMinDpi) + " to " + std::to_string(kMaxDpi) + ", not '" + value + "'";
+      options.dpi = dpi;
+      break;
+    }
     case Key::Jobs: {
-      int jobs = 0;
-      const char* end = value.data() + value.size();
-      const auto [stop, status] = std::from_chars(value.data(), end, jobs);
-      if (value.empty() || status != std::errc() || stop != end || jobs < 1 || jobs > kMaxJobs)
+      const auto jobs = WholeNumber(value, 1, kMaxJobs);
+      if (!jobs)
         return "-j needs a whole number of worker processes from 1 to " + std::to_string(kMaxJobs) + ", not '" +
                value + "'";
-      options.jobs = jobs;
+      options.jobs = *jobs;
       break;
     }
     case Key::Quiet:
@@ -158,6 +184,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
     parsed.error.clear();
     return parsed;
   }
+  if (!arguments.empty() && options.inputs.empty())
+    fail("no INPUT was given (only 'pelorin' without any arguments cleans the bundled sample)");
   if (options.outputFile && options.outputDir) fail("-o and -d cannot be used together");
   if (options.outputFile && options.inputs.size() > 1)
     fail("-o names one output file, but " + std::to_string(options.inputs.size()) +
@@ -167,7 +195,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
 
 std::string UsageText() {
   return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
-         "[--report FILE|DIR|-] [INPUT...]\n"
+         "[--report FILE|DIR|-] [--dpi N|XxY] INPUT...\n"
+         "       pelorin                (cleans the bundled sample form)\n"
          "Try 'pelorin --help' for more information.\n";
 }
 
@@ -184,8 +213,12 @@ std::string HelpText() {
          "the input's own format when that can hold a 1-bit page (TIFF, PNG, BMP, PBM) and\n"
          "as PNG otherwise. When a format holds one page per file, page 1 keeps the plain\n"
          "name and later pages get -p2, -p3, ... before the extension.\n"
-         "Without INPUT the bundled sample form is cleaned, and its cleaned page and its\n"
-         "overlay are written into the current folder.\n"
+         "Run without any arguments, it cleans the bundled sample form and writes its\n"
+         "cleaned page and its overlay into the current folder; options without an INPUT\n"
+         "are a usage error.\n"
+         "\n"
+         "Only regular files are read: a folder, a device, a FIFO or a socket is refused\n"
+         "at once.\n"
          "\n"
          "options:\n"
          "  -o, --output FILE      write the cleaned image of the single INPUT to FILE\n"
@@ -200,6 +233,8 @@ std::string HelpText() {
          "                         also write where the combs were (JSON, see the README):\n"
          "                         NAME.json per input in DIR, FILE for a single INPUT, or\n"
          "                         one line per input on standard output for -\n"
+         "      --dpi N|XxY        render Windows metafiles (WMF, EMF) at N dots per inch,\n"
+         "                         or X across and Y down (1 to 10000; default 300)\n"
          "  -j, --jobs N           clean pages in N worker processes at once\n"
          "                         (default: one per processor core)\n"
          "      --force            replace existing output files (inputs are never replaced)\n"

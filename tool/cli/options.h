@@ -16,13 +16,28 @@
 
 namespace pelorin::cli {
 
+// A resolution in dots per inch, horizontal and vertical.
+struct Resolution {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Resolution&) const = default;
+};
+
+// Range of each value of --dpi.
+inline constexpr int kMinDpi = 1;
+inline constexpr int kMaxDpi = 10000;
+
+// Resolution at which metafiles are rendered when --dpi does not say.
+inline constexpr Resolution kDefaultMetafileDpi{300, 300};
+
 struct Options {
-  std::vector<std::string> inputs;        // in the order given; empty: the bundled sample
+  std::vector<std::string> inputs;        // in the order given; empty (no arguments at all): the bundled sample
   std::optional<std::string> outputFile;  // -o: the cleaned image of the one input
   std::optional<std::string> outputDir;   // -d: folder for the cleaned images
   std::optional<FileFormat> format;       // -f: format of the cleaned images
   std::optional<std::string> diff;        // --diff: overlay file or folder
   std::optional<std::string> report;      // --report: comb report file, folder, or "-" for standard output
+  std::optional<Resolution> dpi;          // --dpi: resolution at which metafiles are rendered
   int jobs = 0;                           // -j: worker processes; 0 means one per core
   bool quiet = false;                     // -q
   bool force = false;                     // --force: replace existing outputs
@@ -45,8 +60,10 @@ struct ParsedCommandLine {
 // (-j2) or as the next argument (-j 2); long ones as --jobs=2 or --jobs 2; flags may be
 // grouped (-q -j2 as -qj2). The last of a repeated option wins. Errors: an unknown
 // option, a missing value, a -j that is not a whole number from 1 to kMaxJobs, a -f
-// that is not tif, tiff, png, bmp or pbm, -o together with -d, and -o with more than
-// one input. --help and --version are reported as flags, whatever else is given.
+// that is not tif, tiff, png, bmp or pbm, a --dpi that is not N or XxY with whole
+// numbers from kMinDpi to kMaxDpi, -o together with -d, -o with more than one input,
+// and arguments without any input (only an empty command line means the sample).
+// --help and --version are reported as flags, whatever else is given.
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
 
 // The short usage text printed with a usage error, ending in a newline.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "image/file_io.h"
+
 namespace pelorin::cli {
 namespace {
 
@@ -25,7 +27,7 @@ std::string ResolvedPath(const std::string& path) {
 std::string OutputGuard::AddInput(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return std::string("cannot open it: ") + std::strerror(errno);
-  if (S_ISDIR(status.st_mode)) return "it is a folder, not an image file";
+  if (std::string refusal = imaging::NotARegularFile(status.st_mode); !refusal.empty()) return refusal;
   inputs_.insert({status.st_dev, status.st_ino});
   return {};
 }

@@ -17,8 +17,8 @@ class OutputGuard {
   explicit OutputGuard(bool replaceExisting) : replaceExisting_(replaceExisting) {}
 
   // Records an input of the batch. Every input is recorded before the first Claim.
-  // Returns an empty string, or why the input cannot be read (it does not exist, it is a
-  // folder); such an input is not processed.
+  // Returns an empty string, or why the input cannot be read (it does not exist, it is
+  // not a regular file: a folder, a device, a FIFO); such an input is not processed.
   std::string AddInput(const std::string& path);
 
   // Checks whether `path` may be written by this batch and, when it may, reserves it so

@@ -64,7 +64,9 @@ PageResult CleanPage(const PageJob& job) {
   try {
     cleaned = pelorin::Clean({ink, input.width, input.height, static_cast<std::ptrdiff_t>(input.stride()), {}});
   } catch (const pelorin::CleanError& error) {
-    result.error = std::string("the rake engine cannot clean the page: ") + error.what();
+    result.error = error.code() == pelorin::CleanError::Code::kOutOfMemory
+                       ? std::string("out of memory: ") + error.what()
+                       : std::string("the rake engine cannot clean the page: ") + error.what();
     return result;
   }
   imaging::Raster page = CleanedRaster(cleaned.page, source.GetRaster());

@@ -9,6 +9,7 @@
 #include "cli/batch_plan.h"
 #include "cli/batch_report.h"
 #include "cli/batch_runner.h"
+#include "cli/metafile_pages.h"
 #include "cli/options.h"
 #include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
@@ -58,6 +59,7 @@ int RunTool(std::span<const std::string> arguments) {
   const BatchPlan plan = PlanBatch(options, sample, currentFolder);
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
 
+  EnableMetafiles(options.dpi.value_or(kDefaultMetafileDpi));
   imaging::RemoveTemporaryFileOnSignals();
   // With the comb report on standard output, what is said about the files goes to
   // standard error, so that standard output holds nothing but the report's lines.

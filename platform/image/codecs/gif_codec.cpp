@@ -17,7 +17,10 @@ namespace {
 // file would show it before any animation: the canvas is the logical screen
 // (widened to take in a frame that reaches beyond it), the pixels outside the frame
 // are the transparent index when the frame has one and the background colour
-// otherwise, and the frame's colour table is the palette.
+// otherwise, and the frame's colour table is the palette. A file without any colour
+// table gets a table of its own, as the format leaves to the decoder: greys from black
+// to white, evenly spaced over the smallest power of two of entries that holds every
+// index used (two entries, black and white, for a bilevel picture).
 
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
@@ -68,6 +71,17 @@ struct InterlacePass {
 constexpr InterlacePass kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 
 int DepthFor(int entries) { return entries <= 2 ? 1 : entries <= 16 ? 4 : 8; }
+
+// The default colour table of an 8-bit image that came without one.
+void AssignGreyRamp(Raster& image) {
+  const std::uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
+  int entries = 2;
+  while (entries <= highest) entries *= 2;
+  for (int i = 0; i < entries; ++i) {
+    const auto grey = static_cast<std::uint8_t>(i * 255 / (entries - 1));
+    image.palette[static_cast<std::size_t>(i)] = {grey, grey, grey, 0};
+  }
+}
 
 // Fills every pixel of a zeroed image with one index, leaving the padding 0.
 void FillWithIndex(Raster& image, int index) {
@@ -138,7 +152,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
 
   const GifImageDesc frame = gif->Image;
   const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-  if (!colours || colours->ColorCount <= 0) return DecodeFailure("the image has no colour table");
+  if (colours && colours->ColorCount <= 0) colours = nullptr;
   if (frame.Width <= 0 || frame.Height <= 0) return DecodeFailure("the image is empty");
   const std::int64_t width = std::max<std::int64_t>(gif->SWidth, std::int64_t{frame.Left} + frame.Width);
   const std::int64_t height = std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
@@ -147,7 +161,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
                          " pixels)");
   }
 
-  const int colourCount = std::min(colours->ColorCount, 256);
+  const int colourCount = colours ? std::min(colours->ColorCount, 256) : 256;
   const bool hasTransparency = transparentIndex >= 0 && transparentIndex < 256;
   const int background = hasTransparency                       ? transparentIndex
                          : gif->SBackGroundColor < colourCount ? gif->SBackGroundColor
@@ -160,7 +174,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   image.pixels.assign(static_cast<std::size_t>(image.stride() * image.height), 0);
   FillWithIndex(image, background);
   image.palette.assign(std::size_t{1} << image.bpp, RgbQuad{});
-  for (int i = 0; i < colourCount && i < static_cast<int>(image.palette.size()); ++i) {
+  for (int i = 0; colours && i < colourCount && i < static_cast<int>(image.palette.size()); ++i) {
     const GifColorType& c = colours->Colors[i];
     image.palette[i] = {c.Blue, c.Green, c.Red, 0};
   }
@@ -189,6 +203,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     }
   }
   if (linesRead == 0) return DecodeFailure(GifError(gif->Error));
+  if (!colours) AssignGreyRamp(image);
   return result;
 }
 

@@ -2,9 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <regex>
 
 namespace pelorin::imaging::tiff_detail {
 namespace {
@@ -66,10 +68,23 @@ int MapProc(thandle_t handle, void** base, toff_t* size) {
 
 void UnmapProc(thandle_t /*handle*/, void* /*base*/, toff_t /*size*/) {}
 
+// libtiff reports a strip or tile that starts past the end of the file as "got N
+// bytes" with N the wrapped-around difference (18446744073709551389 for -227): such a
+// count says only that the file is cut short or its offsets are wrong.
+std::string WithoutWrappedCounts(std::string text) {
+  static const std::regex kGot("got ([0-9]+) bytes(, expected [0-9]+)?");
+  std::smatch match;
+  if (!std::regex_search(text, match, kGot)) return text;
+  const unsigned long long got = std::strtoull(match[1].str().c_str(), nullptr, 10);
+  if (got < (1ULL << 63)) return text;
+  return match.prefix().str() + "the data lies past the end of the file: it is truncated or corrupt" +
+         match.suffix().str();
+}
+
 std::string Formatted(const char* module, const char* format, va_list arguments) {
   char text[512];
   std::vsnprintf(text, sizeof text, format, arguments);
-  return module && *module ? std::string(module) + ": " + text : text;
+  return WithoutWrappedCounts(module && *module ? std::string(module) + ": " + text : text);
 }
 
 int OnError(TIFF* /*tif*/, void* user, const char* module, const char* format, va_list arguments) {

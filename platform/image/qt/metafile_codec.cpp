@@ -40,13 +40,13 @@ using Player = std::function<std::string(DeviceContext&, GdiCommands&)>;
 
 DecodeResult Failure(std::string error) { return {{}, std::move(error)}; }
 
-Raster RasterFromImage(const QImage& image, double dpi) {
+Raster RasterFromImage(const QImage& image, const RenderGeometry& geometry) {
   Raster raster;
   raster.width = image.width();
   raster.height = image.height();
   raster.bpp = 24;
-  raster.xdpi = dpi;
-  raster.ydpi = dpi;
+  raster.xdpi = geometry.dpi;
+  raster.ydpi = geometry.verticalDpi;
   raster.pixels.assign(static_cast<std::size_t>(raster.stride() * raster.height), 0);
   for (int y = 0; y < image.height(); ++y) {
     const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -72,21 +72,21 @@ DecodeResult Render(const RenderGeometry& geometry, QSizeF deviceUnitsPerMm, std
   prepare(dc);
   std::string error;
   {
-    MetafileCanvas canvas(dc, &image, 16.0 * geometry.dpi / 96.0);
+    MetafileCanvas canvas(dc, &image, 16.0 * geometry.verticalDpi / 96.0);
     GdiCommands commands(dc, canvas);
     error = play(dc, commands);
   }
   if (!error.empty()) return Failure(std::move(error));
-  return {RasterFromImage(image, geometry.dpi), {}};
+  return {RasterFromImage(image, geometry), {}};
 }
 
-DecodeResult RenderEmf(std::span<const std::uint8_t> bytes, int maxSide) {
+DecodeResult RenderEmf(std::span<const std::uint8_t> bytes, int maxSide, QSizeF dpi) {
   std::string error;
   const std::optional<metafile::EmfHeader> header = metafile::ReadEmfHeader(bytes, error);
   if (!header) return Failure(std::move(error));
   const QSizeF perMm = header->deviceUnitsPerMm;
   const std::optional<RenderGeometry> geometry = metafile::GeometryForFrame(
-      metafile::EmfPictureInDeviceUnits(*header), QSizeF(perMm.width() * 25.4, perMm.height() * 25.4), maxSide);
+      metafile::EmfPictureInDeviceUnits(*header), QSizeF(perMm.width() * 25.4, perMm.height() * 25.4), maxSide, dpi);
   if (!geometry) return Failure("Enhanced metafile gives an empty picture frame");
   return Render(*geometry, perMm, header->handleCount, [](DeviceContext&) {},
                 [&](DeviceContext& dc, GdiCommands& commands) { return metafile::PlayEmf(bytes, dc, commands); });
@@ -111,7 +111,7 @@ std::optional<QRectF> MeasureWmf(std::span<const std::uint8_t> bytes, const meta
   return bounds;
 }
 
-DecodeResult RenderWmf(std::span<const std::uint8_t> bytes, int maxSide) {
+DecodeResult RenderWmf(std::span<const std::uint8_t> bytes, int maxSide, QSizeF dpi) {
   std::string error;
   const std::optional<metafile::WmfHeader> header = metafile::ReadWmfHeader(bytes, error);
   if (!header) return Failure(std::move(error));
@@ -124,7 +124,7 @@ DecodeResult RenderWmf(std::span<const std::uint8_t> bytes, int maxSide) {
     if (!frame) return Failure(std::move(error));
   }
   const std::optional<RenderGeometry> geometry =
-      metafile::GeometryForFrame(*frame, QSizeF(unitsPerInch, unitsPerInch), maxSide);
+      metafile::GeometryForFrame(*frame, QSizeF(unitsPerInch, unitsPerInch), maxSide, dpi);
   if (!geometry) return Failure("Metafile gives an empty picture frame");
   const double perMm = unitsPerInch / 25.4;
   return Render(
@@ -151,11 +151,12 @@ DecodeResult DecodeMetafile(std::span<const std::uint8_t> bytes, const DecodeOpt
   return RunDecoder("Windows metafile", [&] { return RenderMetafile(bytes, kMetafileMaxSide); });
 }
 
-DecodeResult RenderMetafile(std::span<const std::uint8_t> bytes, int maxSide) {
+DecodeResult RenderMetafile(std::span<const std::uint8_t> bytes, int maxSide, double dpiAcross, double dpiDown) {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
     return Failure("Rendering a metafile needs the Qt GUI application");
-  if (IsEmf(bytes)) return RenderEmf(bytes, maxSide);
-  if (IsPlaceableWmf(bytes) || IsPlainWmf(bytes)) return RenderWmf(bytes, maxSide);
+  const QSizeF dpi(dpiAcross, dpiDown);
+  if (IsEmf(bytes)) return RenderEmf(bytes, maxSide, dpi);
+  if (IsPlaceableWmf(bytes) || IsPlainWmf(bytes)) return RenderWmf(bytes, maxSide, dpi);
   return Failure("File is not a Windows metafile or enhanced metafile");
 }
 

@@ -37,11 +37,14 @@ void RegisterMetafileCodec();
 // not used: a metafile has one page.
 DecodeResult DecodeMetafile(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 
-// Renders it with at most `maxSide` pixels on the longer side. Returns an empty image
+// Renders it at `dpiAcross` by `dpiDown` dots per inch (the picture's physical size
+// at that resolution) with at most `maxSide` pixels on the longer side; a larger
+// picture is scaled down and its resolution lowered to match. Returns an empty image
 // and an error text for a file that is not a metafile, a header without a usable
 // size, a record whose size is invalid or runs past the end of the file, and drawing
 // far beyond what a picture of its size can need. Records that are unknown or whose
 // contents do not fit are skipped.
-DecodeResult RenderMetafile(std::span<const std::uint8_t> bytes, int maxSide);
+DecodeResult RenderMetafile(std::span<const std::uint8_t> bytes, int maxSide, double dpiAcross = 96.0,
+                            double dpiDown = 96.0);
 
 }  // namespace pelorin::imaging

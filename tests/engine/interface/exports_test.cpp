@@ -149,28 +149,45 @@ TEST_F(ExportsTest, TopDownInputComesBackBottomUpShowingTheSamePicture) {
   }
 }
 
+// Each case changes one header field of a valid 20x4 DIB (or cuts its block short);
+// every such DIB would be misread, so each is refused with 2.
 TEST_F(ExportsTest, RefusedInputGives2AndLeavesTheContextEmpty) {
   struct Case {
     const char* name;
-    std::int32_t width;
-    std::int32_t height;
-    std::uint32_t clrUsed;
-    std::size_t shortBy;
+    std::size_t offset;  // of the field changed
+    std::size_t size;    // 2 or 4 bytes
+    std::int64_t value;
+    std::size_t shortBy = 0;
   };
   const Case cases[] = {
-      {"biClrUsed 0", 20, 4, 0, 0},
-      {"block short of the rows", 20, 4, 2, 1},
-      {"width 0", 0, 4, 2, 0},
-      {"height 0", 20, 0, 2, 0},
+      {"biSize 0", 0, 4, 0},
+      {"biSize 12 (core header)", 0, 4, 12},
+      {"biSize 124 (version 5 header)", 0, 4, 124},
+      {"biWidth negative", 4, 4, -20},
+      {"biWidth 0", 4, 4, 0},
+      {"biHeight 0", 8, 4, 0},
+      {"biPlanes 0", 12, 2, 0},
+      {"biPlanes 2", 12, 2, 2},
+      {"biBitCount 0", 14, 2, 0},
+      {"biBitCount 8", 14, 2, 8},
+      {"biBitCount 24", 14, 2, 24},
+      {"biCompression 1 (RLE8)", 16, 4, 1},
+      {"biCompression 3 (bit fields)", 16, 4, 3},
+      {"biCompression 4 (JPEG)", 16, 4, 4},
+      {"biClrUsed 0", 32, 4, 0},
+      {"biClrUsed 3", 32, 4, 3},
+      {"block short of the rows", 0, 4, 40, 1},
   };
+  HGLOBAL valid = test::MakeDib(StrokePicture(20, 4));
+  const std::vector<std::uint8_t> good = test::BlockBytes(valid);
+  GlobalFree(valid);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t bytes = 48 + static_cast<std::size_t>(test::DibStride(c.width)) * c.height - c.shortBy;
-    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* header = static_cast<std::uint8_t*>(GlobalLock(dib));
-    const std::int32_t sizes[] = {40, c.width, c.height};
-    std::memcpy(header, sizes, sizeof sizes);
-    std::memcpy(header + 32, &c.clrUsed, 4);
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, good.size() - c.shortBy);
+    auto* bytes = static_cast<std::uint8_t*>(GlobalLock(dib));
+    std::memcpy(bytes, good.data(), good.size() - c.shortBy);
+    const auto value = static_cast<std::uint32_t>(c.value);
+    std::memcpy(bytes + c.offset, &value, c.size);
     GlobalUnlock(dib);
 
     EngineContext* context = PL_Init();

@@ -24,6 +24,8 @@ HGLOBAL RawDib(std::int32_t biWidth, std::int32_t biHeight, std::uint32_t clrUse
   std::vector<std::uint8_t> header(48, 0);
   const std::int32_t sizes[] = {40, biWidth, biHeight};
   std::memcpy(header.data(), sizes, sizeof sizes);
+  header[12] = 1;  // biPlanes
+  header[14] = 1;  // biBitCount
   std::memcpy(header.data() + 32, &clrUsed, 4);
   header[40] = header[41] = header[42] = 255;
   std::memcpy(dib, header.data(), std::min<std::size_t>(48, blockBytes));
@@ -99,11 +101,10 @@ TEST(PageFromDibTest, RefusesAWidthOfInt32Min) {
 
 TEST(PageFromDibTest, CopiesTheStoredRowsUnchangedAndOnlyReadsTheNamedFields) {
   const std::size_t bytes = FullSize(13, 3) + 5;  // a larger block than needed is fine
-  HGLOBAL dib = RawDib(-13, 3, 2, bytes);
+  HGLOBAL dib = RawDib(13, 3, 2, bytes);
   auto* header = static_cast<std::uint8_t*>(GlobalLock(dib));
-  header[0] = 0;     // biSize
-  header[14] = 8;    // biBitCount
-  header[16] = 1;    // biCompression
+  header[20] = 99;   // biSizeImage
+  header[24] = 5;    // biXPelsPerMeter
   header[36] = 77;   // biClrImportant
   header[44] = 255;  // palette entry 1 white as well
   GlobalUnlock(dib);

@@ -170,7 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"BadJobs", {"-j", "none", "a.png"}, "-j needs"},
                     UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.png", "a.png"}, "-o names one output"},
                     UsageCase{"OutputWithoutFormat", {"-o", "x.jpg", "a.png"}, "cannot tell the format of x.jpg"},
-                    UsageCase{"DiffFileWithTwoInputs", {"--diff", "d.png", "a.png", "a.png"}, "--diff names one"}),
+                    UsageCase{"DiffFileWithTwoInputs", {"--diff", "d.png", "a.png", "a.png"}, "--diff names one"},
+                    // -dash.png is -d ash.png: options without an input never run the sample.
+                    UsageCase{"OptionsWithoutInput", {"-dash.png"}, "no INPUT was given"},
+                    UsageCase{"FlagWithoutInput", {"-q"}, "no INPUT was given"},
+                    UsageCase{"DashDashWithoutInput", {"--"}, "no INPUT was given"},
+                    UsageCase{"DpiZero", {"--dpi", "0", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiNegative", {"--dpi=-300", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiTooHigh", {"--dpi", "10001", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiUnreadable", {"--dpi", "300x", "a.png"}, "--dpi needs"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(Batch, HelpAndVersion) {

@@ -33,6 +33,18 @@ TEST(ParseCommandLine, GroupedFlagsDashDashAndLoneDash) {
   EXPECT_EQ(parsed.options.inputs, (std::vector<std::string>{"x.tif", "-q", "-"}));
 }
 
+TEST(ParseCommandLine, DpiIsOneValueForBothDirectionsOrXByY) {
+  EXPECT_EQ(Parse({"--dpi", "300", "a.wmf"}).options.dpi, (Resolution{300, 300}));
+  EXPECT_EQ(Parse({"--dpi=1x10000", "a.wmf"}).options.dpi, (Resolution{1, 10000}));
+  EXPECT_EQ(Parse({"a.wmf"}).options.dpi, std::nullopt);
+}
+
+TEST(ParseCommandLine, OnlyAnEmptyCommandLineMeansTheSample) {
+  const auto bare = Parse({});
+  ASSERT_TRUE(bare.ok()) << bare.error;
+  EXPECT_TRUE(bare.options.inputs.empty());
+}
+
 TEST(ParseCommandLine, HelpAndVersionWinOverErrors) {
   EXPECT_TRUE(Parse({"--bogus", "-h"}).options.help);
   EXPECT_TRUE(Parse({"--bogus", "-h"}).ok());
@@ -67,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"JobsHuge", {"-j", "99999999999"}, "-j needs"},
                     UsageCase{"FormatGif", {"-f", "gif"}, "'gif'"},
                     UsageCase{"OutputAndDir", {"-o", "x.png", "-d", "out", "a.png"}, "together"},
-                    UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.png", "b.png"}, "2 inputs"}),
+                    UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.png", "b.png"}, "2 inputs"},
+                    UsageCase{"OptionsWithoutInput", {"-dash.png"}, "no INPUT"},
+                    UsageCase{"DpiZero", {"--dpi", "0", "a.png"}, "'0'"},
+                    UsageCase{"DpiOverTheTop", {"--dpi", "300x10001", "a.png"}, "'300x10001'"},
+                    UsageCase{"DpiTwoSeparators", {"--dpi", "3x3x3", "a.png"}, "'3x3x3'"},
+                    UsageCase{"DpiSpaced", {"--dpi", " 300", "a.png"}, "' 300'"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 }  // namespace
