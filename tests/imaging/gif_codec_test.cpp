@@ -98,7 +98,7 @@ TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
 TEST(GifDecode, AFileWithoutAnyColourTableGetsTheDefaultGreys) {
   const DecodeResult result = DecodeGif(ReadTestFile("gif/gif_nocolormaps.gif"));
   ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_TRUE(testing::WellFormed(result.image));
+  EXPECT_TRUE(test::WellFormed(result.image));
   EXPECT_EQ(result.image.width, 1);
   EXPECT_EQ(result.image.height, 1);
   ASSERT_GE(result.image.palette.size(), 2u);

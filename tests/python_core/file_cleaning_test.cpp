@@ -8,6 +8,7 @@
 #include "core/binding_errors.h"
 #include "core/black_and_white.h"
 #include "image/cx_image.h"
+#include "image/format_codes.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
@@ -25,10 +26,10 @@ TEST(FileCleaning, CleansEveryPageAndWritesUnderTheToolsNames) {
   const imaging::Raster comb = test::CombPage();
   const imaging::Raster blank = test::BlankPage(400, 120);
   const imaging::Raster pages[] = {comb, blank};
-  WritePages(folder / "scan.tif", cli::FileFormat::Tiff, pages);
+  WritePages(folder / "scan.tif", imaging::kFormatTiff, pages);
 
   cli::Options png;
-  png.format = cli::FileFormat::Png;
+  png.format = imaging::kFormatPng;
   png.outputDir = folder / "out";
   const CleanedFile cleaned = CleanFile(folder / "scan.tif", png);
   ASSERT_EQ(cleaned.pages.size(), 2u);
@@ -55,7 +56,7 @@ TEST(FileCleaning, BadInputsAndOutputsThrowAndWriteNothing) {
   test::WriteText(folder / "broken.png", "\x89PNG\r\n\x1a\n broken");
   test::WriteText(folder / "plain", "");
   const imaging::Raster comb = test::CombPage();
-  WritePages(folder / "good.png", cli::FileFormat::Png, {&comb, 1});
+  WritePages(folder / "good.png", imaging::kFormatPng, {&comb, 1});
   cli::Options belowFile;
   belowFile.outputDir = folder / "plain/out";
   cli::Options unknownFormat;

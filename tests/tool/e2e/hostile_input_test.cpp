@@ -53,7 +53,7 @@ TEST(HostileInput, MetafilesAreRenderedAtTheResolutionOfDpi) {
   for (const char* name : {"wmf/drawing.wmf", "emf/drawing.emf"}) {
     SCOPED_TRACE(name);
     TempFolder folder;
-    const std::string input = std::string(PELORIN_TEST_FORMATS) + "/" + name;
+    const std::string input = (std::filesystem::path(PELORIN_TEST_FORMATS) / name).string();
     const ToolRun low = RunPelorin({"-q", "--dpi", "100", "-o", "low.png", input}, folder.path());
     ASSERT_EQ(low.status, 0) << low.err;
     const ToolRun mixed = RunPelorin({"-q", "--dpi", "200x100", "-o", "mixed.png", input}, folder.path());
