@@ -1,12 +1,15 @@
 // What CleanPage says when the engine gives up. This test program defines its own
-// pelorin::Clean, which the tool's calls reach before the interface library's; it hands
-// every page on to the library unless a failure is forced.
+// pelorin::Clean, which the tool's calls reach instead of the interface library's; it
+// hands every page on to the library (opened by its path, since the linker drops a
+// library none of whose symbols it needs) unless a failure is forced.
 #include "cli/page_processing.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "pelorin/pelorin.hpp"
 #include "support/test_images.h"
@@ -21,9 +24,11 @@ namespace pelorin {
 
 CleanResult Clean(const PageView& page) {
   using CleanFunction = CleanResult (*)(const PageView&);
-  static const auto libraryClean =
-      reinterpret_cast<CleanFunction>(dlsym(RTLD_NEXT, "_ZN7pelorin5CleanERKNS_8PageViewE"));
   if (forcedFailure) throw CleanError(*forcedFailure, "forced by the test");
+  static void* const library = dlopen(PELORIN_CPP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  static const auto libraryClean =
+      reinterpret_cast<CleanFunction>(dlsym(library, "_ZN7pelorin5CleanERKNS_8PageViewE"));
+  if (libraryClean == nullptr) throw std::runtime_error(std::string("cannot reach the interface library: ") + dlerror());
   return libraryClean(page);
 }
 
