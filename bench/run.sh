@@ -50,6 +50,35 @@ echo "== engine stages =="
 "$build/bench/engine_bench" --benchmark_min_time=0.3 --benchmark_format=console --benchmark_color=false \
   2>/dev/null | grep -E '^(Benchmark|PL_Run|Stage|Memcpy)' >"$work/stages.txt"
 
+# --- Scans: the front end's quality and speed (bench/scan), into $work/scans.md ---
+echo "== scans: quality of the front end, its speed, the tool's pages per second =="
+cmake --build "$build" -j"$(nproc)" --target scan_quality scan_speed pelorin_cli formgen
+scan_pages=${SCAN_PAGES:-6}
+"$build/bench/scan/scan_quality" "$build/tool/pelorin" "$work/scan-quality" "$scan_pages" >"$work/scan-quality.md"
+"$build/bench/scan/scan_speed" --benchmark_repetitions="$repetitions" --benchmark_min_time=0.2 \
+  --benchmark_report_aggregates_only=true --benchmark_format=console --benchmark_color=false 2>/dev/null |
+  grep -E '^(Benchmark|JpegDecode|FrontEnd|Threshold|CleanScan).*(median|Time)' >"$work/scan-speed.txt" || true
+"$build/formgen/formgen" --scan 200 --colour-jpeg --seed 1 --count 12 --out-dir "$work/scan-jpegs" >/dev/null
+scan_start=$(date +%s.%N)
+"$build/tool/pelorin" -q -d "$work/scan-jpegs-clean" "$work"/scan-jpegs/*.jpg
+scan_end=$(date +%s.%N)
+scan_rate=$(awk -v a="$scan_start" -v b="$scan_end" 'BEGIN { printf "%.2f", 12 / (b - a) }')
+{
+  echo "## Scans: grey, colour and low-resolution pages"
+  echo
+  echo "\`scan_quality\` (bench/scan/scan_quality.cpp) on generated scan-style pages (\`formgen --scan\`): A4 form pages drawn at 300 dpi, then scanned at 100 to 300 dpi onto grey or tinted paper with black, blue or faint ink, blur, shading and noise, written as PNG or JPEG, with or without a resolution tag. Scores against the generator's masks brought to the scan's resolution. The first two rows run the tool end to end on the files; the others run the front end in process with each threshold candidate, and the peers' morphology recipes (see Quality) on the front end's thresholded working pages, mapped back the same way."
+  echo
+  cat "$work/scan-quality.md"
+  echo
+  echo "\`scan_speed\` (bench/scan/scan_speed.cpp), a 200-dpi colour JPEG A4 page (1654 x 2339): decoding it with libjpeg-turbo, the front end around the engine (grey, resampling to 300 dpi, the threshold, two planes mapped back) for each threshold candidate (method 0 Sauvola, 1 Sauvola on contrast normalisation, 2 Otsu on background normalisation, 3 OpenCV mean-offset), the threshold alone, and the whole front end with the engine. Median of $repetitions repetitions."
+  echo
+  echo '```'
+  cat "$work/scan-speed.txt"
+  echo '```'
+  echo
+  echo "The tool end to end (\`pelorin -d\`, one worker per core, decoding, cleaning, encoding and writing) on 12 such 200-dpi colour JPEG pages: **$scan_rate pages per second**."
+} >"$work/scans.md"
+
 echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
 
@@ -107,5 +136,7 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo '```'
   cat "$work/stages.txt"
   echo '```'
+  echo
+  cat "$work/scans.md"
 } >"$root/bench/RESULTS.md"
 echo "wrote bench/RESULTS.md and bench/results/"

@@ -1,12 +1,13 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace pelorin::cli {
 namespace {
 
-enum class Key { Output, OutputDir, Format, Diff, Jobs, Quiet, Force, Help, Version };
+enum class Key { Output, OutputDir, Format, Diff, Dpi, Threshold, KeepTones, Jobs, Quiet, Force, Help, Version };
 
 struct OptionSpec {
   char shortName;  // 0 when the option has only a long name
@@ -18,6 +19,8 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {'o', "output", Key::Output, true},   {'d', "output-dir", Key::OutputDir, true},
     {'f', "format", Key::Format, true},   {0, "diff", Key::Diff, true},
+    {0, "dpi", Key::Dpi, true},           {0, "threshold", Key::Threshold, true},
+    {0, "keep-tones", Key::KeepTones, false},
     {'j', "jobs", Key::Jobs, true},       {'q', "quiet", Key::Quiet, false},
     {0, "force", Key::Force, false},      {'h', "help", Key::Help, false},
     {'V', "version", Key::Version, false},
@@ -39,6 +42,24 @@ std::string DisplayName(const OptionSpec& entry) {
   return entry.shortName != 0 ? std::string("-") + entry.shortName : "--" + std::string(entry.longName);
 }
 
+// A whole number from kMinDpi to kMaxDpi, all of `text`.
+std::optional<int> ParseDpiValue(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, value);
+  if (text.empty() || status != std::errc() || stop != end || value < kMinDpi || value > kMaxDpi) return std::nullopt;
+  return value;
+}
+
+// "N" for both axes, or "XxY".
+std::optional<scan::GivenResolution> ParseDpi(std::string_view text) {
+  const std::size_t cross = text.find_first_of("xX");
+  const auto x = ParseDpiValue(text.substr(0, cross));
+  const auto y = cross == std::string_view::npos ? x : ParseDpiValue(text.substr(cross + 1));
+  if (!x || !y) return std::nullopt;
+  return scan::GivenResolution{static_cast<double>(*x), static_cast<double>(*y)};
+}
+
 // Stores one option; returns an error text or an empty string.
 std::string Apply(const OptionSpec& entry, const std::string& value, Options& options) {
   switch (entry.key) {
@@ -56,6 +77,25 @@ std::string Apply(const OptionSpec& entry, const std::string& value, Options& op
     }
     case Key::Diff:
       options.diff = value;
+      break;
+    case Key::Dpi: {
+      const auto dpi = ParseDpi(value);
+      if (!dpi)
+        return "--dpi needs a resolution N or XxY (horizontal x vertical), whole numbers from " +
+               std::to_string(kMinDpi) + " to " + std::to_string(kMaxDpi) + ", not '" + value + "'";
+      options.dpi = dpi;
+      break;
+    }
+    case Key::Threshold:
+      if (value == "adaptive")
+        options.threshold = scan::Threshold::kAdaptive;
+      else if (value == "nearest")
+        options.threshold = scan::Threshold::kNearest;
+      else
+        return "unknown --threshold '" + value + "' (use adaptive or nearest)";
+      break;
+    case Key::KeepTones:
+      options.keepTones = true;
       break;
     case Key::Jobs: {
       int jobs = 0;
@@ -162,8 +202,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
 }
 
 std::string UsageText() {
-  return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
-         "[INPUT...]\n"
+  return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR]\n"
+         "               [--dpi N|XxY] [--threshold adaptive|nearest] [--keep-tones] [INPUT...]\n"
          "Try 'pelorin --help' for more information.\n";
 }
 
@@ -172,9 +212,15 @@ std::string HelpText() {
          "\n"
          "Removes rakes (horizontal lines with evenly spaced teeth: the combs that divide\n"
          "form fields into character boxes) from page images, keeping the characters that\n"
-         "cross them. Any image the imaging layer reads is accepted; an image that is not\n"
-         "1 bit per pixel is first reduced to black and white. Every page of a multi-page\n"
-         "TIFF is cleaned and kept.\n"
+         "cross them. Any image the imaging layer reads is accepted. Every page of a\n"
+         "multi-page TIFF is cleaned and kept.\n"
+         "\n"
+         "Scans: a page under 250 dpi on either axis is cleaned at 300 dpi on that axis and\n"
+         "mapped back to its own pixels. The resolution comes from --dpi, else from the\n"
+         "file (a tag under which the page would exceed 17 inches is ignored); a grey or\n"
+         "colour page without one is estimated from its paper size or its text. A grey or\n"
+         "colour page is turned to black and white by a local adaptive threshold. A 1-bit\n"
+         "page at 250 dpi or more, or without a resolution, reaches the engine unchanged.\n"
          "\n"
          "By default each INPUT's cleaned image is written beside it as NAME-clean.EXT, in\n"
          "the input's own format when that can hold a 1-bit page (TIFF, PNG, BMP, PBM) and\n"
@@ -188,10 +234,19 @@ std::string HelpText() {
          "  -d, --output-dir DIR   write the cleaned images into DIR (created if missing)\n"
          "  -f, --format FORMAT    format of the cleaned images: tif (CCITT Group 4), png,\n"
          "                         bmp or pbm\n"
-         "      --diff FILE|DIR    also write an overlay of every page: the kept ink black,\n"
-         "                         every removed pixel red (24-bit PNG, NAME-diff.png, in DIR;\n"
+         "      --diff FILE|DIR    also write an overlay of every page: the input's own\n"
+         "                         pixels with every removed pixel red (24-bit PNG,\n"
+         "                         NAME-diff.png, in DIR;\n"
          "                         or FILE for a single INPUT, in the format its extension\n"
          "                         names: png, bmp, tif or ppm)\n"
+         "      --dpi N|XxY        the resolution of every input (X horizontal, Y vertical,\n"
+         "                         1 to 10000), instead of what the files say\n"
+         "      --threshold METHOD adaptive (default): a local threshold on the page in grey;\n"
+         "                         nearest: the nearer of black and white, as the viewer's\n"
+         "                         \"Decrease Color Depth\" does\n"
+         "      --keep-tones       write the input's own grey or colour pixels with only the\n"
+         "                         removed pixels replaced by the paper around them (in the\n"
+         "                         input's format when it can be written, else PNG)\n"
          "  -j, --jobs N           clean pages in N worker processes at once\n"
          "                         (default: one per processor core)\n"
          "      --force            replace existing output files (inputs are never replaced)\n"

@@ -9,6 +9,7 @@
 
 #include "cli/file_format.h"
 #include "image/raster.h"
+#include "scan/clean_scan.h"
 
 namespace pelorin::cli {
 
@@ -17,6 +18,8 @@ struct PageJob {
   std::int32_t pageIndex = 0;                // 0 is the first page
   FileFormat cleanedFormat = FileFormat::Png;  // format of the cleaned image
   std::optional<FileFormat> overlayFormat;   // encode an overlay in this format, or none
+  scan::ScanOptions scan;                    // resolution, threshold and tones (--dpi,
+                                             // --threshold, --keep-tones)
 };
 
 // The cleaned page comes back encoded as a file of its own whenever it will be one: in
@@ -28,7 +31,8 @@ struct PageResult {
   std::int32_t pageCount = 0;            // pages in the input file, as its loader counted them
   std::int64_t removedPixels = 0;        // ink pixels the engine erased
   std::vector<std::uint8_t> cleanedFile; // the encoded cleaned page, when it is a file of its own
-  imaging::Raster cleaned;               // else the page: 1 bit, palette {white, black}
+  imaging::Raster cleaned;               // else the page: 1 bit, or the input's depth
+                                         // with --keep-tones
   std::vector<std::uint8_t> overlay;     // the encoded overlay file, when one was asked for
   bool ok() const { return error.empty(); }
 };

@@ -7,7 +7,6 @@
 #include "cli/ink_overlay.h"
 #include "image/cx_image.h"
 #include "image/format_codes.h"
-#include "pelorin.h"
 
 namespace pelorin::cli {
 namespace {
@@ -21,38 +20,6 @@ std::uint32_t FormatCodeForPath(const std::string& path) {
   return imaging::FormatCodeForExtension(extension);
 }
 
-std::string EngineFailure(std::int32_t status) {
-  switch (status) {
-    case PL_REFUSED:
-      return "the rake engine refused the page";
-    case PL_OUT_OF_MEMORY:
-      return "the rake engine ran out of memory";
-    default:
-      return "the rake engine failed with status " + std::to_string(status);
-  }
-}
-
-// Runs the engine on `mono` (1 bit per pixel) and fills `cleaned` from its result.
-// Returns an empty string or the reason the page could not be cleaned.
-std::string RunEngine(const CxImage& mono, CxImage& cleaned) {
-  EngineContext* context = PL_Init();
-  if (context == nullptr) return "the rake engine could not start: out of memory";
-  HGLOBAL input = mono.CopyToHandle();
-  if (input == nullptr) {
-    PL_Done(context);
-    return "out of memory while handing the page to the rake engine";
-  }
-  const std::int32_t status = PL_Run(context, input, nullptr);
-  HGLOBAL result = PL_GetRemoveRakeImage(context);
-  std::string failure;
-  if (status != PL_OK || result == nullptr) failure = EngineFailure(status);
-  else if (!cleaned.CreateFromHANDLE(result)) failure = "the rake engine's result cannot be read: " + cleaned.GetLastError();
-  PL_DestroyRemoveRakeImage(result);
-  PL_Done(context);
-  GlobalFree(input);
-  return failure;
-}
-
 }  // namespace
 
 PageResult CleanPage(const PageJob& job) {
@@ -64,32 +31,14 @@ PageResult CleanPage(const PageJob& job) {
   }
   result.pageCount = source.GetPageCount();
 
-  CxImage reduced(0);
-  if (source.GetBpp() != 1) {
-    reduced.Copy(source, true, true, true);
-    if (!reduced.DecreaseBpp(1, false, nullptr, 0)) {
-      result.error = "cannot reduce the page to black and white: " + reduced.GetLastError();
-      return result;
-    }
-  }
-  const CxImage& mono = source.GetBpp() == 1 ? source : reduced;
-
-  CxImage cleaned(0);
-  if (std::string failure = RunEngine(mono, cleaned); !failure.empty()) {
-    result.error = std::move(failure);
+  scan::CleanedScan cleaned = scan::CleanScan(source.GetRaster(), job.scan);
+  if (!cleaned.ok()) {
+    result.error = std::move(cleaned.error);
     return result;
   }
-
-  if (cleaned.GetWidth() != mono.GetWidth() || cleaned.GetHeight() != mono.GetHeight() || cleaned.GetBpp() != 1) {
-    result.error = "the rake engine gave back a page of another size or depth";
-    return result;
-  }
-  imaging::Raster page = cleaned.GetRaster();
-  page.xdpi = source.GetRaster().xdpi;
-  page.ydpi = source.GetRaster().ydpi;
-  result.removedPixels = CountRemovedInk(mono.GetRaster(), page);
+  result.removedPixels = cleaned.removedPixels;
   if (job.overlayFormat) {
-    const imaging::Raster overlay = BuildOverlay(mono.GetRaster(), page);
+    const imaging::Raster overlay = BuildOverlay(source.GetRaster(), cleaned.removed);
     imaging::EncodeResult encoded = EncodeImageFile(*job.overlayFormat, {&overlay, 1});
     if (!encoded.ok()) {
       result.error = "cannot encode the overlay: " + encoded.error;
@@ -97,6 +46,7 @@ PageResult CleanPage(const PageJob& job) {
     }
     result.overlay = std::move(encoded.bytes);
   }
+  imaging::Raster page = job.scan.keepTones ? std::move(cleaned.toned) : std::move(cleaned.cleaned);
   if (PagesShareOneFile(job.cleanedFormat, result.pageCount)) {
     result.cleaned = std::move(page);
     return result;

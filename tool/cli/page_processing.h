@@ -1,6 +1,6 @@
-// Cleaning one page: load it through the imaging layer, reduce it to 1 bit per pixel
-// the way the viewer's "Decrease Color Depth" does when it has more, run the rake
-// engine on it through its exported interface, and measure what was removed.
+// Cleaning one page: load it through the imaging layer, clean it through the scan
+// front end (which brings grey, colour and low-resolution pages to the engine's
+// working page and maps the result back), and encode what is written.
 #pragma once
 
 #include "cli/page_job.h"
@@ -8,13 +8,14 @@
 namespace pelorin::cli {
 
 // Cleans page `job.pageIndex` of `job.path`. The format is chosen from the file's
-// extension and recognised from its content when that fails. An image that is not
-// 1 bit per pixel is copied and reduced with DecreaseBpp(1, false, NULL, 0). The engine
-// runs in one context made for this page (PL_Init, PL_Run, PL_GetRemoveRakeImage,
-// PL_DestroyRemoveRakeImage, PL_Done), and every handle is released before returning.
-// The cleaned page keeps the input's resolution and is encoded in `job.cleanedFormat`
-// unless it goes into a multi-page file with the file's other pages. On failure the result's error names
-// the reason: the loader's text, a failed reduction, or the engine's status.
+// extension and recognised from its content when that fails. The page goes through
+// scan::CleanScan with `job.scan`; a 1-bit page at a working resolution, or without
+// one, gives exactly the engine's result. The cleaned page has the input's size and
+// resolution: 1 bit, or with --keep-tones the input's own pixels with the removed ones
+// replaced by the paper around them. It is encoded in `job.cleanedFormat` unless it
+// goes into a multi-page file with the file's other pages. The overlay shows the
+// input's own pixels with the removed ones red. On failure the result's error names
+// the reason: the loader's text or the front end's.
 PageResult CleanPage(const PageJob& job);
 
 }  // namespace pelorin::cli

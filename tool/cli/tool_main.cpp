@@ -60,7 +60,12 @@ int RunTool(std::span<const std::string> arguments) {
 
   RemoveTemporaryFileOnSignals();
   BatchReport report(stdout, stderr, options.quiet, ::isatty(STDERR_FILENO) == 1);
-  const BatchSettings settings{options.jobs > 0 ? options.jobs : AvailableCores(), options.force};
+  BatchSettings settings;
+  settings.workers = options.jobs > 0 ? options.jobs : AvailableCores();
+  settings.replaceExisting = options.force;
+  settings.scan.threshold = options.threshold;
+  settings.scan.resolution = options.dpi;
+  settings.scan.keepTones = options.keepTones;
   return RunBatch(plan, settings, report);
 }
 

@@ -170,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"BadJobs", {"-j", "none", "a.png"}, "-j needs"},
                     UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.png", "a.png"}, "-o names one output"},
                     UsageCase{"OutputWithoutFormat", {"-o", "x.jpg", "a.png"}, "cannot tell the format of x.jpg"},
-                    UsageCase{"DiffFileWithTwoInputs", {"--diff", "d.png", "a.png", "a.png"}, "--diff names one"}),
+                    UsageCase{"DiffFileWithTwoInputs", {"--diff", "d.png", "a.png", "a.png"}, "--diff names one"},
+                    UsageCase{"DpiZero", {"--dpi", "0", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiNegative", {"--dpi=-150", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiOverLimit", {"--dpi", "200x10001", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiUnreadable", {"--dpi", "high", "a.png"}, "--dpi needs"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(Batch, HelpAndVersion) {

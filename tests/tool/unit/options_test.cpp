@@ -24,6 +24,27 @@ TEST(ParseCommandLine, ReadsEveryOptionInShortAndLongSpelling) {
   }
 }
 
+TEST(ParseCommandLine, ScanOptions) {
+  const auto defaults = Parse({"a.png"});
+  EXPECT_FALSE(defaults.options.dpi.has_value());
+  EXPECT_EQ(defaults.options.threshold, scan::Threshold::kAdaptive);
+  EXPECT_FALSE(defaults.options.keepTones);
+
+  const auto fax = Parse({"--dpi", "204x98", "--threshold=nearest", "--keep-tones", "a.png"});
+  ASSERT_TRUE(fax.ok()) << fax.error;
+  ASSERT_TRUE(fax.options.dpi.has_value());
+  EXPECT_EQ(fax.options.dpi->xdpi, 204);
+  EXPECT_EQ(fax.options.dpi->ydpi, 98);
+  EXPECT_EQ(fax.options.threshold, scan::Threshold::kNearest);
+  EXPECT_TRUE(fax.options.keepTones);
+
+  for (const char* value : {"1", "10000", "300x300"}) {
+    const auto parsed = Parse({std::string("--dpi=") + value, "a.png"});
+    ASSERT_TRUE(parsed.ok()) << value << ": " << parsed.error;
+    EXPECT_EQ(parsed.options.dpi->xdpi, parsed.options.dpi->ydpi) << value;
+  }
+}
+
 TEST(ParseCommandLine, GroupedFlagsDashDashAndLoneDash) {
   const auto parsed = Parse({"-qj2", "-d", "out", "x.tif", "--", "-q", "-"});
   ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -67,7 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"JobsHuge", {"-j", "99999999999"}, "-j needs"},
                     UsageCase{"FormatGif", {"-f", "gif"}, "'gif'"},
                     UsageCase{"OutputAndDir", {"-o", "x.png", "-d", "out", "a.png"}, "together"},
-                    UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.png", "b.png"}, "2 inputs"}),
+                    UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.png", "b.png"}, "2 inputs"},
+                    UsageCase{"DpiZero", {"--dpi", "0", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiNegative", {"--dpi", "-300", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiOverLimit", {"--dpi", "10001", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiUnreadable", {"--dpi", "fine", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiFraction", {"--dpi", "2.5", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiHalfPair", {"--dpi", "200x", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiSecondAxisZero", {"--dpi", "200x0", "a.png"}, "--dpi needs"},
+                    UsageCase{"DpiThreeAxes", {"--dpi", "200x100x50", "a.png"}, "--dpi needs"},
+                    UsageCase{"ThresholdUnknown", {"--threshold", "otsu", "a.png"}, "'otsu'"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 }  // namespace
