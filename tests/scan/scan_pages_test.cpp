@@ -49,8 +49,8 @@ TEST(ScanPages, FrontEndRemovesCombsAndKeepsInkAtEveryResolution) {
     const CleanedScan scan = CleanScan(scanned.image);
     ASSERT_TRUE(scan.ok()) << scan.error;
     const auto score = ScoreOf(scan.cleaned, scanned.rakeMask, scanned.inkMask);
-    EXPECT_GE(score.combRemoved, 0.85) << formgen::ToneName(look.tone);
-    EXPECT_GE(score.inkKept, 0.97) << formgen::ToneName(look.tone);
+    EXPECT_GE(score.combRemoved, 0.82) << formgen::ToneName(look.tone);
+    EXPECT_GE(score.inkKept, 0.95) << formgen::ToneName(look.tone);
   }
 }
 

@@ -73,8 +73,11 @@ TEST(Scans, GreyPageAt150DpiComesBackAtItsOwnSizeAndResolution) {
   EXPECT_EQ(overlay.GetWidth(), 400u);
   EXPECT_EQ(overlay.GetXDPI(), 150);
   // The comb is gone: its band (rows 60-61 at 150 dpi) keeps ink only under the stroke.
-  for (std::int32_t x = 40; x < 190; ++x)
-    if (x < 107 || x > 111) EXPECT_FALSE(IsInk(cleaned.GetRaster(), x, 60)) << x;
+  for (std::int32_t x = 40; x < 190; ++x) {
+    if (x < 107 || x > 111) {
+      EXPECT_FALSE(IsInk(cleaned.GetRaster(), x, 60)) << x;
+    }
+  }
 }
 
 TEST(Scans, KeepTonesChangesOnlyPixelsTheOverlayShowsRemoved) {

@@ -29,14 +29,29 @@ PageResult EncodedResult() {
 }
 
 TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
-  const PageJob job{"in/scan ü.tif", 7, FileFormat::Tiff, FileFormat::Bmp};
+  scan::ScanOptions fax;
+  fax.threshold = scan::Threshold::kNearest;
+  fax.method = scan::AdaptiveMethod::kMeanOffset;
+  fax.keepTones = true;
+  fax.resolution = scan::GivenResolution{204, 98};
+  const PageJob job{"in/scan ü.tif", 7, FileFormat::Tiff, FileFormat::Bmp, fax};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
   ASSERT_TRUE(decodedJob);
   EXPECT_EQ(decodedJob->path, job.path);
   EXPECT_EQ(decodedJob->pageIndex, 7);
   EXPECT_EQ(decodedJob->cleanedFormat, FileFormat::Tiff);
   EXPECT_EQ(decodedJob->overlayFormat, FileFormat::Bmp);
-  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, FileFormat::Png, std::nullopt}))->overlayFormat);
+  EXPECT_EQ(decodedJob->scan.threshold, scan::Threshold::kNearest);
+  EXPECT_EQ(decodedJob->scan.method, scan::AdaptiveMethod::kMeanOffset);
+  EXPECT_TRUE(decodedJob->scan.keepTones);
+  ASSERT_TRUE(decodedJob->scan.resolution);
+  EXPECT_EQ(decodedJob->scan.resolution->xdpi, 204);
+  EXPECT_EQ(decodedJob->scan.resolution->ydpi, 98);
+  const auto plain = DecodePageJob(EncodePageJob({"a", 0, FileFormat::Png, std::nullopt, {}}));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->overlayFormat);
+  EXPECT_FALSE(plain->scan.resolution);
+  EXPECT_FALSE(plain->scan.keepTones);
 
   const PageResult result = SampleResult();
   const auto decoded = DecodePageResult(EncodePageResult(result));
@@ -65,7 +80,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
 }
 
 TEST(WireFormat, RefusesEveryTruncationAndTrailingBytes) {
-  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, FileFormat::Png, FileFormat::Png});
+  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, FileFormat::Png, FileFormat::Png, {}});
   const std::vector<std::uint8_t> result = EncodePageResult(SampleResult());
   for (std::size_t size = 0; size < job.size(); ++size)
     EXPECT_FALSE(DecodePageJob(std::span(job).first(size))) << size;
