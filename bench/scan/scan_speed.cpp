@@ -46,7 +46,8 @@ cv::Size WorkingSize(const pelorin::imaging::Raster& page) {
 }
 
 void JpegDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(pelorin::imaging::DecodeJpeg(ColourJpeg()));
+  const std::vector<std::uint8_t>& bytes = ColourJpeg();
+  for (auto _ : state) benchmark::DoNotOptimize(pelorin::imaging::DecodeJpeg(bytes));
 }
 BENCHMARK(JpegDecode)->Unit(benchmark::kMillisecond);
 
