@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ResolutionCase>& info) { return info.param.name; });
 
 TEST(DetectsResolution, ExifDensityOfAJpegWithoutJfif) {
-  std::ifstream file(std::string(PELORIN_TEST_DATA_DIR) + "/formats/jpeg/photoshop-200dpi.jpg", std::ios::binary);
+  std::ifstream file(std::filesystem::path(PELORIN_TEST_DATA_DIR) / "formats/jpeg/photoshop-200dpi.jpg", std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
   const imaging::DecodeResult decoded = imaging::DecodeJpeg(bytes);
   ASSERT_TRUE(decoded.ok()) << decoded.error;
