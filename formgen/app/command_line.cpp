@@ -29,6 +29,8 @@ std::string UsageText() {
          "               [--rake-mask FILE] [--ink-mask FILE]\n"
          "       formgen [--style NAME] [--paper NAME] [--dpi N] [--seed N] --count N --out-dir DIR\n"
          "               [--masks] [--format png|pbm]\n"
+         "       formgen --scan DPI [--colour-jpeg] [--style NAME] [--paper NAME] [--seed N] --count N\n"
+         "               --out-dir DIR [--masks]\n"
          "\n"
          "Makes synthetic 1-bit form pages with combs, printed text and handwriting.\n"
          "  --style NAME   clean (default), skewed, thick, small-pitch or noisy\n"
@@ -40,7 +42,12 @@ std::string UsageText() {
          "                 the comb pixels, and every other black pixel, as pages of their own\n"
          "  --count N      make N pages with seeds SEED, SEED+1, ... into --out-dir as page-0001.png, ...\n"
          "  --masks        in a batch, also write page-0001-rake.png and page-0001-ink.png\n"
-         "  --format F     the batch's file format: png (default) or pbm\n";
+         "  --format F     the batch's file format: png (default) or pbm\n"
+         "  --scan DPI     the scan style: each page drawn at 300 dpi and scanned at DPI (100 to\n"
+         "                 300) on grey or tinted paper with black, blue or faint ink, blur,\n"
+         "                 shading and noise, as PNG or JPEG, with or without its resolution,\n"
+         "                 as its seed draws; the masks are at DPI\n"
+         "  --colour-jpeg  with --scan: every page in colour, as JPEG with its resolution\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line, std::string* error) {
@@ -61,6 +68,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     }
     if (name == "--masks") {
       line->masks = true;
+      continue;
+    }
+    if (name == "--colour-jpeg") {
+      line->colourJpeg = true;
       continue;
     }
     std::string value;
@@ -99,6 +110,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
       line->inkMask = value;
     } else if (name == "--out-dir") {
       line->outDir = value;
+    } else if (name == "--scan") {
+      const auto dpi = ParseNumber<std::int32_t>(value, 100, 300);
+      if (!dpi) return fail("--scan wants a whole number from 100 to 300");
+      line->scanDpi = *dpi;
     } else if (name == "--format") {
       if (value != "png" && value != "pbm") return fail("--format wants png or pbm");
       line->format = value;
@@ -109,6 +124,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   if (line->help) return true;
 
   const bool batch = line->count > 0 || !line->outDir.empty();
+  if (line->scanDpi > 0 && !batch) return fail("--scan makes a batch: give --count and --out-dir");
+  if (line->colourJpeg && line->scanDpi == 0) return fail("--colour-jpeg is for --scan");
   if (batch) {
     if (line->count == 0 || line->outDir.empty()) return fail("a batch needs both --count and --out-dir");
     if (!line->out.empty() || !line->rakeMask.empty() || !line->inkMask.empty())

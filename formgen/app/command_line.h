@@ -21,6 +21,9 @@ struct CommandLine {
   std::string outDir;
   bool masks = false;
   std::string format = "png";
+  // The scan style: pages drawn at 300 dpi and scanned at scanDpi (0: not a scan).
+  std::int32_t scanDpi = 0;
+  bool colourJpeg = false;  // every scan in colour, as tagged JPEG
 };
 
 // The usage text printed by --help and after a usage error.

@@ -9,6 +9,9 @@
 #include "formgen/form_page.h"
 #include "formgen/pbm_io.h"
 #include "formgen/png_writer.h"
+#include "formgen/scan_page.h"
+#include "image/codecs/jpeg_codec.h"
+#include "image/codecs/png_codec.h"
 
 namespace {
 
@@ -66,6 +69,45 @@ bool WriteBatch(const pelorin::formgen::CommandLine& line) {
   return true;
 }
 
+bool WriteScanBatch(const pelorin::formgen::CommandLine& line) {
+  std::error_code failure;
+  std::filesystem::create_directories(line.outDir, failure);
+  if (failure) {
+    std::fprintf(stderr, "formgen: %s: %s\n", line.outDir.c_str(), failure.message().c_str());
+    return false;
+  }
+  for (std::int32_t index = 1; index <= line.count; ++index) {
+    pelorin::formgen::PageOptions options = line.page;
+    options.dpi = 300;
+    options.seed = line.page.seed + static_cast<std::uint64_t>(index - 1);
+    auto look = pelorin::formgen::DrawScanLook(options.seed, line.scanDpi);
+    if (line.colourJpeg) look.grey = false, look.jpeg = true, look.tagged = true;
+    const auto scanned =
+        pelorin::formgen::ScanFormPage(pelorin::formgen::GenerateFormPage(options), look, options.seed);
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%04d", index);
+    const std::string stem = (std::filesystem::path(line.outDir) / name).string();
+    const std::string path = stem + (look.jpeg ? ".jpg" : ".png");
+    const auto encoded = look.jpeg ? pelorin::imaging::EncodeJpeg(scanned.image, look.jpegQuality)
+                                   : pelorin::imaging::EncodePng(scanned.image);
+    const std::string partial = path + ".part";
+    FILE* file = encoded.ok() ? std::fopen(partial.c_str(), "wb") : nullptr;
+    bool written = file != nullptr && std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), file) == encoded.bytes.size();
+    if (file != nullptr) written = std::fclose(file) == 0 && written;
+    if (written) std::filesystem::rename(partial, path, failure);
+    if (!written || failure) {
+      std::filesystem::remove(partial, failure);
+      std::fprintf(stderr, "formgen: %s: cannot write the file\n", path.c_str());
+      return false;
+    }
+    if (line.masks && (!WritePage(stem + "-rake.png", scanned.rakeMask, line.scanDpi) ||
+                       !WritePage(stem + "-ink.png", scanned.inkMask, line.scanDpi)))
+      return false;
+  }
+  std::printf("formgen: %d scans at %d dpi in %s\n", line.count, line.scanDpi, line.outDir.c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +122,6 @@ int main(int argc, char** argv) {
     std::fputs(pelorin::formgen::UsageText().c_str(), stdout);
     return 0;
   }
+  if (line.scanDpi > 0) return WriteScanBatch(line) ? 0 : 1;
   return (line.count > 0 ? WriteBatch(line) : WriteOne(line)) ? 0 : 1;
 }

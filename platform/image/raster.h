@@ -10,7 +10,9 @@
 // - alpha is empty, or width * height bytes (top row first, 255 opaque).
 // - transparentIndex is a palette index shown as transparent, or -1;
 //   transparentColor, when set, is a colour of a 24-bit image shown as transparent.
-// - xdpi and ydpi are the resolution; 96 when the file gives none.
+// - xdpi and ydpi are the resolution; 96 when the file gives none. xdpiFromFile and
+//   ydpiFromFile tell, per axis, whether the file carried a resolution for it at all,
+//   so that a caller can tell a real 96 dpi from the default.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,8 @@ struct Raster {
   std::optional<RgbQuad> transparentColor;
   double xdpi = 96.0;
   double ydpi = 96.0;
+  bool xdpiFromFile = false;
+  bool ydpiFromFile = false;
 
   bool empty() const { return width == 0 || height == 0; }
   std::int64_t stride() const { return RowStride(width, bpp); }

@@ -34,6 +34,8 @@ Raster ReduceToTwoColours(const Raster& source, RgbQuad colour0, RgbQuad colour1
   result.alpha = source.alpha;
   result.xdpi = source.xdpi;
   result.ydpi = source.ydpi;
+  result.xdpiFromFile = source.xdpiFromFile;
+  result.ydpiFromFile = source.ydpiFromFile;
 
   std::array<std::uint8_t, 256> indexMap{};
   if (source.bpp <= 8)
@@ -62,6 +64,8 @@ void BlendAlphaOver(Raster& image, RgbQuad background) {
   blended.transparentColor = image.transparentColor;
   blended.xdpi = image.xdpi;
   blended.ydpi = image.ydpi;
+  blended.xdpiFromFile = image.xdpiFromFile;
+  blended.ydpiFromFile = image.ydpiFromFile;
   for (std::int32_t y = 0; y < image.height; ++y) {
     for (std::int32_t x = 0; x < image.width; ++x) {
       const RgbQuad c = PixelColour(image, x, y);

@@ -42,18 +42,20 @@ TEST_P(JpegFile, DecodesLikeNetpbmOrFailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Files, JpegFile, ::testing::ValuesIn(test::ManifestRows("jpeg")),
                          [](const auto& info) { return test::TestNameOf(info.param); });
 
-TEST(JpegDecode, ResolutionComesFromTheJfifDensity) {
+TEST(JpegDecode, ResolutionComesFromTheJfifDensityElseFromExif) {
   struct Case {
     const char* file;
     double xdpi;
     double ydpi;
+    bool fromFile;
   };
   const Case cases[] = {
-      {"hopper.jpg", 96, 96},            // dots per inch
-      {"pil_sample_rgb.jpg", 72, 72},    // dots per inch
-      {"jfif_unit_cm.jpg", 2.54, 5.08},  // dots per centimetre
-      {"testorig.jpg", 96, 96},          // aspect ratio only
-      {"photoshop-200dpi.jpg", 96, 96},  // no JFIF segment
+      {"hopper.jpg", 96, 96, true},             // dots per inch
+      {"pil_sample_rgb.jpg", 72, 72, true},     // dots per inch
+      {"jfif_unit_cm.jpg", 2.54, 5.08, true},   // dots per centimetre
+      {"testorig.jpg", 96, 96, false},          // aspect ratio only
+      {"photoshop-200dpi.jpg", 200, 200, true}, // no JFIF segment: EXIF, per inch
+      {"exif-200dpcm.jpg", 508, 508, true},     // EXIF per centimetre
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -61,6 +63,8 @@ TEST(JpegDecode, ResolutionComesFromTheJfifDensity) {
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_DOUBLE_EQ(result.image.xdpi, c.xdpi);
     EXPECT_DOUBLE_EQ(result.image.ydpi, c.ydpi);
+    EXPECT_EQ(result.image.xdpiFromFile, c.fromFile);
+    EXPECT_EQ(result.image.ydpiFromFile, c.fromFile);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "image/codecs/jpeg_error_manager.h"
 #include "image/codecs/internal/encodable_raster.h"
+#include "image/codecs/internal/exif_density.h"
 #include "image/raster_access.h"
 
 #include <jerror.h>
@@ -69,6 +70,20 @@ void StoreCmykRow(const std::uint8_t* cmyk, std::uint8_t* bgr, std::int32_t widt
   }
 }
 
+// The density of an EXIF block, for files whose JFIF header gives none (or only an
+// aspect ratio).
+void ReadExifResolution(const jpeg_decompress_struct& cinfo, Raster& image) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1) continue;
+    const auto density = ReadExifDensity({marker->data, marker->data_length});
+    if (!density) continue;
+    image.xdpi = density->xdpi;
+    image.ydpi = density->ydpi;
+    image.xdpiFromFile = image.ydpiFromFile = true;
+    return;
+  }
+}
+
 DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) {
     return DecodeFailure("not a JPEG file");
@@ -82,6 +97,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     session.created = true;
     cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
   };
   if (!RunJpegGuarded(errors, readHeader)) {
@@ -138,6 +154,9 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     const double scale = cinfo.density_unit == 2 ? kCentimetresPerInch : 1.0;
     image.xdpi = cinfo.X_density * scale;
     image.ydpi = cinfo.Y_density * scale;
+    image.xdpiFromFile = image.ydpiFromFile = true;
+  } else {
+    ReadExifResolution(cinfo, image);
   }
   const bool inverted = cinfo.saw_Adobe_marker != 0;
   std::vector<std::uint8_t> cmykRow(conversion == Conversion::kCmyk ? static_cast<std::size_t>(width) * 4 : 0);
@@ -213,9 +232,11 @@ EncodeResult EncodeJpeg(const Raster& image, int quality) {
       jpeg_set_defaults(&cinfo);
       jpeg_set_quality(&cinfo, quality, TRUE);
       cinfo.write_JFIF_header = TRUE;
-      cinfo.density_unit = 1;
-      cinfo.X_density = static_cast<UINT16>(std::clamp(std::lround(image.xdpi), 1L, 65535L));
-      cinfo.Y_density = static_cast<UINT16>(std::clamp(std::lround(image.ydpi), 1L, 65535L));
+      if (image.xdpi > 0 && image.ydpi > 0) {
+        cinfo.density_unit = 1;
+        cinfo.X_density = static_cast<UINT16>(std::clamp(std::lround(image.xdpi), 1L, 65535L));
+        cinfo.Y_density = static_cast<UINT16>(std::clamp(std::lround(image.ydpi), 1L, 65535L));
+      }
       jpeg_start_compress(&cinfo, TRUE);
       while (cinfo.next_scanline < cinfo.image_height) {
         const auto y = static_cast<std::int32_t>(cinfo.next_scanline);

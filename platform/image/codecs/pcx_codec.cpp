@@ -91,6 +91,7 @@ DecodeResult DecodePcx(std::span<const std::uint8_t> bytes, const DecodeOptions&
     if (xDpi > 0 && yDpi > 0) {
       image.xdpi = xDpi;
       image.ydpi = yDpi;
+      image.xdpiFromFile = image.ydpiFromFile = true;
     }
     if (rasterBpp == 1) {
       image.palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};

@@ -110,6 +110,7 @@ struct PngPlan {
   bool greyPalette = false;
   double xdpi = 96.0;
   double ydpi = 96.0;
+  bool dpiFromFile = false;
 };
 
 int IndexedDepth(int bitDepth) { return bitDepth == 2 ? 4 : std::min(bitDepth, 8); }
@@ -203,6 +204,7 @@ void PlanTransforms(png_structp png, png_infop info, PngPlan& plan) {
   if (png_get_pHYs(png, info, &xppm, &yppm, &unit) != 0 && unit == PNG_RESOLUTION_METER && xppm > 0 && yppm > 0) {
     plan.xdpi = xppm * kMetresPerInch;
     plan.ydpi = yppm * kMetresPerInch;
+    plan.dpiFromFile = true;
   }
   plan.passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -298,6 +300,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (plan.hasTransparentColor) image.transparentColor = plan.transparentColor;
   image.xdpi = plan.xdpi;
   image.ydpi = plan.ydpi;
+  image.xdpiFromFile = image.ydpiFromFile = plan.dpiFromFile;
 
   const bool direct = plan.layout == RowLayout::kIndexed || plan.layout == RowLayout::kBgr;
   const bool wholeImage = !direct && plan.passes > 1;

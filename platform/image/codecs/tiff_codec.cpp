@@ -414,11 +414,14 @@ void ReadResolution(TIFF* tif, Raster& image) {
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
   if (!TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) || !std::isfinite(x) || x <= 0) return;
-  if (!TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) || !std::isfinite(y) || y <= 0) y = x;
+  const bool yGiven = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) && std::isfinite(y) && y > 0;
+  if (!yGiven) y = x;
   if (unit != RESUNIT_INCH && unit != RESUNIT_CENTIMETER) return;
   const double scale = unit == RESUNIT_CENTIMETER ? kCentimetresPerInch : 1.0;
   image.xdpi = x * scale;
   image.ydpi = y * scale;
+  image.xdpiFromFile = true;
+  image.ydpiFromFile = yGiven;
 }
 
 DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {

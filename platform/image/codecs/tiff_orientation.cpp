@@ -21,6 +21,8 @@ Raster OrientedForViewing(Raster image, int orientation) {
   turned.transparentColor = image.transparentColor;
   turned.xdpi = transposed ? image.ydpi : image.xdpi;
   turned.ydpi = transposed ? image.xdpi : image.ydpi;
+  turned.xdpiFromFile = transposed ? image.ydpiFromFile : image.xdpiFromFile;
+  turned.ydpiFromFile = transposed ? image.xdpiFromFile : image.ydpiFromFile;
   turned.pixels.assign(static_cast<std::size_t>(turned.stride() * turned.height), 0);
   if (!image.alpha.empty()) turned.alpha.resize(image.alpha.size());
 

@@ -300,6 +300,8 @@ Raster ReadDib(std::span<const std::uint8_t> dib, const DibLayout& layout) {
   if (!layout.iconEntry) {
     image.xdpi = DpiFromPixelsPerMetre(h.xPixelsPerMetre);
     image.ydpi = DpiFromPixelsPerMetre(h.yPixelsPerMetre);
+    image.xdpiFromFile = h.xPixelsPerMetre > 0;
+    image.ydpiFromFile = h.yPixelsPerMetre > 0;
   }
   DropOpaqueAlpha(image);
   return image;

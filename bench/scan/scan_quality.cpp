@@ -1,0 +1,239 @@
+// scan_quality: how well grey, colour and low-resolution scans are cleaned, scored on
+// generated scan-style pages (formgen/scan_page.h) against their masks at the scan's
+// own resolution: comb pixels removed, and other ink kept.
+//
+//   scan_quality PELORIN WORKDIR PAGES_PER_DPI > table.md
+//
+// PELORIN "-" leaves out the rows that run the tool (for tuning in process).
+// Rows, all on the same pages:
+//   - the tool as it was: nearest-colour reduction, the engine at the scan's own
+//     resolution (pelorin --threshold nearest --dpi 300, which keeps every pixel
+//     grid as it is);
+//   - the tool with the front end (pelorin, default options), end to end through
+//     the files it writes;
+//   - in process, the front end with each adaptive threshold candidate;
+//   - in process, the Leptonica and OpenCV recipes (bench/peers) on the front end's
+//     thresholded working pages, mapped back the same way.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "adaptive_threshold.h"
+#include "formgen/form_page.h"
+#include "formgen/scan_page.h"
+#include "grey_page.h"
+#include "image/codecs/jpeg_codec.h"
+#include "image/codecs/png_codec.h"
+#include "image/cx_image.h"
+#include "map_back.h"
+#include "peers/leptonica_peer.h"
+#include "peers/opencv_peer.h"
+#include "scan/clean_scan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pelorin::formgen::BitPage;
+using pelorin::imaging::Raster;
+
+constexpr int kResolutions[] = {100, 150, 200, 300};
+
+struct Page {
+  std::string path;
+  int dpi = 0;
+  BitPage rakeMask;
+  BitPage inkMask;
+};
+
+struct Tally {
+  std::int64_t rake = 0, removed = 0, ink = 0, kept = 0;
+  void Add(const Tally& other) {
+    rake += other.rake, removed += other.removed, ink += other.ink, kept += other.kept;
+  }
+};
+
+Tally Score(const cv::Mat& cleanedInk, const Page& page) {
+  Tally tally;
+  for (int y = 0; y < cleanedInk.rows; ++y) {
+    const std::uint8_t* row = cleanedInk.ptr<std::uint8_t>(y);
+    for (int x = 0; x < cleanedInk.cols; ++x) {
+      const bool ink = row[x] != 0;
+      if (page.rakeMask.Get(x, y)) ++tally.rake, tally.removed += ink ? 0 : 1;
+      if (page.inkMask.Get(x, y)) ++tally.ink, tally.kept += ink ? 1 : 0;
+    }
+  }
+  return tally;
+}
+
+// What a row of the table measures, per page: the cleaned page's ink plane.
+using Cleaner = std::function<cv::Mat(const Page& page, std::size_t index)>;
+
+struct Row {
+  std::string name;
+  std::map<int, Tally> byDpi;
+};
+
+std::string Percent(std::int64_t part, std::int64_t whole) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f %%", whole > 0 ? 100.0 * static_cast<double>(part) / whole : 100.0);
+  return text;
+}
+
+Raster Decode(const std::string& path) {
+  const pelorin::imaging::CxImage image(path, 0);
+  if (!image.IsValid()) {
+    std::fprintf(stderr, "scan_quality: %s: %s\n", path.c_str(), image.GetLastError().c_str());
+    std::exit(1);
+  }
+  return image.GetRaster();
+}
+
+std::string CleanedPath(const std::string& folder, const Page& page) {
+  return (fs::path(folder) / (fs::path(page.path).stem().string() + "-clean.png")).string();
+}
+
+bool RunTool(const std::string& program, const std::string& options, const std::string& folder,
+             const std::vector<Page>& pages) {
+  std::string command = "'" + program + "' -q -f png " + options + " -d '" + folder + "'";
+  for (const Page& page : pages) command += " '" + page.path + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+// The front end's threshold on the working grid, a peer's recipe there, and the
+// result mapped back onto the scan's grid the way the front end maps the engine's.
+cv::Mat PeerOnThresholdedPage(const Raster& image, const std::function<BitPage(const BitPage&)>& recipe) {
+  namespace scan = pelorin::scan;
+  const auto resolution = scan::DetectResolution(image, std::nullopt);
+  const auto grid = scan::PlanWorkingGrid(image.width, image.height, resolution);
+  cv::Mat grey = scan::GreyOf(image);
+  if (grid.resampled())
+    cv::resize(grey, grey, cv::Size(static_cast<int>(grid.width), static_cast<int>(grid.height)), 0, 0, cv::INTER_LINEAR);
+  const cv::Mat ink = scan::AdaptiveThreshold(grey);
+  BitPage page(ink.cols, ink.rows);
+  for (int y = 0; y < ink.rows; ++y)
+    for (int x = 0; x < ink.cols; ++x)
+      if (ink.at<std::uint8_t>(y, x) != 0) page.Set(x, y);
+  const BitPage kept = recipe(page);
+  cv::Mat removed = ink.clone();
+  for (int y = 0; y < ink.rows; ++y)
+    for (int x = 0; x < ink.cols; ++x)
+      if (kept.Get(x, y)) removed.at<std::uint8_t>(y, x) = 0;
+  const cv::Mat mono = scan::MajorityOnInput(ink, image.width, image.height);
+  const cv::Mat removedBack = scan::MajorityOnInput(removed, image.width, image.height);
+  return mono & ~removedBack;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: scan_quality PELORIN WORKDIR PAGES_PER_DPI\n");
+    return 2;
+  }
+  const std::string program = argv[1];
+  const fs::path work = argv[2];
+  const int perDpi = std::atoi(argv[3]);
+  fs::create_directories(work / "pages");
+
+  std::vector<Page> pages;
+  std::map<std::string, int> looks;
+  for (const int dpi : kResolutions) {
+    for (int i = 0; i < perDpi; ++i) {
+      const std::uint64_t seed = static_cast<std::uint64_t>(dpi) * 1000 + static_cast<std::uint64_t>(i);
+      pelorin::formgen::PageOptions options;
+      options.seed = seed;
+      options.style = i % 2 == 0 ? pelorin::formgen::PageStyle::kClean : pelorin::formgen::PageStyle::kSkewed;
+      const auto look = pelorin::formgen::DrawScanLook(seed, dpi);
+      auto scanned = pelorin::formgen::ScanFormPage(pelorin::formgen::GenerateFormPage(options), look, seed);
+      char name[64];
+      std::snprintf(name, sizeof name, "scan-%d-%02d.%s", dpi, i, look.jpeg ? "jpg" : "png");
+      const auto encoded = look.jpeg ? pelorin::imaging::EncodeJpeg(scanned.image, look.jpegQuality)
+                                     : pelorin::imaging::EncodePng(scanned.image);
+      const fs::path path = work / "pages" / name;
+      if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), file);
+        std::fclose(file);
+      }
+      ++looks[std::string(look.grey ? "grey" : "colour") + " paper, " + std::string(pelorin::formgen::ToneName(look.tone)) + " ink"];
+      pages.push_back({path.string(), dpi, std::move(scanned.rakeMask), std::move(scanned.inkMask)});
+    }
+  }
+
+  const bool withTool = program != "-";
+  const std::string today = (work / "today").string();
+  const std::string front = (work / "front").string();
+  if (withTool &&
+      (!RunTool(program, "--threshold nearest --dpi 300", today, pages) || !RunTool(program, "", front, pages))) {
+    std::fprintf(stderr, "scan_quality: the tool failed\n");
+    return 1;
+  }
+
+  auto fromTool = [](const std::string& folder) {
+    return [folder](const Page& page, std::size_t) {
+      return pelorin::scan::InkOf(Decode(CleanedPath(folder, page)));
+    };
+  };
+  auto inProcess = [](pelorin::scan::AdaptiveMethod method) {
+    return [method](const Page& page, std::size_t) {
+      pelorin::scan::ScanOptions options;
+      options.method = method;
+      const auto scan = pelorin::scan::CleanScan(Decode(page.path), options);
+      return pelorin::scan::InkOf(scan.cleaned);
+    };
+  };
+  const pelorin::bench::LeptonicaPeer leptonica(pelorin::bench::kBestAt300);
+  const pelorin::bench::OpenCvPeer opencv(pelorin::bench::kBestAt300);
+  std::vector<std::pair<std::string, Cleaner>> cleaners;
+  if (withTool) {
+    cleaners.emplace_back("tool before the front end: nearest colour, engine at the scan's resolution", fromTool(today));
+    cleaners.emplace_back("**tool with the front end** (Leptonica Sauvola on contrast normalisation), end to end", fromTool(front));
+  }
+  const std::vector<std::pair<std::string, Cleaner>> inProcessRows = {
+      {"front end with Leptonica's Sauvola threshold, engine", inProcess(pelorin::scan::AdaptiveMethod::kSauvola)},
+      {"front end with Leptonica's Sauvola on contrast normalisation, engine",
+       inProcess(pelorin::scan::AdaptiveMethod::kContrastNormSauvola)},
+      {"front end with Leptonica's Otsu on background normalisation, engine",
+       inProcess(pelorin::scan::AdaptiveMethod::kBackgroundNormOtsu)},
+      {"front end with OpenCV's Gaussian mean-offset threshold, engine", inProcess(pelorin::scan::AdaptiveMethod::kMeanOffset)},
+      {"front end's thresholded pages, Leptonica morphology recipe",
+       [&](const Page& page, std::size_t) {
+         return PeerOnThresholdedPage(Decode(page.path), [&](const BitPage& p) { return leptonica.Run(p); });
+       }},
+      {"front end's thresholded pages, OpenCV morphology recipe",
+       [&](const Page& page, std::size_t) {
+         return PeerOnThresholdedPage(Decode(page.path), [&](const BitPage& p) { return opencv.Run(p); });
+       }},
+  };
+  cleaners.insert(cleaners.end(), inProcessRows.begin(), inProcessRows.end());
+
+  std::vector<Row> rows;
+  for (const auto& [name, cleaner] : cleaners) {
+    Row row{name, {}};
+    for (std::size_t i = 0; i < pages.size(); ++i) row.byDpi[pages[i].dpi].Add(Score(cleaner(pages[i], i), pages[i]));
+    rows.push_back(std::move(row));
+  }
+
+  std::printf("%zu generated A4 form pages, %d at each of 100, 150, 200 and 300 dpi (", pages.size(), perDpi);
+  bool first = true;
+  for (const auto& [look, count] : looks) std::printf("%s%d %s", first ? "" : ", ", count, look.c_str()), first = false;
+  std::printf("; half PNG and half JPEG, half with a resolution tag). Each cell: comb pixels removed / other ink kept, "
+              "at the scan's resolution.\n\n");
+  std::printf("| method | 100 dpi | 150 dpi | 200 dpi | 300 dpi | all |\n|---|---|---|---|---|---|\n");
+  for (const Row& row : rows) {
+    Tally all;
+    std::printf("| %s |", row.name.c_str());
+    for (const int dpi : kResolutions) {
+      const Tally& t = row.byDpi.at(dpi);
+      all.Add(t);
+      std::printf(" %s / %s |", Percent(t.removed, t.rake).c_str(), Percent(t.kept, t.ink).c_str());
+    }
+    std::printf(" %s / %s |\n", Percent(all.removed, all.rake).c_str(), Percent(all.kept, all.ink).c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+// The scan style: a generated form page as a scanner or a fax would deliver it. The
+// page is drawn at 300 dpi, then degraded the way scans are: grey or tinted paper,
+// black, blue or faint ink, the blur of the optics, shading across the page, sensor
+// noise, and the loss of detail at 100 to 300 dpi. The masks are brought to the
+// scan's own resolution, so that a result is scored on the scan's pixels.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "formgen/bit_page.h"
+#include "formgen/generated_page.h"
+#include "image/raster.h"
+
+namespace pelorin::formgen {
+
+enum class InkTone { kBlack, kBlue, kFaint };
+
+// How one scan looks. Colours are blue, green, red, 0 to 255.
+struct ScanLook {
+  std::int32_t dpi = 200;          // 100 to 300, the same on both axes
+  std::uint8_t paper[3] = {235, 235, 235};
+  std::uint8_t ink[3] = {30, 30, 30};
+  InkTone tone = InkTone::kBlack;
+  bool grey = true;                // an 8-bit grey page, else 24-bit colour
+  double blur = 0.8;               // Gaussian sigma, in pixels at 300 dpi
+  double shading = 0.05;           // darkening from the left edge to the right one
+  double noise = 4.0;              // Gaussian sensor noise, standard deviation in grey levels
+  bool jpeg = false;               // written as JPEG (else PNG)
+  int jpegQuality = 85;
+  bool tagged = true;              // the file carries its resolution
+};
+
+// A look drawn at random from `seed` for a scan at `dpi`: paper grey or tinted
+// (cream, blue, pink, green), ink black, blue or faint (a contrast of 60 to 100 grey
+// levels), blur, shading and noise, PNG or JPEG, tagged or not.
+ScanLook DrawScanLook(std::uint64_t seed, std::int32_t dpi);
+
+std::string_view ToneName(InkTone tone);
+
+struct ScannedPage {
+  imaging::Raster image;  // 8-bit grey (palette i = grey i) or 24-bit; xdpi, ydpi the
+                          // scan's resolution (marked as from the file), or 0 when it
+                          // is written untagged
+  BitPage rakeMask;       // at the scan's resolution: pixels at least half covered by
+  BitPage inkMask;        // a comb, and by other ink (and not by a comb)
+};
+
+// `page` (drawn at 300 dpi) as scanned with `look`. Empty when look.dpi is outside
+// 100..300. The same page and look give the same pixels on every run.
+ScannedPage ScanFormPage(const GeneratedPage& page, const ScanLook& look, std::uint64_t noiseSeed);
+
+}  // namespace pelorin::formgen

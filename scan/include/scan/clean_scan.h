@@ -1,0 +1,72 @@
+// CleanScan: the scan front end's one entry point. A decoded page of any depth and
+// resolution is brought to the 1-bit working page, the engine removes its rakes, and
+// what it removed is mapped back onto the input's own pixels.
+//
+//   - Resolution (page_resolution.h) and working grid (working_grid.h).
+//   - Grey and colour pages are turned to grey, resampled in grey to the working grid
+//     and thresholded with a local adaptive threshold (Threshold::kAdaptive), or reduced
+//     to the nearer of black and white as the viewer's "Decrease Color Depth" does
+//     (Threshold::kNearest) and then handled as a 1-bit page.
+//   - A 1-bit page whose grid is not resampled reaches the engine byte for byte; its
+//     cleaned page is exactly the engine's result. A 1-bit page of low resolution is
+//     resampled for the engine, never re-thresholded at a working resolution.
+//   - Back on the input's grid an input pixel counts as removed when more than half of
+//     its area was removed on the working grid.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "image/raster.h"
+#include "scan/page_resolution.h"
+#include "scan/working_grid.h"
+
+namespace pelorin::scan {
+
+enum class Threshold { kAdaptive, kNearest };
+
+// The local adaptive thresholds of two libraries. Both stay selectable so that the
+// quality harness (bench/) measures them side by side on the same degraded pages;
+// bench/RESULTS.md records the comparison, and the default is the one that measured
+// best.
+enum class AdaptiveMethod {
+  kSauvola,              // Leptonica's pixSauvolaBinarizeTiled
+  kContrastNormSauvola,  // Leptonica's pixSauvolaOnContrastNorm: local contrast stretched first
+  kBackgroundNormOtsu,   // Leptonica's pixOtsuThreshOnBackgroundNorm: paper levelled, then Otsu
+  kMeanOffset,           // OpenCV's adaptiveThreshold: darker than the local Gaussian mean by an offset
+};
+
+struct ScanOptions {
+  Threshold threshold = Threshold::kAdaptive;
+  AdaptiveMethod method = AdaptiveMethod::kContrastNormSauvola;
+  std::optional<GivenResolution> resolution;  // overrides the file's tags
+  bool keepTones = false;                     // also make CleanedScan::toned
+};
+
+struct CleanedScan {
+  std::string error;  // empty on success
+  // The page in black and white on the input's grid, before and after cleaning, 1 bit:
+  // the engine's own input and result when the page went to it unchanged, else with
+  // palette {white, black} (ink at bit value 1). Width, height and resolution (and the
+  // resolution's origin flags) are the input's.
+  imaging::Raster mono;
+  imaging::Raster cleaned;
+  // The pixels removed, on the input's grid: 1 bit, palette {white, black}, removed
+  // pixels at bit value 1.
+  imaging::Raster removed;
+  std::int64_t removedPixels = 0;
+  // With ScanOptions::keepTones: the input's own pixels (depth, palette, alpha and
+  // resolution kept), each removed pixel replaced by the paper colour around it.
+  imaging::Raster toned;
+  PageResolution resolution;
+  WorkingGrid grid;
+  bool ok() const { return error.empty(); }
+};
+
+// Cleans `page` (laid out as raster.h says). Errors: an empty page; a page whose
+// working grid exceeds the imaging layer's size limits (kMaxDimension,
+// kMaxPixelCount); a memory shortage; the engine's failure.
+CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options = {});
+
+}  // namespace pelorin::scan

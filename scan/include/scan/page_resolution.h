@@ -1,0 +1,57 @@
+// The resolution of a page, axis by axis, and where each figure came from.
+//
+// The order of trust, for each axis: a resolution the user gave; the file's tag,
+// unless it is a placeholder (a tag under which the page would measure more than
+// kPlaceholderInches on a side, as the 72 or 96 dpi that programs write when they do
+// not know); for grey and colour pages only, the page's size when it is a standard
+// paper size, then the page's content. A 1-bit page without a tag is never estimated:
+// such pages pass through pipelines untagged at every size. What cannot be estimated
+// with confidence stays unknown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "image/raster.h"
+
+namespace pelorin::scan {
+
+// A page larger than this many inches on a side under its tag has a placeholder tag.
+inline constexpr double kPlaceholderInches = 17.0;
+
+enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent };
+
+struct AxisResolution {
+  double dpi = 0;  // > 0 when known
+  ResolutionSource source = ResolutionSource::kUnknown;
+  bool known() const { return source != ResolutionSource::kUnknown; }
+};
+
+struct PageResolution {
+  AxisResolution x;  // horizontal
+  AxisResolution y;  // vertical
+};
+
+// A resolution the user gave, per axis (e.g. 204 x 98 for a fax).
+struct GivenResolution {
+  double xdpi = 0;
+  double ydpi = 0;
+};
+
+// What the file's tags say: each axis whose tag is present and positive, unless the
+// tag is a placeholder; a placeholder on either axis discards both, since one writer
+// put both there.
+PageResolution ResolutionFromTags(const imaging::Raster& page);
+
+// The resolution under which a page of `width` x `height` pixels is one of the paper
+// sizes A3, A4, A5, Letter or Legal, in either orientation: the two axes must agree
+// within 1.5 %. A3, A4 and A5 share one shape; of those the one that puts the page
+// nearest a common scanning resolution wins. Nothing when no size fits.
+std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t height);
+
+// The resolution of `page` in the order of trust above. The content is estimated
+// (content_resolution.h) only for a grey or colour page with neither tag nor paper
+// size.
+PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given);
+
+}  // namespace pelorin::scan

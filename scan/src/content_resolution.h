@@ -1,0 +1,16 @@
+// The resolution of a grey page that carries none, estimated from its content the way
+// OCR engines do for untagged scans: from the typical height of its characters.
+#pragma once
+
+#include <optional>
+
+#include <opencv2/core.hpp>
+
+namespace pelorin::scan {
+
+// The estimated resolution (dots per inch, the same on both axes) of `grey` (8 bits,
+// 0 black), or nothing when the page shows too few characters, or characters of too
+// scattered heights, to estimate with confidence.
+std::optional<double> ResolutionFromContent(const cv::Mat& grey);
+
+}  // namespace pelorin::scan
