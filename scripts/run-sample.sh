@@ -7,7 +7,7 @@
 # packages are installed; scripts/test.sh installs and builds the rest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup-deps.sh" core imaging formgen scan
+"$root/scripts/setup-deps.sh" core imaging metafile formgen scan tool
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_BENCH=OFF -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$root/build-release" -j"$(nproc)" --target pelorin_cli
