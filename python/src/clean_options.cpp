@@ -85,9 +85,13 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
       throw OptionError("bad value for option '" + name + "'");
     }
   }
+  // The tool's parser refuses options without an input, and the inputs here are the
+  // caller's arguments, not the tool's: one stand-in input satisfies it and is dropped.
+  toolArguments.insert(toolArguments.end(), {"--", "input"});
   cli::ParsedCommandLine parsed = cli::ParseCommandLine(toolArguments);
   if (!parsed.ok()) throw OptionError(parsed.error);
   settings.tool = std::move(parsed.options);
+  settings.tool.inputs.clear();
   return settings;
 }
 
