@@ -12,7 +12,9 @@ cmake --install "$build" --component pelorin_sdk --prefix "$work/prefix" >/dev/n
 test -f "$work/prefix/include/pelorin/pelorin.hpp"
 
 echo "-- find_package"
-cmake -S "$here/consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+flags=${PELORIN_CONSUMER_FLAGS:-}
+cmake -S "$here/consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 "$work/cmake-build/clean_one_page"
 
@@ -21,6 +23,6 @@ PKG_CONFIG_PATH=$(dirname "$(find "$work/prefix" -name pelorin.pc)")
 export PKG_CONFIG_PATH
 libdir=$(pkg-config --variable=libdir pelorin)
 # shellcheck disable=SC2046
-c++ -std=c++20 "$here/consumer/clean_one_page.cpp" $(pkg-config --cflags --libs pelorin) -Wl,-rpath,"$libdir" \
+c++ -std=c++20 $flags "$here/consumer/clean_one_page.cpp" $(pkg-config --cflags --libs pelorin) -Wl,-rpath,"$libdir" \
   -o "$work/pkg-config-build"
 "$work/pkg-config-build"
