@@ -82,5 +82,16 @@ TEST(DecodeIco, SkipsEntriesOutsideTheFile) {
   EXPECT_EQ(DecodeIco(bytes).error, "ICO: none of the file's images lies inside the file.");
 }
 
+TEST(DecodeIco, WeighsAPngEntryOfTheLargestDeclaredSizeWithoutOverflow) {
+  // A PNG header claiming 4294967295 x 4294967295 pixels: sizing it up must not overflow,
+  // and the PNG decoder then refuses it.
+  Bytes png;
+  png.append({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}).u32be(13).append({'I', 'H', 'D', 'R'});
+  png.u32be(0xFFFFFFFF).u32be(0xFFFFFFFF).u8(8).u8(6).u8(0).u8(0).u8(0).u32be(0);
+  const DecodeResult result = DecodeIco(Icon({png.get()}));
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.error.rfind("PNG: ", 0), 0u) << result.error;
+}
+
 }  // namespace
 }  // namespace pelorin::imaging

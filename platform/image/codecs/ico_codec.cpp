@@ -1,5 +1,6 @@
 #include "image/codecs/ico_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -36,7 +37,9 @@ std::optional<Candidate> Inspect(std::span<const std::uint8_t> data) {
   if (data.size() >= 8 && std::memcmp(data.data(), kPngSignature, 8) == 0) {
     if (data.size() < 26) return std::nullopt;
     c.png = true;
-    c.area = std::int64_t{U32(data.data() + 16, true)} * U32(data.data() + 20, true);
+    // PNG caps each side at 2^31 - 1; capping here keeps the product inside the area's range.
+    const auto side = [&](std::size_t at) { return std::int64_t{std::min<std::uint32_t>(U32(data.data() + at, true), 0x7FFFFFFF)}; };
+    c.area = side(16) * side(20);
     static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
     const int colourType = data[25];
     c.bpp = data[24] * (colourType <= 6 ? kChannels[colourType] : 0);
