@@ -51,6 +51,13 @@ inline RgbQuad PixelColour(const Raster& image, std::int32_t x, std::int32_t y) 
   return image.palette[PixelIndex(image, x, y)];
 }
 
+// The bit value that marks ink in a 1-bit raster, read as the rake engine reads a
+// DIB: 0 when palette entry 0 is pure black (red, green and blue all 0), else 1.
+inline int InkBitValue(const Raster& image) {
+  const RgbQuad& first = image.palette.at(0);
+  return first.red == 0 && first.green == 0 && first.blue == 0 ? 0 : 1;
+}
+
 // Stores a colour at (x, y) of a 24-bit raster.
 inline void SetPixelColour(Raster& image, std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green,
                            std::uint8_t blue) {

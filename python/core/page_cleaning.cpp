@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "cli/ink_overlay.h"
+#include "image/raster_access.h"
 #include "core/binding_errors.h"
 
 namespace pelorin::python {
@@ -22,7 +22,7 @@ CleanedPage CleanMonoPage(const imaging::Raster& mono) {
   // complemented on the way in, as the engine's own DIB intake does.
   std::vector<std::uint8_t> inverted;
   std::span<const std::uint8_t> bits = mono.pixels;
-  if (cli::InkBitValue(mono) == 0) {
+  if (imaging::InkBitValue(mono) == 0) {
     inverted.resize(mono.pixels.size());
     for (std::size_t i = 0; i < inverted.size(); ++i) inverted[i] = static_cast<std::uint8_t>(~mono.pixels[i]);
     bits = inverted;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/binding_errors.h"
-#include "cli/ink_overlay.h"
+#include "image/raster_access.h"
 
 namespace pelorin::python {
 namespace {
@@ -77,7 +77,7 @@ imaging::Raster RasterFromArray(const PixelArrayView& view, double dpi) {
 }
 
 void WriteArray(const imaging::Raster& page, bool asInk, std::uint8_t* out) {
-  const int inkBit = cli::InkBitValue(page);
+  const int inkBit = imaging::InkBitValue(page);
   const std::uint8_t ink = asInk ? 1 : 0;
   const std::uint8_t paper = asInk ? 0 : 255;
   for (std::int32_t y = 0; y < page.height; ++y) {

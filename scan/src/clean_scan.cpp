@@ -9,6 +9,7 @@
 #include "engine_adapter.h"
 #include "grey_page.h"
 #include "image/cx_image.h"
+#include "image/raster_access.h"
 #include "map_back.h"
 #include "paper_fill.h"
 
@@ -34,19 +35,48 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
 
 // The planes of one page on the working grid and what the engine made of them.
 struct WorkingResult {
-  cv::Mat ink;      // the page handed to the engine
-  cv::Mat removed;  // what the engine took away
+  cv::Mat ink;                       // the page handed to the engine
+  cv::Mat removed;                   // what the engine took away
+  std::vector<pelorin::Comb> combs;  // on the working grid
 };
 
 std::string RunOnPlane(const cv::Mat& ink, WorkingResult& out) {
   EngineOutcome outcome = RunEngine(PackInk(ink));
   if (!outcome.error.empty()) return outcome.error;
   out.ink = ink;
+  out.combs = std::move(outcome.combs);
   cv::Mat kept = InkOf(outcome.cleaned);
   cv::Mat notKept;
   cv::bitwise_not(kept, notKept);
   cv::bitwise_and(ink, notKept, out.removed);
   return {};
+}
+
+// The combs found on the working grid, in the input's pixels.
+std::vector<pelorin::Comb> CombsOnInput(const std::vector<pelorin::Comb>& combs, const WorkingGrid& grid) {
+  std::vector<pelorin::Comb> mapped;
+  mapped.reserve(combs.size());
+  const pelorin::GridScale scale{1.0 / grid.scaleX, 1.0 / grid.scaleY};
+  for (const pelorin::Comb& comb : combs)
+    mapped.push_back(pelorin::MapComb(comb, scale, grid.inputWidth, grid.inputHeight));
+  return mapped;
+}
+
+// The pixels of a 1-bit page that the engine's result no longer has, packed the same
+// way: ink of `page` (as InkBitValue reads it) and not ink of `cleaned`.
+imaging::Raster RemovedBits(const imaging::Raster& page, const imaging::Raster& cleaned) {
+  imaging::Raster removed = cleaned;
+  const std::uint8_t flip = imaging::InkBitValue(page) == 1 ? 0x00 : 0xFF;
+  const std::size_t rowBytes = static_cast<std::size_t>((page.width + 7) / 8);
+  const int tailBits = page.width % 8;
+  const auto lastMask = static_cast<std::uint8_t>(tailBits == 0 ? 0xFF : 0xFF << (8 - tailBits));
+  for (std::int32_t y = 0; y < page.height; ++y) {
+    const std::uint8_t* before = page.row(y);
+    std::uint8_t* out = removed.row(y);
+    for (std::size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>((before[i] ^ flip) & ~out[i]);
+    out[rowBytes - 1] &= lastMask;
+  }
+  return removed;
 }
 
 // Fills mono, removed and cleaned of `scan` from the ink planes on the input's grid.
@@ -67,16 +97,12 @@ std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
   if (!scan.grid.resampled()) {
     EngineOutcome outcome = RunEngine(page);
     if (!outcome.error.empty()) return outcome.error;
-    cv::Mat monoInk = InkOf(page);
-    cv::Mat kept = InkOf(outcome.cleaned);
-    cv::Mat removed;
-    cv::bitwise_and(monoInk, ~kept, removed);
     scan.mono = page;
     scan.cleaned = std::move(outcome.cleaned);
     KeepResolution(page, scan.cleaned);
-    scan.removed = PackInk(removed);
-    KeepResolution(page, scan.removed);
-    scan.removedPixels = cv::countNonZero(removed);
+    scan.removed = RemovedBits(page, scan.cleaned);
+    scan.removedPixels = outcome.removedPixels;
+    scan.combs = std::move(outcome.combs);
     return {};
   }
   const cv::Mat monoInk = InkOf(page);
@@ -85,6 +111,7 @@ std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
       ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height));
   if (std::string error = RunOnPlane(resampled, working); !error.empty()) return error;
   FinishFromPlanes(page, monoInk, MajorityOnInput(working.removed, page.width, page.height), scan);
+  scan.combs = CombsOnInput(working.combs, scan.grid);
   return {};
 }
 
@@ -100,6 +127,7 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
     return error;
   FinishFromPlanes(page, MajorityOnInput(working.ink, page.width, page.height),
                    MajorityOnInput(working.removed, page.width, page.height), scan);
+  scan.combs = CombsOnInput(working.combs, scan.grid);
   return {};
 }
 

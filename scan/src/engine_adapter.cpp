@@ -1,54 +1,50 @@
 #include "engine_adapter.h"
 
-#include "image/cx_image.h"
-#include "pelorin.h"
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "image/raster_access.h"
 
 namespace pelorin::scan {
 namespace {
 
-std::string EngineFailure(std::int32_t status) {
-  switch (status) {
-    case PL_REFUSED:
-      return "the rake engine refused the page";
-    case PL_OUT_OF_MEMORY:
-      return "the rake engine ran out of memory";
-    default:
-      return "the rake engine failed with status " + std::to_string(status);
-  }
-}
+std::int32_t WholeDpi(double dpi) { return static_cast<std::int32_t>(std::lround(std::clamp(dpi, 0.0, 1e6))); }
 
 }  // namespace
 
 EngineOutcome RunEngine(const imaging::Raster& page) {
   EngineOutcome outcome;
-  EngineContext* context = PL_Init();
-  if (context == nullptr) {
-    outcome.error = "the rake engine could not start: out of memory";
+  std::vector<std::uint8_t> complemented;
+  std::span<const std::uint8_t> bits = page.pixels;
+  if (imaging::InkBitValue(page) == 0) {
+    complemented.resize(page.pixels.size());
+    std::transform(page.pixels.begin(), page.pixels.end(), complemented.begin(),
+                   [](std::uint8_t byte) { return static_cast<std::uint8_t>(~byte); });
+    bits = complemented;
+  }
+  pelorin::CleanResult result;
+  try {
+    result = pelorin::Clean({bits, page.width, page.height, static_cast<std::ptrdiff_t>(page.stride()),
+                             {WholeDpi(page.xdpi), WholeDpi(page.ydpi)}});
+  } catch (const pelorin::CleanError& error) {
+    outcome.error = error.code() == pelorin::CleanError::Code::kOutOfMemory
+                        ? std::string("out of memory: ") + error.what()
+                        : std::string("the rake engine cannot clean the page: ") + error.what();
     return outcome;
   }
-  HGLOBAL input = imaging::CxImage(page).CopyToHandle();
-  if (input == nullptr) {
-    PL_Done(context);
-    outcome.error = "out of memory while handing the page to the rake engine";
-    return outcome;
-  }
-  const std::int32_t status = PL_Run(context, input, nullptr);
-  HGLOBAL result = PL_GetRemoveRakeImage(context);
-  imaging::CxImage cleaned(0);
-  if (status != PL_OK || result == nullptr)
-    outcome.error = EngineFailure(status);
-  else if (!cleaned.CreateFromHANDLE(result))
-    outcome.error = "the rake engine's result cannot be read: " + cleaned.GetLastError();
-  PL_DestroyRemoveRakeImage(result);
-  PL_Done(context);
-  GlobalFree(input);
-  if (!outcome.error.empty()) return outcome;
-  if (cleaned.GetWidth() != static_cast<std::uint32_t>(page.width) ||
-      cleaned.GetHeight() != static_cast<std::uint32_t>(page.height) || cleaned.GetBpp() != 1) {
-    outcome.error = "the rake engine gave back a page of another size or depth";
-    return outcome;
-  }
-  outcome.cleaned = cleaned.GetRaster();
+  imaging::Raster& cleaned = outcome.cleaned;
+  cleaned.width = result.page.width;
+  cleaned.height = result.page.height;
+  cleaned.bpp = 1;
+  cleaned.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  const auto stride = static_cast<std::size_t>(cleaned.stride());
+  const auto rowBytes = static_cast<std::size_t>(result.page.stride);
+  cleaned.pixels.assign(stride * static_cast<std::size_t>(cleaned.height), 0);
+  for (std::int32_t y = 0; y < cleaned.height; ++y)
+    std::copy_n(result.page.bits.begin() + static_cast<std::ptrdiff_t>(y * rowBytes), rowBytes, cleaned.row(y));
+  outcome.combs = std::move(result.combs);
+  outcome.removedPixels = result.removedPixels;
   return outcome;
 }
 

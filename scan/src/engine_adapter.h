@@ -1,25 +1,28 @@
-// The one place where the scan front end calls the rake engine. Everything else works
-// on rasters; switching the engine's binding (the five exports now, the library API
-// later) changes this file alone.
+// The one place where the scan front end calls the rake engine, through its C++
+// interface. Everything else works on rasters.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/raster.h"
+#include "pelorin/pelorin.hpp"
 
 namespace pelorin::scan {
 
 struct EngineOutcome {
-  imaging::Raster cleaned;  // the engine's result: 1 bit, palette {white, black}
-  std::string error;        // empty on success
+  imaging::Raster cleaned;            // the engine's result: 1 bit, palette {white, black}
+  std::vector<pelorin::Comb> combs;   // on the page's own grid, in the order found
+  std::int64_t removedPixels = 0;     // ink pixels the engine erased
+  std::string error;                  // empty on success
 };
 
-// Runs the engine once on `page` (1 bit per pixel), in a context of its own, through
-// PL_Init, PL_Run, PL_GetRemoveRakeImage, PL_DestroyRemoveRakeImage and PL_Done; every
-// handle is released before returning. The page reaches PL_Run as the packed DIB of
-// its own bytes, so a page handed over unchanged gives exactly the engine's result.
-// Errors name the engine's status, a memory shortage, or a result of another size or
-// depth.
+// Runs the engine once on `page` (1 bit per pixel, ink as InkBitValue reads it). The
+// page reaches the engine as its own bits (complemented when its palette puts black
+// first, as the engine's DIB intake does), so a page handed over unchanged gives
+// exactly the engine's result. A memory shortage gives an error that begins
+// "out of memory: "; a page the engine refuses, one that names the refusal.
 EngineOutcome RunEngine(const imaging::Raster& page);
 
 }  // namespace pelorin::scan

@@ -37,14 +37,9 @@ cv::Mat GreyOf(const imaging::Raster& page) {
   return grey;
 }
 
-int InkBitValue(const imaging::Raster& page) {
-  const imaging::RgbQuad& first = page.palette.at(0);
-  return first.red == 0 && first.green == 0 && first.blue == 0 ? 0 : 1;
-}
-
 cv::Mat InkOf(const imaging::Raster& page) {
   cv::Mat ink(page.height, page.width, CV_8UC1);
-  const std::uint8_t flip = InkBitValue(page) == 1 ? 0x00 : 0xFF;
+  const std::uint8_t flip = imaging::InkBitValue(page) == 1 ? 0x00 : 0xFF;
   for (std::int32_t y = 0; y < page.height; ++y) {
     const std::uint8_t* in = page.row(y);
     std::uint8_t* out = ink.ptr<std::uint8_t>(y);

@@ -2,8 +2,7 @@
 // computes on (OpenCV matrices, one byte per pixel, rows top first).
 //
 // An ink plane holds 255 where a pixel is ink and 0 where it is paper. In a 1-bit
-// raster ink is read as the engine reads it: at bit value 0 when palette entry 0 is
-// pure black, else at bit value 1.
+// raster ink is read as the engine reads it (imaging::InkBitValue).
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -15,9 +14,6 @@ namespace pelorin::scan {
 // The page in grey (0 black, 255 white), by the usual luma weights of red, green and
 // blue (0.299, 0.587, 0.114).
 cv::Mat GreyOf(const imaging::Raster& page);
-
-// The bit value that marks ink in a 1-bit raster.
-int InkBitValue(const imaging::Raster& page);
 
 // The ink plane of a 1-bit raster.
 cv::Mat InkOf(const imaging::Raster& page);

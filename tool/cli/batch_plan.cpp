@@ -18,9 +18,11 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
   const bool sample = options.inputs.empty();
   const std::vector<std::string> inputs = sample ? std::vector<std::string>{samplePath} : options.inputs;
 
+  const unsigned cleanedKinds = CleanedPageKinds(options.keepTones);
   std::optional<OutputTarget> singleOutput;
   if (options.outputFile) {
-    const auto format = options.format ? options.format : FormatForExtension(FileExtension(*options.outputFile));
+    const auto format =
+        options.format ? options.format : FormatForExtension(FileExtension(*options.outputFile), cleanedKinds);
     if (!format) {
       plan.usageError = "cannot tell the format of " + *options.outputFile +
                         " from its extension (name it .tif, .png, .bmp or .pbm, or use -f)";
@@ -69,7 +71,7 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
   for (const std::string& input : inputs) {
     PlannedFile file;
     file.input = input;
-    file.cleaned = singleOutput ? *singleOutput : CleanedTargetFor(input, cleanedFolder, options.format);
+    file.cleaned = singleOutput ? *singleOutput : CleanedTargetFor(input, cleanedFolder, options.format, cleanedKinds);
     if (overlays) file.overlay = singleOverlay ? *singleOverlay : OverlayTargetFor(input, overlayFolder);
     if (options.report && !plan.reportToStandardOutput)
       file.report = reportFolder.empty() ? *options.report : ReportPathFor(input, reportFolder);

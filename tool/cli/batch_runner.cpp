@@ -167,7 +167,7 @@ void BatchRun::Dispatch() {
     const auto [index, page] = queue_.front();
     queue_.pop_front();
     if (files_[index].failed()) continue;
-    PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt};
+    PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt, settings_.scan};
     if (files_[index].plan->overlay) job.overlayFormat = files_[index].plan->overlay->format;
     if (std::string failure = pool_.Submit(Ticket(index, page), EncodePageJob(job)); !failure.empty())
       Fail(index, PagePrefix(files_[index], page) + failure);

@@ -7,12 +7,14 @@
 
 #include "cli/batch_plan.h"
 #include "cli/batch_report.h"
+#include "scan/clean_scan.h"
 
 namespace pelorin::cli {
 
 struct BatchSettings {
   int workers = 1;              // worker processes, at least 1
   bool replaceExisting = false; // --force
+  scan::ScanOptions scan;       // how every page is cleaned (--dpi, --threshold, --keep-tones)
 };
 
 // Runs `plan` (which has no usage error), reporting through `report`. An input that

@@ -9,12 +9,16 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// A resolution to a hundredth of a dot, and as a whole number when it is one: files
-// that store dots per metre give 300 dpi as 299.9994.
+// A resolution as a whole number when it is one, else to a hundredth of a dot. Files
+// that store whole dots per metre (PNG, BMP) bring a whole number of dots per inch
+// back up to half a dot per metre off (300 as 299.9994, 150 as 150.0124), so that
+// much off still counts as whole.
 ordered_json Dpi(double value) {
-  const double rounded = std::round(value * 100.0) / 100.0;
-  if (rounded == std::floor(rounded) && std::abs(rounded) < 1e9) return static_cast<std::int64_t>(rounded);
-  return rounded;
+  constexpr double kHalfDotPerMetreInDpi = 0.0254 / 2;
+  const double whole = std::round(value);
+  if (std::abs(value - whole) <= kHalfDotPerMetreInDpi + 1e-9 && std::abs(whole) < 1e9)
+    return static_cast<std::int64_t>(whole);
+  return std::round(value * 100.0) / 100.0;
 }
 
 ordered_json CombObject(const pelorin::Comb& comb) {

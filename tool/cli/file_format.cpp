@@ -7,12 +7,11 @@ namespace {
 
 using imaging::ImageFormat;
 
-const ImageFormat* Writable(const ImageFormat* format) {
-  return format != nullptr && format->encoder != nullptr && (format->holds() & imaging::kOneBitPages) != 0 ? format
-                                                                                                           : nullptr;
+const ImageFormat* Writable(const ImageFormat* format, unsigned kinds = imaging::kOneBitPages) {
+  return format != nullptr && format->encoder != nullptr && (format->holds() & kinds) != 0 ? format : nullptr;
 }
 
-const ImageFormat& RowOf(FileFormat code) { return *Writable(imaging::FormatOfCode(code)); }
+const ImageFormat& RowOf(FileFormat code) { return *Writable(imaging::FormatOfCode(code), imaging::kEveryPage); }
 
 std::vector<std::string_view> Names() {
   std::vector<std::string_view> names;
@@ -25,7 +24,7 @@ std::vector<std::string_view> Names() {
 
 }  // namespace
 
-bool IsWritableFormat(FileFormat code) { return Writable(imaging::FormatOfCode(code)) != nullptr; }
+bool IsWritableFormat(FileFormat code, unsigned kinds) { return Writable(imaging::FormatOfCode(code), kinds) != nullptr; }
 
 std::optional<FileFormat> FormatForName(std::string_view name) {
   const imaging::ExtensionMatch match = imaging::FindExtension(name);
@@ -43,15 +42,15 @@ std::string FormatNames() {
   return list;
 }
 
-std::optional<FileFormat> FormatForExtension(std::string_view extension) {
-  const ImageFormat* format = Writable(imaging::FindExtension(extension).format);
+std::optional<FileFormat> FormatForExtension(std::string_view extension, unsigned kinds) {
+  const ImageFormat* format = Writable(imaging::FindExtension(extension).format, kinds);
   if (format == nullptr) return std::nullopt;
   return format->code;
 }
 
-bool ExtensionHoldsOneBitPages(FileFormat format, std::string_view extension) {
+bool ExtensionHolds(FileFormat format, std::string_view extension, unsigned kinds) {
   const imaging::ExtensionMatch match = imaging::FindExtension(extension);
-  return match.format == &RowOf(format) && (match.extension->holds & imaging::kOneBitPages) != 0;
+  return match.format == &RowOf(format) && (match.extension->holds & kinds) != 0;
 }
 
 std::string_view StandardExtension(FileFormat format, int bpp) {

@@ -1,7 +1,10 @@
 // The file formats `pelorin` writes: the rows of the imaging layer's format table
-// (image_formats.h) that have an encoder and hold 1-bit pages, since every cleaned page
-// is 1 bit per pixel. Overlays (24 bits) are written in the same formats. A format is
-// named by its format code, which is also how a job names it to a worker.
+// (image_formats.h) that have an encoder and hold the kind of page written. Cleaned
+// pages are 1 bit per pixel, so by default the formats that hold 1-bit pages; with
+// --keep-tones they carry the input's own tones, so any format that holds the input's
+// pages (JPEG too). Overlays (24 bits) are written in the 1-bit formats, which all hold
+// colour. A format is named by its format code, which is also how a job names it to a
+// worker.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +20,12 @@ namespace pelorin::cli {
 
 using FileFormat = std::uint32_t;  // a format code
 
-// True when `code` is a format the tool writes.
-bool IsWritableFormat(FileFormat code);
+// The kinds of page (imaging::PageKinds) a format must hold to take the cleaned pages:
+// 1-bit pages, or with the input's tones kept any kind.
+inline unsigned CleanedPageKinds(bool keepTones) { return keepTones ? imaging::kEveryPage : imaging::kOneBitPages; }
+
+// True when `code` is a format the tool writes pages of `kinds` in.
+bool IsWritableFormat(FileFormat code, unsigned kinds = imaging::kOneBitPages);
 
 // The format a -f value names, without regard to case: an extension of a writable
 // format under which 1-bit pages are written ("tif", "tiff", "png", "bmp", "pbm", ...);
@@ -28,14 +35,14 @@ std::optional<FileFormat> FormatForName(std::string_view name);
 // The -f values, listed for a message: "png, bmp, tif, tiff, pbm or pnm".
 std::string FormatNames();
 
-// The writable format a file extension (without its full stop) names, without regard to
-// case (any extension of the format, such as pgm for the portable formats); none for
-// anything else.
-std::optional<FileFormat> FormatForExtension(std::string_view extension);
+// The format, writable for pages of `kinds`, that a file extension (without its full
+// stop) names, without regard to case (any extension of the format, such as pgm for the
+// portable formats); none for anything else.
+std::optional<FileFormat> FormatForExtension(std::string_view extension, unsigned kinds = imaging::kOneBitPages);
 
-// True when `extension` of `format` is one under which 1-bit pages are written, so a
-// cleaned page may keep it.
-bool ExtensionHoldsOneBitPages(FileFormat format, std::string_view extension);
+// True when `extension` of `format` is one under which pages of `kinds` are written, so
+// a cleaned page may keep it.
+bool ExtensionHolds(FileFormat format, std::string_view extension, unsigned kinds);
 
 // The extension written for pages of `bpp` bits in `format`: "tif", "png", "bmp", and
 // "pbm" for 1 bit or "ppm" otherwise.

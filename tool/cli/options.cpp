@@ -7,7 +7,7 @@
 namespace pelorin::cli {
 namespace {
 
-enum class Key { Output, OutputDir, Format, Diff, Report, Dpi, Jobs, Quiet, Force, Help, Version };
+enum class Key { Output, OutputDir, Format, Diff, Report, Dpi, Threshold, KeepTones, Jobs, Quiet, Force, Help, Version };
 
 struct OptionSpec {
   char shortName;  // 0 when the option has only a long name
@@ -19,7 +19,8 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {'o', "output", Key::Output, true},   {'d', "output-dir", Key::OutputDir, true},
     {'f', "format", Key::Format, true},   {0, "diff", Key::Diff, true},
-    {0, "dpi", Key::Dpi, true},
+    {0, "dpi", Key::Dpi, true},           {0, "threshold", Key::Threshold, true},
+    {0, "keep-tones", Key::KeepTones, false},
     {'j', "jobs", Key::Jobs, true},       {'q', "quiet", Key::Quiet, false},
     {0, "force", Key::Force, false},      {'h', "help", Key::Help, false},
     {'V', "version", Key::Version, false},
@@ -89,6 +90,17 @@ std::string Apply(const OptionSpec& entry, const std::string& value, Options& op
       options.dpi = dpi;
       break;
     }
+    case Key::Threshold:
+      if (value == "adaptive")
+        options.threshold = scan::Threshold::kAdaptive;
+      else if (value == "nearest")
+        options.threshold = scan::Threshold::kNearest;
+      else
+        return "unknown --threshold '" + value + "' (use adaptive or nearest)";
+      break;
+    case Key::KeepTones:
+      options.keepTones = true;
+      break;
     case Key::Jobs: {
       const auto jobs = WholeNumber(value, 1, kMaxJobs);
       if (!jobs)
@@ -195,7 +207,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
 
 std::string UsageText() {
   return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
-         "[--report FILE|DIR|-] [--dpi N|XxY] INPUT...\n"
+         "[--report FILE|DIR|-]\n"
+         "               [--dpi N|XxY] [--threshold adaptive|nearest] [--keep-tones] INPUT...\n"
          "       pelorin                (cleans the bundled sample form)\n"
          "Try 'pelorin --help' for more information.\n";
 }
@@ -205,13 +218,20 @@ std::string HelpText() {
          "\n"
          "Removes rakes (horizontal lines with evenly spaced teeth: the combs that divide\n"
          "form fields into character boxes) from page images, keeping the characters that\n"
-         "cross them. Any image the imaging layer reads is accepted; an image that is not\n"
-         "1 bit per pixel is first reduced to black and white. Every page of a multi-page\n"
-         "TIFF is cleaned and kept.\n"
+         "cross them. Any image the imaging layer reads is accepted. Every page of a\n"
+         "multi-page TIFF is cleaned and kept.\n"
+         "\n"
+         "Scans: a page under 250 dpi on either axis is cleaned at 300 dpi on that axis and\n"
+         "mapped back to its own pixels. The resolution comes from --dpi, else from the\n"
+         "file (a tag under which the page would exceed 17 inches is ignored); a grey or\n"
+         "colour page without one is estimated from its paper size or its text. A grey or\n"
+         "colour page is turned to black and white by a local adaptive threshold. A 1-bit\n"
+         "page at 250 dpi or more, or without a resolution, reaches the engine unchanged.\n"
          "\n"
          "By default each INPUT's cleaned image is written beside it as NAME-clean.EXT, in\n"
          "the input's own format when that can hold a 1-bit page (TIFF, PNG, BMP, PBM) and\n"
-         "as PNG otherwise. When a format holds one page per file, page 1 keeps the plain\n"
+         "as PNG otherwise (with --keep-tones: when it can hold the input's tones, which\n"
+         "adds JPEG). When a format holds one page per file, page 1 keeps the plain\n"
          "name and later pages get -p2, -p3, ... before the extension.\n"
          "Run without any arguments, it cleans the bundled sample form and writes its\n"
          "cleaned page and its overlay into the current folder; options without an INPUT\n"
@@ -225,16 +245,24 @@ std::string HelpText() {
          "  -d, --output-dir DIR   write the cleaned images into DIR (created if missing)\n"
          "  -f, --format FORMAT    format of the cleaned images: tif (CCITT Group 4), png,\n"
          "                         bmp or pbm\n"
-         "      --diff FILE|DIR    also write an overlay of every page: the kept ink black,\n"
-         "                         every removed pixel red (24-bit PNG, NAME-diff.png, in DIR;\n"
+         "      --diff FILE|DIR    also write an overlay of every page: the input's own\n"
+         "                         pixels with every removed pixel red (24-bit PNG,\n"
+         "                         NAME-diff.png, in DIR;\n"
          "                         or FILE for a single INPUT, in the format its extension\n"
          "                         names: png, bmp, tif or ppm)\n"
          "      --report FILE|DIR|-\n"
          "                         also write where the combs were (JSON, see the README):\n"
          "                         NAME.json per input in DIR, FILE for a single INPUT, or\n"
          "                         one line per input on standard output for -\n"
-         "      --dpi N|XxY        render Windows metafiles (WMF, EMF) at N dots per inch,\n"
-         "                         or X across and Y down (1 to 10000; default 300)\n"
+         "      --dpi N|XxY        the resolution of every input, N dots per inch or X\n"
+         "                         across and Y down (1 to 10000), instead of what the\n"
+         "                         files say; Windows metafiles (WMF, EMF) are rendered at\n"
+         "                         it (default 300)\n"
+         "      --threshold METHOD adaptive (default): a local threshold on the page in grey;\n"
+         "                         nearest: the nearer of black and white, as the viewer's\n"
+         "                         \"Decrease Color Depth\" does\n"
+         "      --keep-tones       write the input's own grey or colour pixels with only the\n"
+         "                         removed pixels replaced by the paper around them\n"
          "  -j, --jobs N           clean pages in N worker processes at once\n"
          "                         (default: one per processor core)\n"
          "      --force            replace existing output files (inputs are never replaced)\n"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/file_format.h"
+#include "scan/clean_scan.h"
 
 namespace pelorin::cli {
 
@@ -30,6 +31,11 @@ inline constexpr int kMaxDpi = 10000;
 // Resolution at which metafiles are rendered when --dpi does not say.
 inline constexpr Resolution kDefaultMetafileDpi{300, 300};
 
+// How a --dpi applies to the pages' resolution: it overrides what the files say.
+inline scan::GivenResolution GivenResolutionOf(Resolution dpi) {
+  return {static_cast<double>(dpi.x), static_cast<double>(dpi.y)};
+}
+
 struct Options {
   std::vector<std::string> inputs;        // in the order given; empty (no arguments at all): the bundled sample
   std::optional<std::string> outputFile;  // -o: the cleaned image of the one input
@@ -37,7 +43,9 @@ struct Options {
   std::optional<FileFormat> format;       // -f: format of the cleaned images
   std::optional<std::string> diff;        // --diff: overlay file or folder
   std::optional<std::string> report;      // --report: comb report file, folder, or "-" for standard output
-  std::optional<Resolution> dpi;          // --dpi: resolution at which metafiles are rendered
+  std::optional<Resolution> dpi;          // --dpi: resolution of every page (and of rendered metafiles)
+  scan::Threshold threshold = scan::Threshold::kAdaptive;  // --threshold: how grey and colour become black and white
+  bool keepTones = false;                 // --keep-tones: write the input's own tones, combs painted over
   int jobs = 0;                           // -j: worker processes; 0 means one per core
   bool quiet = false;                     // -q
   bool force = false;                     // --force: replace existing outputs
@@ -61,7 +69,8 @@ struct ParsedCommandLine {
 // grouped (-q -j2 as -qj2). The last of a repeated option wins. Errors: an unknown
 // option, a missing value, a -j that is not a whole number from 1 to kMaxJobs, a -f
 // that is not tif, tiff, png, bmp or pbm, a --dpi that is not N or XxY with whole
-// numbers from kMinDpi to kMaxDpi, -o together with -d, -o with more than one input,
+// numbers from kMinDpi to kMaxDpi, a --threshold other than adaptive or nearest, -o
+// together with -d, -o with more than one input,
 // and arguments without any input (only an empty command line means the sample).
 // --help and --version are reported as flags, whatever else is given.
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);

@@ -38,18 +38,19 @@ std::string FileStem(const std::string& path) {
 }
 
 OutputTarget CleanedTargetFor(const std::string& input, const std::string& folder,
-                              const std::optional<FileFormat>& format) {
+                              const std::optional<FileFormat>& format, unsigned kinds) {
   OutputTarget target;
   std::string extension;
+  const int bpp = kinds == imaging::kOneBitPages ? 1 : 24;
   if (format) {
     target.format = *format;
-    extension = StandardExtension(*format, 1);
-  } else if (const std::string own = FileExtension(input); const auto ownFormat = FormatForExtension(own)) {
+    extension = StandardExtension(*format, bpp);
+  } else if (const std::string own = FileExtension(input); const auto ownFormat = FormatForExtension(own, kinds)) {
     target.format = *ownFormat;
-    extension = ExtensionHoldsOneBitPages(*ownFormat, own) ? own : std::string(StandardExtension(*ownFormat, 1));
+    extension = ExtensionHolds(*ownFormat, own, kinds) ? own : std::string(StandardExtension(*ownFormat, bpp));
   } else {
     target.format = imaging::kFormatPng;
-    extension = StandardExtension(imaging::kFormatPng, 1);
+    extension = StandardExtension(imaging::kFormatPng, bpp);
   }
   target.path = Joined(FolderFor(input, folder), FileStem(input) + "-clean." + extension);
   return target;

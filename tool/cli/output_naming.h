@@ -24,11 +24,13 @@ std::string FileExtension(const std::string& path);
 std::string FileStem(const std::string& path);
 
 // The cleaned image of `input` in `folder`, or beside the input when `folder` is
-// empty: NAME-clean.EXT. With `format` the extension is the format's standard one;
-// without, the input's own extension is kept when it names a format that can be
-// written (PBM for the portable anymap family) and PNG is used otherwise.
+// empty: NAME-clean.EXT, for cleaned pages of `kinds` (CleanedPageKinds). With `format`
+// the extension is the format's standard one for such pages; without, the input's own
+// extension is kept when it names a format that can be written with such pages (else
+// that format's standard extension: PBM for 1-bit pages of the portable anymap family)
+// and PNG is used otherwise.
 OutputTarget CleanedTargetFor(const std::string& input, const std::string& folder,
-                              const std::optional<FileFormat>& format);
+                              const std::optional<FileFormat>& format, unsigned kinds = imaging::kOneBitPages);
 
 // The overlay of `input` in `folder` (beside the input when empty): NAME-diff.png.
 OutputTarget OverlayTargetFor(const std::string& input, const std::string& folder);

@@ -10,6 +10,7 @@
 #include "cli/comb_report.h"
 #include "cli/file_format.h"
 #include "image/raster.h"
+#include "scan/clean_scan.h"
 
 namespace pelorin::cli {
 
@@ -18,6 +19,8 @@ struct PageJob {
   std::int32_t pageIndex = 0;                      // 0 is the first page
   FileFormat cleanedFormat = imaging::kFormatPng;  // format of the cleaned image
   std::optional<FileFormat> overlayFormat;         // encode an overlay in this format, or none
+  scan::ScanOptions scan;                          // resolution, threshold and tones (--dpi,
+                                                   // --threshold, --keep-tones)
 };
 
 // The cleaned page comes back encoded as a file of its own whenever it will be one: in
@@ -29,7 +32,8 @@ struct PageResult {
   std::int32_t pageCount = 0;            // pages in the input file, as its loader counted them
   std::int64_t removedPixels = 0;        // ink pixels the engine erased
   std::vector<std::uint8_t> cleanedFile; // the encoded cleaned page, when it is a file of its own
-  imaging::Raster cleaned;               // else the page: 1 bit, palette {white, black}
+  imaging::Raster cleaned;               // else the page: 1 bit, palette {white, black},
+                                         // or with --keep-tones the input's own depth
   std::vector<std::uint8_t> overlay;     // the encoded overlay file, when one was asked for
   PageCombs combs;                       // the page's size, resolution and combs, for the report
   bool ok() const { return error.empty(); }

@@ -65,7 +65,12 @@ int RunTool(std::span<const std::string> arguments) {
   // standard error, so that standard output holds nothing but the report's lines.
   BatchReport report(plan.reportToStandardOutput ? stderr : stdout, stderr, options.quiet,
                      ::isatty(STDERR_FILENO) == 1);
-  const BatchSettings settings{options.jobs > 0 ? options.jobs : AvailableCores(), options.force};
+  BatchSettings settings;
+  settings.workers = options.jobs > 0 ? options.jobs : AvailableCores();
+  settings.replaceExisting = options.force;
+  settings.scan.threshold = options.threshold;
+  if (options.dpi) settings.scan.resolution = GivenResolutionOf(*options.dpi);
+  settings.scan.keepTones = options.keepTones;
   return RunBatch(plan, settings, report);
 }
 

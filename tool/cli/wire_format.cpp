@@ -80,26 +80,31 @@ void WriteRaster(Writer& writer, const imaging::Raster& raster) {
     writer.Number(entry.reserved);
   }
   writer.Bytes(raster.pixels);
+  writer.Bytes(raster.alpha);
 }
 
-// Reads a 1-bit raster, checking that its pixels fill exactly its rows.
+// Reads a raster, checking that its depth is one raster.h allows, that its palette has
+// the entries of its depth, and that its pixels and alpha fill exactly its rows.
 bool ReadRaster(Reader& reader, imaging::Raster& raster) {
   std::int32_t bpp = 0;
   std::uint64_t paletteSize = 0;
   if (!reader.Number(raster.width) || !reader.Number(raster.height) || !reader.Number(bpp) ||
       !reader.Number(raster.xdpi) || !reader.Number(raster.ydpi) || !reader.Number(paletteSize))
     return false;
-  if (bpp != 1 || paletteSize != 2 || raster.width <= 0 || raster.height <= 0 ||
-      raster.width > imaging::kMaxDimension || raster.height > imaging::kMaxDimension)
+  if ((bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) || paletteSize != (bpp <= 8 ? 1u << bpp : 0u) ||
+      raster.width <= 0 || raster.height <= 0 || raster.width > imaging::kMaxDimension ||
+      raster.height > imaging::kMaxDimension)
     return false;
   raster.bpp = bpp;
-  raster.palette.resize(2);
+  raster.palette.resize(paletteSize);
   for (imaging::RgbQuad& entry : raster.palette)
     if (!reader.Number(entry.blue) || !reader.Number(entry.green) || !reader.Number(entry.red) ||
         !reader.Number(entry.reserved))
       return false;
-  if (!reader.Bytes(raster.pixels)) return false;
-  return raster.pixels.size() == static_cast<std::uint64_t>(raster.stride() * raster.height);
+  if (!reader.Bytes(raster.pixels) || !reader.Bytes(raster.alpha)) return false;
+  const auto pixelCount = static_cast<std::uint64_t>(raster.width) * static_cast<std::uint64_t>(raster.height);
+  return raster.pixels.size() == static_cast<std::uint64_t>(raster.stride() * raster.height) &&
+         (raster.alpha.empty() || raster.alpha.size() == pixelCount);
 }
 
 void WriteCombs(Writer& writer, const PageCombs& page) {
@@ -160,6 +165,11 @@ std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
   writer.Number(job.pageIndex);
   writer.Number(static_cast<std::int32_t>(job.cleanedFormat));
   writer.Number<std::int32_t>(job.overlayFormat ? static_cast<std::int32_t>(*job.overlayFormat) : kNoOverlay);
+  writer.Number<std::int32_t>(static_cast<std::int32_t>(job.scan.threshold));
+  writer.Number<std::int32_t>(static_cast<std::int32_t>(job.scan.method));
+  writer.Number<std::uint8_t>(job.scan.keepTones ? 1 : 0);
+  writer.Number(job.scan.resolution ? job.scan.resolution->xdpi : 0.0);
+  writer.Number(job.scan.resolution ? job.scan.resolution->ydpi : 0.0);
   return writer.Take();
 }
 
@@ -168,12 +178,29 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
   PageJob job;
   std::int32_t cleaned = 0;
   std::int32_t overlay = 0;
+  std::int32_t threshold = 0;
+  std::int32_t method = 0;
+  std::uint8_t keepTones = 0;
+  double xdpi = 0;
+  double ydpi = 0;
   if (!reader.Text(job.path) || !reader.Number(job.pageIndex) || !reader.Number(cleaned) ||
-      !reader.Number(overlay) || !reader.AtEnd())
+      !reader.Number(overlay) || !reader.Number(threshold) || !reader.Number(method) || !reader.Number(keepTones) ||
+      !reader.Number(xdpi) || !reader.Number(ydpi) || !reader.AtEnd())
     return std::nullopt;
-  if (job.pageIndex < 0 || !IsFormat(cleaned) || (overlay != kNoOverlay && !IsFormat(overlay))) return std::nullopt;
+  const bool resolutionGiven = xdpi > 0 && ydpi > 0;
+  if (job.pageIndex < 0 || keepTones > 1 || cleaned < 0 ||
+      !IsWritableFormat(static_cast<FileFormat>(cleaned), CleanedPageKinds(keepTones == 1)) ||
+      (overlay != kNoOverlay && !IsFormat(overlay)) || threshold < 0 ||
+      threshold > static_cast<std::int32_t>(scan::Threshold::kNearest) || method < 0 ||
+      method > static_cast<std::int32_t>(scan::AdaptiveMethod::kMeanOffset) ||
+      (!resolutionGiven && (xdpi != 0 || ydpi != 0)))
+    return std::nullopt;
   job.cleanedFormat = static_cast<FileFormat>(cleaned);
   if (overlay != kNoOverlay) job.overlayFormat = static_cast<FileFormat>(overlay);
+  job.scan.threshold = static_cast<scan::Threshold>(threshold);
+  job.scan.method = static_cast<scan::AdaptiveMethod>(method);
+  job.scan.keepTones = keepTones == 1;
+  if (resolutionGiven) job.scan.resolution = scan::GivenResolution{xdpi, ydpi};
   return job;
 }
 

@@ -19,7 +19,7 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes);
 
 std::vector<std::uint8_t> EncodePageResult(const PageResult& result);
 // The result, or none when `bytes` is not exactly one well-formed result (a cleaned
-// raster, when there is one, must be a 1-bit raster laid out as raster.h says).
+// raster, when there is one, must be laid out as raster.h says).
 std::optional<PageResult> DecodePageResult(std::span<const std::uint8_t> bytes);
 
 }  // namespace pelorin::cli

@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/raster.h"
+#include "pelorin/pelorin.hpp"
 #include "scan/page_resolution.h"
 #include "scan/working_grid.h"
 
@@ -56,6 +58,9 @@ struct CleanedScan {
   // pixels at bit value 1.
   imaging::Raster removed;
   std::int64_t removedPixels = 0;
+  // The combs the engine found, in the input's own pixels (mapped back from the
+  // working grid by pelorin::MapComb when the page was resampled).
+  std::vector<pelorin::Comb> combs;
   // With ScanOptions::keepTones: the input's own pixels (depth, palette, alpha and
   // resolution kept), each removed pixel replaced by the paper colour around it.
   imaging::Raster toned;
@@ -66,7 +71,8 @@ struct CleanedScan {
 
 // Cleans `page` (laid out as raster.h says). Errors: an empty page; a page whose
 // working grid exceeds the imaging layer's size limits (kMaxDimension,
-// kMaxPixelCount); a memory shortage; the engine's failure.
+// kMaxPixelCount); a memory shortage (the message begins "out of memory"); the
+// engine's failure.
 CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options = {});
 
 }  // namespace pelorin::scan

@@ -44,8 +44,9 @@ struct ReductionCase {
   imaging::Raster (*make)(const imaging::Raster& mono);
 };
 
-// Grey and colour pages are reduced to black and white by nearness before cleaning, so
-// they come out as the 1-bit page they were made from does.
+// Grey and colour pages of two flat tones come out as the 1-bit page they were made
+// from does, whether reduced by nearness (as the viewer does) or by the adaptive
+// threshold.
 class Reduction : public Cleaning, public testing::WithParamInterface<ReductionCase> {};
 
 TEST_P(Reduction, CleansTheReducedPage) {
@@ -57,8 +58,12 @@ TEST_P(Reduction, CleansTheReducedPage) {
   else SavePng(folder / GetParam().file, variant);
   ASSERT_NE(Load(folder / GetParam().file).GetBpp(), 1);
 
-  Run({"mono.png", GetParam().file});
-  EXPECT_TRUE(SamePicture(Load(folder / GetParam().cleaned).GetRaster(), Load(folder / "mono-clean.png").GetRaster()));
+  for (const char* threshold : {"nearest", "adaptive"}) {
+    SCOPED_TRACE(threshold);
+    Run({"--force", "--threshold", threshold, "mono.png", GetParam().file});
+    EXPECT_TRUE(
+        SamePicture(Load(folder / GetParam().cleaned).GetRaster(), Load(folder / "mono-clean.png").GetRaster()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,9 +20,11 @@ namespace pelorin::test {
 inline constexpr imaging::RgbQuad kWhite{255, 255, 255, 0};
 inline constexpr imaging::RgbQuad kBlack{0, 0, 0, 0};
 
-// A white 1-bit page, palette {white, black}.
+// A white 1-bit page, palette {white, black}, at 300 dpi (a working resolution, so
+// that the engine sees its pixels unchanged).
 inline imaging::Raster BlankPage(std::int32_t width, std::int32_t height) {
   imaging::Raster page;
+  page.xdpi = page.ydpi = 300;
   page.width = width;
   page.height = height;
   page.bpp = 1;
@@ -72,6 +74,8 @@ inline imaging::Raster GreyVersion(const imaging::Raster& page, std::uint8_t ink
   grey.width = page.width;
   grey.height = page.height;
   grey.bpp = 8;
+  grey.xdpi = page.xdpi;
+  grey.ydpi = page.ydpi;
   for (int i = 0; i < 256; ++i) {
     const auto v = static_cast<std::uint8_t>(i);
     grey.palette.push_back({v, v, v, 0});
@@ -88,6 +92,8 @@ inline imaging::Raster ColourVersion(const imaging::Raster& page, imaging::RgbQu
   colour.width = page.width;
   colour.height = page.height;
   colour.bpp = 24;
+  colour.xdpi = page.xdpi;
+  colour.ydpi = page.ydpi;
   colour.pixels.assign(static_cast<std::size_t>(colour.stride() * colour.height), 0);
   for (std::int32_t y = 0; y < page.height; ++y)
     for (std::int32_t x = 0; x < page.width; ++x) {
@@ -106,6 +112,8 @@ inline imaging::Raster FourBitVersion(const imaging::Raster& page, imaging::RgbQ
   four.width = page.width;
   four.height = page.height;
   four.bpp = 4;
+  four.xdpi = page.xdpi;
+  four.ydpi = page.ydpi;
   four.palette.assign(16, imaging::RgbQuad{128, 128, 128, 0});
   four.palette[3] = ink;
   four.palette[9] = paper;

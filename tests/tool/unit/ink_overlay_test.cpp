@@ -5,12 +5,9 @@
 namespace pelorin::cli {
 namespace {
 
-constexpr imaging::RgbQuad kBlack{0, 0, 0, 0};
-constexpr imaging::RgbQuad kWhite{255, 255, 255, 0};
-
-// A 13 x 2 raster whose rows are given as 16-bit patterns (most significant bit is
-// pixel 0); the bits past pixel 12 and the spare bytes are filled with ones, which must
-// not count as pixels.
+// A 13 x 2 1-bit raster whose rows are given as 16-bit patterns (most significant bit
+// is pixel 0); the bits past pixel 12 and the spare bytes are filled with ones, which
+// must not show.
 imaging::Raster Page(imaging::RgbQuad entry0, imaging::RgbQuad entry1, std::uint16_t row0, std::uint16_t row1) {
   imaging::Raster raster;
   raster.width = 13;
@@ -25,31 +22,26 @@ imaging::Raster Page(imaging::RgbQuad entry0, imaging::RgbQuad entry1, std::uint
   return raster;
 }
 
-TEST(InkOverlay, ReadsInkAsTheEngineDoes) {
-  EXPECT_EQ(InkBitValue(Page(kBlack, kWhite, 0, 0)), 0);
-  EXPECT_EQ(InkBitValue(Page(kWhite, kBlack, 0, 0)), 1);
-  EXPECT_EQ(InkBitValue(Page({0, 0, 1, 0}, kBlack, 0, 0)), 1);
-}
-
-TEST(InkOverlay, PaintsRemovedInkWhateverTheInputPolarity) {
-  // Before: ink on pixels 0-5 of row 0 and pixel 12 of row 1. After: pixels 0-1 of row
-  // 0 and pixel 12 of row 1 kept.
-  const imaging::Raster after = Page(kWhite, kBlack, 0xC000, 0x0008);
-  for (const imaging::Raster& before :
-       {Page(kWhite, kBlack, 0xFC00, 0x0008), Page(kBlack, kWhite, static_cast<std::uint16_t>(~0xFC00), 0xFFF7)}) {
-    const imaging::Raster overlay = BuildOverlay(before, after);
-    ASSERT_EQ(overlay.bpp, 24);
-    ASSERT_EQ(overlay.width, 13);
-    auto colour = [&overlay](int x, int y) {
-      const std::uint8_t* p = overlay.row(y) + 3 * x;
-      return std::string(p[2] ? "r" : "-") + (p[1] ? "g" : "-") + (p[0] ? "b" : "-");
-    };
-    for (int x = 0; x < 13; ++x) {
-      const char* expected0 = x < 2 ? "---" : x < 6 ? "r--" : "rgb";
-      const char* expected1 = x == 12 ? "---" : "rgb";
-      EXPECT_EQ(colour(x, 0), expected0) << x;
-      EXPECT_EQ(colour(x, 1), expected1) << x;
-    }
+TEST(InkOverlay, PaintsRemovedPixelsRedOverTheInputsOwnColours) {
+  // Input: a black-and-white row 0 and a tinted row 1 (entry 0 black, entry 1 cream).
+  // Removed: pixels 2-5 of row 0, pixel 12 of row 1.
+  const imaging::RgbQuad black{0, 0, 0, 0};
+  const imaging::RgbQuad cream{200, 240, 250, 0};
+  const imaging::Raster input = Page(black, cream, 0x03FF, 0x0000);
+  const imaging::Raster removed = Page({255, 255, 255, 0}, black, 0x3C00, 0x0008);
+  const imaging::Raster overlay = BuildOverlay(input, removed);
+  ASSERT_EQ(overlay.bpp, 24);
+  ASSERT_EQ(overlay.width, 13);
+  auto colour = [&overlay](int x, int y) {
+    const std::uint8_t* p = overlay.row(y) + 3 * x;
+    return std::to_string(p[2]) + "," + std::to_string(p[1]) + "," + std::to_string(p[0]);
+  };
+  for (int x = 0; x < 13; ++x) {
+    const std::string ink = "0,0,0";
+    const std::string paper = "250,240,200";
+    const std::string red = "255,0,0";
+    EXPECT_EQ(colour(x, 0), x >= 2 && x < 6 ? red : x < 6 ? ink : paper) << x;
+    EXPECT_EQ(colour(x, 1), x == 12 ? red : ink) << x;
   }
 }
 

@@ -39,6 +39,17 @@ TEST(ParseCommandLine, DpiIsOneValueForBothDirectionsOrXByY) {
   EXPECT_EQ(Parse({"a.wmf"}).options.dpi, std::nullopt);
 }
 
+TEST(ParseCommandLine, ThresholdAndKeepTones) {
+  const auto defaults = Parse({"a.png"});
+  EXPECT_EQ(defaults.options.threshold, scan::Threshold::kAdaptive);
+  EXPECT_FALSE(defaults.options.keepTones);
+  const auto given = Parse({"--threshold=nearest", "--keep-tones", "a.png"});
+  ASSERT_TRUE(given.ok()) << given.error;
+  EXPECT_EQ(given.options.threshold, scan::Threshold::kNearest);
+  EXPECT_TRUE(given.options.keepTones);
+  EXPECT_EQ(Parse({"--threshold", "adaptive", "a.png"}).options.threshold, scan::Threshold::kAdaptive);
+}
+
 TEST(ParseCommandLine, OnlyAnEmptyCommandLineMeansTheSample) {
   const auto bare = Parse({});
   ASSERT_TRUE(bare.ok()) << bare.error;
@@ -84,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"DpiZero", {"--dpi", "0", "a.png"}, "'0'"},
                     UsageCase{"DpiOverTheTop", {"--dpi", "300x10001", "a.png"}, "'300x10001'"},
                     UsageCase{"DpiTwoSeparators", {"--dpi", "3x3x3", "a.png"}, "'3x3x3'"},
-                    UsageCase{"DpiSpaced", {"--dpi", " 300", "a.png"}, "' 300'"}),
+                    UsageCase{"DpiSpaced", {"--dpi", " 300", "a.png"}, "' 300'"},
+                    UsageCase{"ThresholdUnknown", {"--threshold", "otsu", "a.png"}, "'otsu'"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 }  // namespace

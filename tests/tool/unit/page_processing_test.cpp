@@ -40,7 +40,7 @@ namespace {
 TEST(CleanPage, AnEngineShortOfMemoryIsReportedAsLackOfMemory) {
   test::TempFolder folder;
   test::SavePng(folder / "form.png", test::CombPage());
-  const PageJob job{folder / "form.png", 0, imaging::kFormatPng, std::nullopt};
+  const PageJob job{folder / "form.png", 0, imaging::kFormatPng, std::nullopt, {}};
   ASSERT_TRUE(CleanPage(job).ok());
 
   forcedFailure = CleanError::Code::kOutOfMemory;

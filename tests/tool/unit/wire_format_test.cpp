@@ -32,14 +32,31 @@ PageResult EncodedResult() {
 }
 
 TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
-  const PageJob job{"in/scan ü.tif", 7, imaging::kFormatTiff, imaging::kFormatBmp};
+  scan::ScanOptions fax;
+  fax.threshold = scan::Threshold::kNearest;
+  fax.method = scan::AdaptiveMethod::kMeanOffset;
+  fax.keepTones = true;
+  fax.resolution = scan::GivenResolution{204, 98};
+  const PageJob job{"in/scan ü.jpg", 7, imaging::kFormatJpeg, imaging::kFormatBmp, fax};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
   ASSERT_TRUE(decodedJob);
   EXPECT_EQ(decodedJob->path, job.path);
   EXPECT_EQ(decodedJob->pageIndex, 7);
-  EXPECT_EQ(decodedJob->cleanedFormat, imaging::kFormatTiff);
+  EXPECT_EQ(decodedJob->cleanedFormat, imaging::kFormatJpeg);
   EXPECT_EQ(decodedJob->overlayFormat, imaging::kFormatBmp);
-  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatPng, std::nullopt}))->overlayFormat);
+  EXPECT_EQ(decodedJob->scan.threshold, scan::Threshold::kNearest);
+  EXPECT_EQ(decodedJob->scan.method, scan::AdaptiveMethod::kMeanOffset);
+  EXPECT_TRUE(decodedJob->scan.keepTones);
+  ASSERT_TRUE(decodedJob->scan.resolution);
+  EXPECT_EQ(decodedJob->scan.resolution->xdpi, 204);
+  EXPECT_EQ(decodedJob->scan.resolution->ydpi, 98);
+  const auto plain = DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatPng, std::nullopt, {}}));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->overlayFormat);
+  EXPECT_FALSE(plain->scan.resolution);
+  EXPECT_FALSE(plain->scan.keepTones);
+  // JPEG holds no 1-bit pages: a job may name it only for the input's own tones.
+  EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatJpeg, std::nullopt, {}})));
 
   const PageResult result = SampleResult();
   const auto decoded = DecodePageResult(EncodePageResult(result));
@@ -67,13 +84,26 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_TRUE(encoded->cleaned.empty());
   EXPECT_EQ(encoded->removedPixels, 5);
 
+  // A page of the input's own tones, with its alpha.
+  PageResult toned = SampleResult();
+  toned.cleaned.bpp = 8;
+  toned.cleaned.palette.assign(256, {7, 8, 9, 0});
+  toned.cleaned.pixels.assign(16 * 2, 200);
+  toned.cleaned.alpha.assign(13 * 2, 255);
+  const auto tonedBack = DecodePageResult(EncodePageResult(toned));
+  ASSERT_TRUE(tonedBack);
+  EXPECT_EQ(tonedBack->cleaned.bpp, 8);
+  EXPECT_EQ(tonedBack->cleaned.palette, toned.cleaned.palette);
+  EXPECT_EQ(tonedBack->cleaned.pixels, toned.cleaned.pixels);
+  EXPECT_EQ(tonedBack->cleaned.alpha, toned.cleaned.alpha);
+
   PageResult failure;
   failure.error = "cannot open it";
   EXPECT_EQ(DecodePageResult(EncodePageResult(failure))->error, "cannot open it");
 }
 
 TEST(WireFormat, RefusesEveryTruncationAndTrailingBytes) {
-  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, imaging::kFormatPng, imaging::kFormatPng});
+  const std::vector<std::uint8_t> job = EncodePageJob({"page.png", 1, imaging::kFormatPng, imaging::kFormatPng, {}});
   const std::vector<std::uint8_t> result = EncodePageResult(SampleResult());
   for (std::size_t size = 0; size < job.size(); ++size)
     EXPECT_FALSE(DecodePageJob(std::span(job).first(size))) << size;
@@ -91,6 +121,13 @@ TEST(WireFormat, RefusesARasterWhosePixelsDoNotFillItsRows) {
   result = SampleResult();
   result.cleaned.width = -13;
   EXPECT_FALSE(DecodePageResult(EncodePageResult(result)));
+  result = SampleResult();
+  result.cleaned.alpha.assign(5, 255);
+  EXPECT_FALSE(DecodePageResult(EncodePageResult(result))) << "alpha of another size than the page";
+  result = SampleResult();
+  result.cleaned.bpp = 8;
+  result.cleaned.pixels.assign(16 * 2, 0);
+  EXPECT_FALSE(DecodePageResult(EncodePageResult(result))) << "8 bits with a palette of 2";
 }
 
 }  // namespace
