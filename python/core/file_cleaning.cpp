@@ -1,14 +1,11 @@
 #include "core/file_cleaning.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <span>
 #include <system_error>
 #include <utility>
 
 #include "core/binding_errors.h"
-#include "core/black_and_white.h"
 #include "cli/batch_plan.h"
 #include "cli/output_guard.h"
 #include "cli/page_job.h"
@@ -18,13 +15,6 @@
 
 namespace pelorin::python {
 namespace {
-
-std::uint32_t FormatCodeForPath(const std::string& path) {
-  std::string extension = imaging::ExtensionOf(path);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return imaging::FormatCodeForExtension(extension);
-}
 
 void Require(const std::string& refusal) {
   if (!refusal.empty()) throw FileError(refusal);
@@ -69,13 +59,14 @@ CleanedFile CleanFile(const std::string& input, const cli::Options& tool) {
   std::error_code error;
 
   CleanedFile cleaned;
-  const std::uint32_t formatCode = FormatCodeForPath(input);
+  const scan::ScanOptions scanOptions = cli::ScanOptionsOf(tool);
+  const std::uint32_t formatCode = imaging::FormatCodeForExtension(imaging::ExtensionOf(input));
   for (int index = 0, count = 1; index < count; ++index) {
     const imaging::CxImage source(input, formatCode, index);
     if (!source.IsValid()) throw FileError(input + ": " + source.GetLastError());
     if (index == 0) count = source.GetPageCount();
     else if (source.GetPageCount() != count) throw FileError(input + ": the file changed while its pages were read");
-    cleaned.pages.push_back(CleanMonoPage(ToBlackAndWhite(source.GetRaster())));
+    cleaned.pages.push_back(CleanPage(source.GetRaster(), scanOptions));
   }
 
   std::vector<EncodedFile> files;

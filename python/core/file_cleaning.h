@@ -1,5 +1,5 @@
 // Cleaning an image file the way the command-line tool does for one input: every page
-// read through the imaging layer, reduced to black and white, cleaned, and the cleaned
+// read through the imaging layer, cleaned through the scan front end, and the cleaned
 // image written under the tool's output name through its safe writer and output guard.
 #pragma once
 
@@ -16,8 +16,8 @@ struct CleanedFile {
   std::vector<std::string> written;  // the files written, in the order written
 };
 
-// Cleans every page of `input`. `tool` holds the file options (-o, -d, -f, --force) as
-// the tool parsed them. Every page is cleaned and encoded before the first file is
+// Cleans every page of `input`. `tool` holds the file and page options (-o, -d, -f,
+// --force, --dpi, --threshold, --keep-tones) as the tool parsed them. Every page is cleaned and encoded before the first file is
 // written, so a page that fails leaves no output. Throws FileError for an input that
 // cannot be read or an output that may not or cannot be written, OptionError for
 // options the tool would refuse, CleaningError for a page the engine cannot clean.

@@ -1,5 +1,4 @@
-// Cleaning one 1-bit page in memory with the rake engine's C++ interface, and what
-// came of it.
+// Cleaning one page in memory through the scan front end, and what came of it.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +6,23 @@
 
 #include "image/raster.h"
 #include "pelorin/pelorin.hpp"
+#include "scan/clean_scan.h"
 
 namespace pelorin::python {
 
 struct CleanedPage {
-  imaging::Raster image;             // 1 bit, palette {white, black}: ink at bit value 1
-  std::vector<pelorin::Comb> combs;  // in the order the engine found them
+  // The cleaned page: 1 bit with palette {white, black} (ink at bit value 1), or with
+  // ScanOptions::keepTones the input's own pixels with the removed ones painted over.
+  // Size and resolution are the input's.
+  imaging::Raster image;
+  std::vector<pelorin::Comb> combs;  // in the input's pixels, in the order the engine found them
   std::int64_t removedPixels = 0;    // ink pixels the engine erased
 };
 
-// Cleans `mono` (1 bit per pixel, any two-entry palette: ink is whichever entry the
-// imaging layer counts as black). The cleaned page keeps the resolution of `mono`.
-// Touches no Python object, so it runs without the GIL, on any number of threads at
-// once. Throws CleaningError with the engine's message when the page cannot be cleaned.
-CleanedPage CleanMonoPage(const imaging::Raster& mono);
+// Cleans `page` (any depth the imaging layer has) as the command-line tool cleans a
+// page with `options`. Touches no Python object, so it runs without the GIL, on any
+// number of threads at once. Throws CleaningError with the front end's message when
+// the page cannot be cleaned.
+CleanedPage CleanPage(const imaging::Raster& page, const scan::ScanOptions& options);
 
 }  // namespace pelorin::python

@@ -11,7 +11,7 @@ namespace {
 constexpr imaging::RgbQuad kWhite{255, 255, 255, 0};
 constexpr imaging::RgbQuad kBlack{0, 0, 0, 0};
 
-imaging::Raster BlankRaster(const PixelArrayView& view, int bpp, double dpi) {
+imaging::Raster BlankRaster(const PixelArrayView& view, int bpp) {
   if (view.height <= 0 || view.width <= 0) throw ArrayError("the image is empty");
   if (view.height > imaging::kMaxDimension || view.width > imaging::kMaxDimension ||
       view.height * view.width > imaging::kMaxPixelCount)
@@ -21,7 +21,6 @@ imaging::Raster BlankRaster(const PixelArrayView& view, int bpp, double dpi) {
   raster.width = static_cast<std::int32_t>(view.width);
   raster.height = static_cast<std::int32_t>(view.height);
   raster.bpp = bpp;
-  raster.xdpi = raster.ydpi = dpi;
   raster.pixels.assign(static_cast<std::size_t>(raster.stride() * raster.height), 0);
   return raster;
 }
@@ -39,10 +38,10 @@ int ChannelsOf(PixelKind kind) {
   }
 }
 
-imaging::Raster RasterFromArray(const PixelArrayView& view, double dpi) {
+imaging::Raster RasterFromArray(const PixelArrayView& view) {
   const int channels = ChannelsOf(view.kind);
   const int bpp = view.kind == PixelKind::Ink ? 1 : view.kind == PixelKind::Grey ? 8 : 24;
-  imaging::Raster raster = BlankRaster(view, bpp, dpi);
+  imaging::Raster raster = BlankRaster(view, bpp);
   if (view.kind == PixelKind::Ink) raster.palette = {kWhite, kBlack};
   if (view.kind == PixelKind::Grey)
     for (int level = 0; level < 256; ++level) {
@@ -85,6 +84,27 @@ void WriteArray(const imaging::Raster& page, bool asInk, std::uint8_t* out) {
     for (std::int32_t x = 0; x < page.width; ++x) {
       const int bit = (row[x >> 3] >> (7 - (x & 7))) & 1;
       *out++ = bit == inkBit ? ink : paper;
+    }
+  }
+}
+
+void WriteArrayOfKind(const imaging::Raster& page, PixelKind kind, std::uint8_t* out) {
+  if (kind == PixelKind::Ink) {
+    WriteArray(page, true, out);
+    return;
+  }
+  for (std::int32_t y = 0; y < page.height; ++y) {
+    for (std::int32_t x = 0; x < page.width; ++x) {
+      const imaging::RgbQuad colour = imaging::PixelColour(page, x, y);
+      if (kind == PixelKind::Grey) {
+        *out++ = colour.red;
+        continue;
+      }
+      *out++ = colour.red;
+      *out++ = colour.green;
+      *out++ = colour.blue;
+      if (kind == PixelKind::Rgba)
+        *out++ = page.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) + x];
     }
   }
 }

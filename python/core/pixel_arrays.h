@@ -29,12 +29,17 @@ int ChannelsOf(PixelKind kind);
 
 // The page in `view` as a raster of the imaging layer: 1 bit with the palette
 // {white, black} for ink, 8-bit with a grey ramp for grey, 24-bit (with alpha for RGBA)
-// for colour. Resolution `dpi` in both directions. Throws ArrayError for an empty page
-// or one larger than the imaging layer takes.
-imaging::Raster RasterFromArray(const PixelArrayView& view, double dpi);
+// for colour, and no resolution of its own. Throws ArrayError for an empty page or one
+// larger than the imaging layer takes.
+imaging::Raster RasterFromArray(const PixelArrayView& view);
 
 // Writes the 1-bit `page` as height * width bytes into `out`: 1 for ink and 0 for paper
 // when `asInk`, else 0 for black and 255 for white.
 void WriteArray(const imaging::Raster& page, bool asInk, std::uint8_t* out);
+
+// Writes `page` as an array of `kind`: height * width * ChannelsOf(kind) bytes. Ink
+// takes a 1-bit page; grey takes each pixel's red, for pages whose colours are all
+// grey; RGBA takes the page's alpha, which it must have.
+void WriteArrayOfKind(const imaging::Raster& page, PixelKind kind, std::uint8_t* out);
 
 }  // namespace pelorin::python

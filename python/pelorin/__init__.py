@@ -73,7 +73,9 @@ class Result:
     """What cleaning one page gave.
 
     image: the cleaned page, of the input's height and width. A bool input gives bool
-        (True is ink); every other input gives uint8 (0 black, 255 white).
+        (True is ink); every other input gives uint8 (0 black, 255 white). With
+        keep_tones the page keeps its own kind: grey stays uint8 (H, W), RGB and RGBA
+        stay (H, W, 3) and (H, W, 4), and a file's grey or colour page comes back so.
     combs: the combs found and erased, top to bottom as the engine reports them.
     removed_pixels: how many ink pixels were erased.
     dpi: the page's resolution in dots per inch (the ``dpi`` given for an array, the
@@ -125,11 +127,17 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
         uint8 (H, W, 3)      RGB
         uint8 (H, W, 4)      RGBA
       or a PIL.Image (mode "1", "L", "RGB", "RGBA"; other modes are converted to RGB
-      or RGBA first). Arrays that are not C-contiguous are copied. Grey and colour
-      pages are reduced to black and white.
-    dpi: the page's resolution in dots per inch, kept in the result.
+      or RGBA first). Arrays that are not C-contiguous are copied.
+    dpi: the page's resolution in dots per inch, kept in the result. A page under 250
+      dpi is cleaned at 300 dpi and mapped back to its own pixels. Without it, a grey or
+      colour page's resolution is estimated from its paper size or its text, and a
+      bool page goes to the engine as it is.
     options: the command-line tool's long options that apply to a page, with "_" for
-      "-" and the tool's values.
+      "-" and the tool's values:
+      threshold="adaptive" (default: a local threshold on the page in grey) or
+        "nearest" (the nearer of black and white);
+      keep_tones=True: the result is the input's own pixels with only the removed
+        pixels replaced by the paper around them.
 
     Raises ValueError for an array of another dtype or shape, an empty or oversized
     page, or a bad option value; TypeError for an unknown option; pelorin.Error when
@@ -143,17 +151,19 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     """Clean every page of an image file, write the cleaned image, return one Result per page.
 
     The file is read and written as the command-line tool does: any format the tool
-    reads; grey and colour pages are reduced to black and white; the cleaned image goes
-    to ``out``, or, without it, to NAME-clean.EXT beside the input (or in
-    ``output_dir``), in the input's format when it holds a 1-bit page and PNG
-    otherwise. Formats with one page per file get NAME-clean-p2.EXT ... for later
+    reads; grey, colour and low-resolution pages go through the tool's scan front end;
+    the cleaned image goes to ``out``, or, without it, to NAME-clean.EXT beside the
+    input (or in ``output_dir``), in the input's format when it holds the cleaned page
+    (a 1-bit page, or with keep_tones the input's own tones) and PNG otherwise. Formats with one page per file get NAME-clean-p2.EXT ... for later
     pages; a multi-page TIFF stays one file.
 
     out: the output file (the tool's -o/--output); its extension names the format
       unless ``format`` is given.
     options: the tool's long options for files, with "_" for "-":
       output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
-      replace an existing output; an input is never replaced).
+      replace an existing output; an input is never replaced), dpi=N or "XxY" (--dpi:
+      the page's resolution over what the file says), threshold="adaptive"|"nearest",
+      keep_tones=True.
 
     Every page is cleaned before anything is written, and each file is written to a
     temporary file that is renamed into place, so a failure leaves no half-written

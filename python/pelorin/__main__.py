@@ -30,6 +30,10 @@ def _parser() -> argparse.ArgumentParser:
     target.add_argument("-d", "--output-dir", metavar="DIR", help="folder for the cleaned images")
     parser.add_argument("-f", "--format", metavar="FORMAT", help="tif, png, bmp or pbm")
     parser.add_argument("--force", action="store_true", help="replace existing outputs (never an input)")
+    parser.add_argument("--dpi", metavar="N|XxY", help="the resolution of every input, over what the files say")
+    parser.add_argument("--threshold", metavar="METHOD", help="adaptive (default) or nearest")
+    parser.add_argument("--keep-tones", action="store_true",
+                        help="write the input's own tones with only the removed pixels painted over")
     parser.add_argument("--report", metavar="FILE", help="write a JSON report of the combs removed")
     parser.add_argument("--dask", metavar="SCHEDULER", help="clean on the Dask cluster of this scheduler address")
     parser.add_argument("-q", "--quiet", action="store_true", help="print nothing but errors")
@@ -68,7 +72,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     args = parser.parse_args(argv)
     if args.output and len(args.inputs) > 1:
         parser.error("-o names the output of one input; use -d for several")
-    options: dict[str, Any] = {"format": args.format, "force": args.force}
+    options: dict[str, Any] = {"format": args.format, "force": args.force, "dpi": args.dpi,
+                               "threshold": args.threshold, "keep_tones": args.keep_tones}
     if args.output:
         options["output"] = args.output
     elif args.output_dir:
@@ -83,7 +88,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
             from pelorin.dask import clean_files
             summary = clean_files(args.inputs, args.output_dir or ".", client=args.dask,
                                   progress=not args.quiet and sys.stderr.isatty(),
-                                  format=args.format, force=args.force)
+                                  format=args.format, force=args.force, dpi=args.dpi, threshold=args.threshold,
+                                  keep_tones=args.keep_tones)
         else:
             summary = _clean_here(args, options)
     except ValueError as error:

@@ -12,9 +12,9 @@ namespace {
 
 namespace py = pybind11;
 
-// How a row's value reaches the settings: as "--name=value" or "--name" through the
-// tool's parser, or read by a function of its own.
-enum class Passing { ToolValue, ToolFlag, Own };
+// How a row's value reaches the settings: as "--name=value" (text, or text or a whole
+// number) or "--name" through the tool's parser, or read by a function of its own.
+enum class Passing { ToolValue, ToolNumberOrValue, ToolFlag, Own };
 
 struct OptionRow {
   std::string_view name;
@@ -30,9 +30,13 @@ void ReadDpi(py::handle value, CleanSettings& settings) {
   settings.dpi = dpi;
 }
 
-// A file's pages carry their own resolution, so dpi is for arrays alone.
+// An array's dpi is its resolution, any positive number; a file's is the tool's --dpi,
+// over what the file says (N or "XxY").
 constexpr OptionRow kOptionRows[] = {
     {"dpi", true, false, Passing::Own, ReadDpi},
+    {"dpi", false, true, Passing::ToolNumberOrValue, nullptr},
+    {"threshold", true, true, Passing::ToolValue, nullptr},
+    {"keep_tones", true, true, Passing::ToolFlag, nullptr},
     {"output", false, true, Passing::ToolValue, nullptr},
     {"output_dir", false, true, Passing::ToolValue, nullptr},
     {"format", false, true, Passing::ToolValue, nullptr},
@@ -77,6 +81,12 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
         case Passing::ToolValue:
           toolArguments.push_back(ToolName(name) + "=" + ToolValue(value));
           break;
+        case Passing::ToolNumberOrValue: {
+          const bool whole = py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value);
+          toolArguments.push_back(ToolName(name) + "=" +
+                                  (whole ? std::to_string(py::cast<long long>(value)) : ToolValue(value)));
+          break;
+        }
         case Passing::ToolFlag:
           if (py::cast<bool>(value)) toolArguments.push_back(ToolName(name));
           break;
@@ -92,6 +102,8 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
   if (!parsed.ok()) throw OptionError(parsed.error);
   settings.tool = std::move(parsed.options);
   settings.tool.inputs.clear();
+  settings.scan = cli::ScanOptionsOf(settings.tool);
+  if (settings.dpi) settings.scan.resolution = scan::GivenResolution{*settings.dpi, *settings.dpi};
   return settings;
 }
 

@@ -16,7 +16,8 @@ enum class OptionScope { Array, File };
 
 struct CleanSettings {
   std::optional<double> dpi;  // resolution of an array page, in dots per inch
-  cli::Options tool;          // the file options, as the tool would have parsed them
+  cli::Options tool;          // the tool's options, as its parser read them
+  scan::ScanOptions scan;     // how the page is cleaned: the tool's, with an array's dpi
 };
 
 // Reads `options` (name to value; None means "not given"). Throws pybind11::type_error

@@ -2,6 +2,7 @@
 // the C++ side's pages and settings and back, and Python's GIL is released for all the
 // work in between. The user-facing functions, their documentation and the Result class
 // live in the package's __init__.py.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,6 @@
 #include "core/binding_errors.h"
 #include "cli/batch_report.h"
 #include "cli/comb_report.h"
-#include "core/black_and_white.h"
 #include "src/clean_options.h"
 #include "core/file_cleaning.h"
 #include "core/page_cleaning.h"
@@ -72,9 +72,28 @@ py::array NewPageArray(std::int64_t height, std::int64_t width, bool asInk) {
                : py::array(py::dtype::of<std::uint8_t>(), {height, width});
 }
 
-py::array ToArray(const pelorin::imaging::Raster& page, bool asInk) {
-  py::array array = NewPageArray(page.height, page.width, asInk);
-  WriteArray(page, asInk, static_cast<std::uint8_t*>(array.mutable_data()));
+// A new array of the input's own kind and shape, for its tones kept.
+py::array NewArrayOfKind(const PixelArrayView& view) {
+  if (view.kind == PixelKind::Ink || view.kind == PixelKind::Grey)
+    return NewPageArray(view.height, view.width, view.kind == PixelKind::Ink);
+  return py::array(py::dtype::of<std::uint8_t>(), {view.height, view.width, std::int64_t{ChannelsOf(view.kind)}});
+}
+
+// A page read from a file as an array: uint8 grey for 1-bit pages (0 black, 255
+// white) and for pages whose palette is all grey, else RGB, or RGBA with alpha.
+py::array ToArray(const pelorin::imaging::Raster& page) {
+  if (page.bpp == 1) {
+    py::array array = NewPageArray(page.height, page.width, false);
+    WriteArray(page, false, static_cast<std::uint8_t*>(array.mutable_data()));
+    return array;
+  }
+  const bool grey = page.bpp != 24 && page.alpha.empty() &&
+                    std::all_of(page.palette.begin(), page.palette.end(), [](const pelorin::imaging::RgbQuad& c) {
+                      return c.red == c.green && c.green == c.blue;
+                    });
+  const PixelKind kind = grey ? PixelKind::Grey : page.alpha.empty() ? PixelKind::Rgb : PixelKind::Rgba;
+  py::array array = NewArrayOfKind({nullptr, page.height, page.width, kind});
+  WriteArrayOfKind(page, kind, static_cast<std::uint8_t*>(array.mutable_data()));
   return array;
 }
 
@@ -96,20 +115,24 @@ py::tuple ResultTuple(py::array image, const CleanedPage& page, py::object combs
 }
 
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
-// 255 white). Reading the input, the whole cleaning and writing the output array run
-// without the GIL; the output array is made before, and no other thread can see it yet.
+// 255 white), or with keep_tones as the input's own kind. Reading the input, the whole
+// cleaning and writing the output array run without the GIL; the output array is made
+// before, and no other thread can see it yet.
 py::tuple CleanArray(const py::object& image, const py::dict& options) {
   const CleanSettings settings = ReadCleanOptions(options, OptionScope::Array);
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
-  py::array output = NewPageArray(input.view.height, input.view.width, asInk);
+  py::array output = settings.scan.keepTones ? NewArrayOfKind(input.view)
+                                             : NewPageArray(input.view.height, input.view.width, asInk);
   auto* out = static_cast<std::uint8_t*>(output.mutable_data());
   CleanedPage cleaned;
   {
     py::gil_scoped_release release;
-    const double dpi = settings.dpi.value_or(pelorin::imaging::Raster{}.xdpi);
-    cleaned = CleanMonoPage(ToBlackAndWhite(RasterFromArray(input.view, dpi)));
-    WriteArray(cleaned.image, asInk, out);
+    cleaned = CleanPage(RasterFromArray(input.view), settings.scan);
+    if (settings.scan.keepTones)
+      WriteArrayOfKind(cleaned.image, input.view.kind, out);
+    else
+      WriteArray(cleaned.image, asInk, out);
   }
   return ResultTuple(std::move(output), cleaned, ReportedCombs({}, {&cleaned, 1}).front(),
                      settings.dpi ? py::cast(*settings.dpi) : py::none());
@@ -128,7 +151,7 @@ py::tuple CleanPath(const std::string& path, const py::dict& options) {
     const CleanedPage& page = cleaned.pages[i];
     // Whole dots per inch, rounded halves up as the imaging layer reports them.
     const double dpi = std::floor(page.image.xdpi + 0.5);
-    pages.append(ResultTuple(ToArray(page.image, false), page, combs[i], py::cast(dpi)));
+    pages.append(ResultTuple(ToArray(page.image), page, combs[i], py::cast(dpi)));
   }
   return py::make_tuple(pages, py::cast(cleaned.written));
 }

@@ -16,9 +16,12 @@ import pelorin
 BUILD = pathlib.Path(os.environ.get("PELORIN_BUILD_DIR") or pathlib.Path(pelorin.__file__).resolve().parents[2])
 TOOL = BUILD / "tool" / "pelorin"
 FORMGEN = BUILD / "formgen" / "formgen"
+# The resolution of the generated pages. The tool reads it from their files; an array
+# carries none, so it is given to pelorin.clean with the page.
+PAGE_DPI = 150
 
 
-def generate(folder: pathlib.Path, count: int, *, paper: str = "a5", dpi: int = 150, seed: int = 1,
+def generate(folder: pathlib.Path, count: int, *, paper: str = "a5", dpi: int = PAGE_DPI, seed: int = 1,
              style: str = "clean") -> list[pathlib.Path]:
     """`count` generated form pages as PNG files in `folder`."""
     assert FORMGEN.exists(), f"build the target formgen first ({FORMGEN})"
@@ -26,6 +29,14 @@ def generate(folder: pathlib.Path, count: int, *, paper: str = "a5", dpi: int = 
     subprocess.run([FORMGEN, "--paper", paper, "--dpi", str(dpi), "--seed", str(seed), "--style", style,
                     "--count", str(count), "--out-dir", folder], check=True, capture_output=True)
     return sorted(folder.glob("*.png"))
+
+
+def generate_scans(folder: pathlib.Path, count: int, dpi: int, *, seed: int = 1) -> list[pathlib.Path]:
+    """`count` generated scan-style pages at `dpi` as colour JPEG files in `folder`."""
+    folder.mkdir(parents=True, exist_ok=True)
+    subprocess.run([FORMGEN, "--scan", str(dpi), "--colour-jpeg", "--paper", "a5", "--seed", str(seed),
+                    "--count", str(count), "--out-dir", folder], check=True, capture_output=True)
+    return sorted(folder.glob("*.jpg"))
 
 
 def run_tool(inputs: list[pathlib.Path], out_dir: pathlib.Path, *options: str) -> None:

@@ -10,7 +10,7 @@ import pytest
 from PIL import Image
 
 import pelorin
-from conftest import ink_of
+from conftest import PAGE_DPI, ink_of
 
 
 def as_kind(ink: numpy.ndarray, kind: str):
@@ -42,7 +42,10 @@ KINDS = ["bool", "grey", "rgb", "rgba", "fortran", "strided", "pil-1", "pil-L", 
 def test_every_kind_of_page_is_cleaned_like_the_tool(kind, pages, tool_outputs):
     page = pages[0]
     ink = ink_of(page)
-    result = pelorin.clean(as_kind(ink, kind))
+    # Grey and colour renderings of a black-and-white page go through the nearest-colour
+    # reduction, which gives back exactly that page.
+    threshold = None if kind in ("bool", "fortran", "strided", "pil-1") else "nearest"
+    result = pelorin.clean(as_kind(ink, kind), dpi=PAGE_DPI, threshold=threshold)
     expected = ink_of(tool_outputs[page])
     assert result.image.shape == ink.shape
     if result.image.dtype == bool:
@@ -59,7 +62,7 @@ COMB_FIELDS = {"x0", "y0", "x1", "y1", "thickness", "pitch", "tooth_height", "an
 def test_every_generated_style_matches_the_tool_and_reports_its_combs(pages, tool_outputs):
     for page in pages:
         ink = ink_of(page)
-        result = pelorin.clean(ink)
+        result = pelorin.clean(ink, dpi=PAGE_DPI)
         assert numpy.array_equal(result.image, ink_of(tool_outputs[page])), page.name
         assert bool(result.combs) == (result.removed_pixels > 0), page.name
         for comb in result.combs:
@@ -69,18 +72,38 @@ def test_every_generated_style_matches_the_tool_and_reports_its_combs(pages, too
             assert 0 <= comb.x0 < comb.x1 < ink.shape[1] and 0 <= min(comb.y0, comb.y1) < ink.shape[0]
 
 
-def test_grey_and_colour_pages_are_reduced_to_black_and_white_by_nearest_colour():
-    # Dark grey and dark red count as black, light ones as white; an all-paper page has
-    # nothing to remove.
+def test_grey_and_colour_pages_by_either_threshold():
+    # By nearness dark grey and dark red count as black, light ones as white.
     grey = numpy.full((60, 80), 200, dtype=numpy.uint8)
     grey[10:20, 10:70] = 90
-    result = pelorin.clean(grey)
+    result = pelorin.clean(grey, threshold="nearest")
     assert set(numpy.unique(result.image)) <= {0, 255}
     assert numpy.array_equal(result.image == 0, grey < 128)
     rgb = numpy.zeros((60, 80, 3), dtype=numpy.uint8)
     rgb[...] = (250, 230, 240)
     rgb[30:40, 5:50] = (150, 0, 0)
-    assert numpy.array_equal(pelorin.clean(rgb).image == 0, rgb[..., 0] == 150)
+    assert numpy.array_equal(pelorin.clean(rgb, threshold="nearest").image == 0, rgb[..., 0] == 150)
+    # Faint strokes on grey paper, lighter than the middle grey: nearness loses them, the
+    # adaptive threshold (the default) keeps them.
+    faint = numpy.full((60, 80), 215, dtype=numpy.uint8)
+    faint[20:23, 10:70] = 150
+    assert not (pelorin.clean(faint, threshold="nearest").image == 0).any()
+    kept = pelorin.clean(faint).image == 0
+    assert kept[20:23, 15:65].all() and not kept[:15].any() and not kept[30:].any()
+
+
+def test_keep_tones_changes_only_removed_pixels(pages):
+    ink = ink_of(pages[0])
+    grey = numpy.where(ink, 40, 210).astype(numpy.uint8)
+    cleaned = pelorin.clean(grey, dpi=PAGE_DPI)
+    removed = ink & (cleaned.image == 255)
+    toned = pelorin.clean(grey, dpi=PAGE_DPI, keep_tones=True)
+    assert toned.image.dtype == numpy.uint8 and toned.image.shape == grey.shape
+    changed = toned.image != grey
+    assert changed.any() and not (changed & ~removed).any()
+    assert toned.removed_pixels == cleaned.removed_pixels
+    rgb = pelorin.clean(numpy.dstack([grey] * 3), dpi=PAGE_DPI, keep_tones=True).image
+    assert rgb.shape == grey.shape + (3,)
 
 
 BAD_ARRAYS = [
@@ -113,6 +136,8 @@ def test_options():
             pelorin.clean(page, dpi=dpi)
     with pytest.raises(TypeError, match="unknown option 'treshold'"):
         pelorin.clean(page, treshold=3)
+    with pytest.raises(ValueError, match="threshold"):
+        pelorin.clean(page, threshold="otsu")
     with pytest.raises(TypeError, match="unknown option 'format'"):
         pelorin.clean(page, format="png")  # a file option; clean writes no file
 
@@ -149,7 +174,7 @@ def test_threads_clean_pages_side_by_side(pages, tool_outputs):
     results = {}
 
     def clean(page):
-        results[page] = pelorin.clean(ink_of(page)).image
+        results[page] = pelorin.clean(ink_of(page), dpi=PAGE_DPI).image
 
     threads = [threading.Thread(target=clean, args=(page,)) for page in pages]
     for thread in threads:

@@ -9,7 +9,7 @@ import pytest
 from PIL import Image
 
 import pelorin
-from conftest import generate, ink_of, run_tool
+from conftest import PAGE_DPI, generate, generate_scans, ink_of, run_tool
 
 
 def files_in(folder: pathlib.Path) -> list[str]:
@@ -29,6 +29,24 @@ def test_outputs_equal_the_tools_byte_for_byte(pages, tmp_path, options, name):
         assert numpy.array_equal(results[0].image == 0, ink_of(written))
 
 
+def test_scans_with_the_tools_page_options_equal_the_tools_outputs(tmp_path):
+    scans = generate_scans(tmp_path / "scans", 2, 150)
+    for options, tool_args, name in [({"keep_tones": True}, ["--keep-tones"], "-clean.jpg"),
+                                     ({"threshold": "nearest", "dpi": "300x150"}, ["--threshold", "nearest",
+                                                                                  "--dpi", "300x150"], "-clean.png"),
+                                     ({"dpi": 200}, ["--dpi", "200"], "-clean.png")]:
+        run_tool(scans, tmp_path / "tool", "--force", *tool_args)
+        for scan in scans:
+            results = pelorin.clean_file(scan, output_dir=tmp_path / "package", force=True, **options)
+            written = tmp_path / "package" / (scan.stem + name)
+            assert results[0].output == str(written)
+            assert written.read_bytes() == (tmp_path / "tool" / written.name).read_bytes(), (options, scan.name)
+            with Image.open(scan) as image:
+                assert results[0].image.shape[:2] == (image.height, image.width)
+        if options.get("keep_tones"):
+            assert results[0].image.ndim == 3 and results[0].image.dtype == numpy.uint8
+
+
 def test_default_output_goes_beside_the_input_and_out_names_it(pages, tmp_path):
     page = tmp_path / "scan.png"
     page.write_bytes(pages[0].read_bytes())
@@ -44,7 +62,7 @@ def test_default_output_goes_beside_the_input_and_out_names_it(pages, tmp_path):
 def test_multi_page_tiff(pages, tmp_path):
     source = tmp_path / "pages.tif"
     frames = [Image.open(page).convert("1") for page in pages[:3]]
-    frames[0].save(source, save_all=True, append_images=frames[1:], compression="group4")
+    frames[0].save(source, save_all=True, append_images=frames[1:], compression="group4", dpi=(PAGE_DPI, PAGE_DPI))
     run_tool([source], tmp_path / "tool")
     run_tool([source], tmp_path / "tool-png", "-f", "png")
 
@@ -56,7 +74,7 @@ def test_multi_page_tiff(pages, tmp_path):
     assert files_in(tmp_path / "png") == ["pages-clean-p2.png", "pages-clean-p3.png", "pages-clean.png"]
     for name in files_in(tmp_path / "png"):
         assert (tmp_path / "png" / name).read_bytes() == (tmp_path / "tool-png" / name).read_bytes()
-    assert [result.removed_pixels for result in results] == [pelorin.clean(ink_of(p)).removed_pixels
+    assert [result.removed_pixels for result in results] == [pelorin.clean(ink_of(p), dpi=PAGE_DPI).removed_pixels
                                                              for p in pages[:3]]
 
 
@@ -105,7 +123,8 @@ def test_bad_files_raise_os_error_and_leave_nothing(pages, tmp_path):
 
 @pytest.mark.parametrize("options,error", [
     ({"format": "gif"}, ValueError), ({"output": "x.xyz"}, ValueError), ({"output_dir": 5}, ValueError),
-    ({"jobs": 2}, TypeError), ({"quiet": True}, TypeError), ({"dpi": 300}, TypeError),
+    ({"jobs": 2}, TypeError), ({"quiet": True}, TypeError), ({"dpi": 0}, ValueError),
+    ({"dpi": "300x"}, ValueError), ({"threshold": "otsu"}, ValueError),
 ])
 def test_bad_options(pages, tmp_path, options, error):
     with pytest.raises(error):

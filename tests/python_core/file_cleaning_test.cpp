@@ -6,7 +6,6 @@
 
 #include "cli/file_format.h"
 #include "core/binding_errors.h"
-#include "core/black_and_white.h"
 #include "image/cx_image.h"
 #include "image/format_codes.h"
 #include "support/temp_folder.h"
@@ -34,7 +33,7 @@ TEST(FileCleaning, CleansEveryPageAndWritesUnderTheToolsNames) {
   const CleanedFile cleaned = CleanFile(folder / "scan.tif", png);
   ASSERT_EQ(cleaned.pages.size(), 2u);
   EXPECT_EQ(cleaned.written, (std::vector<std::string>{folder / "out/scan-clean.png", folder / "out/scan-clean-p2.png"}));
-  EXPECT_EQ(cleaned.pages[0].removedPixels, CleanMonoPage(comb).removedPixels);
+  EXPECT_EQ(cleaned.pages[0].removedPixels, CleanPage(comb, {}).removedPixels);
   EXPECT_GT(cleaned.pages[0].removedPixels, 0);
   EXPECT_EQ(cleaned.pages[1].removedPixels, 0);
 
@@ -70,11 +69,21 @@ TEST(FileCleaning, BadInputsAndOutputsThrowAndWriteNothing) {
   EXPECT_EQ(folder.List(), (std::vector<std::string>{"broken.png", "good.png", "plain"}));
 }
 
-TEST(FileCleaning, GreyPagesAreReducedByNearestColour) {
+TEST(FileCleaning, GreyPagesCleanAsTheirBlackAndWhiteByEitherThreshold) {
   const imaging::Raster grey = test::GreyVersion(test::CombPage(), 100, 180);
-  const imaging::Raster mono = ToBlackAndWhite(grey);
-  EXPECT_EQ(mono.bpp, 1);
-  EXPECT_EQ(CleanMonoPage(mono).removedPixels, CleanMonoPage(test::CombPage()).removedPixels);
+  const std::int64_t mono = CleanPage(test::CombPage(), {}).removedPixels;
+  for (scan::Threshold threshold : {scan::Threshold::kAdaptive, scan::Threshold::kNearest}) {
+    scan::ScanOptions options;
+    options.threshold = threshold;
+    const CleanedPage cleaned = CleanPage(grey, options);
+    EXPECT_EQ(cleaned.image.bpp, 1);
+    EXPECT_EQ(cleaned.removedPixels, mono);
+  }
+  scan::ScanOptions tones;
+  tones.keepTones = true;
+  const CleanedPage toned = CleanPage(grey, tones);
+  EXPECT_EQ(toned.image.bpp, 8);
+  EXPECT_EQ(toned.removedPixels, mono);
 }
 
 }  // namespace

@@ -205,6 +205,15 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
   return parsed;
 }
 
+scan::ScanOptions ScanOptionsOf(const Options& options) {
+  scan::ScanOptions scan;
+  scan.threshold = options.threshold;
+  scan.keepTones = options.keepTones;
+  if (options.dpi) scan.resolution = scan::GivenResolution{static_cast<double>(options.dpi->x),
+                                                           static_cast<double>(options.dpi->y)};
+  return scan;
+}
+
 std::string UsageText() {
   return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
          "[--report FILE|DIR|-]\n"

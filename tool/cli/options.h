@@ -31,10 +31,6 @@ inline constexpr int kMaxDpi = 10000;
 // Resolution at which metafiles are rendered when --dpi does not say.
 inline constexpr Resolution kDefaultMetafileDpi{300, 300};
 
-// How a --dpi applies to the pages' resolution: it overrides what the files say.
-inline scan::GivenResolution GivenResolutionOf(Resolution dpi) {
-  return {static_cast<double>(dpi.x), static_cast<double>(dpi.y)};
-}
 
 struct Options {
   std::vector<std::string> inputs;        // in the order given; empty (no arguments at all): the bundled sample
@@ -52,6 +48,10 @@ struct Options {
   bool help = false;                      // -h, --help
   bool version = false;                   // -V, --version
 };
+
+// How every page is cleaned under `options`: --threshold, --keep-tones, and --dpi as
+// the resolution of every page, over what the files say.
+scan::ScanOptions ScanOptionsOf(const Options& options);
 
 // Largest -j accepted; the batch never starts more workers than it has pages.
 inline constexpr int kMaxJobs = 1024;

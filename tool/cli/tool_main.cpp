@@ -68,9 +68,7 @@ int RunTool(std::span<const std::string> arguments) {
   BatchSettings settings;
   settings.workers = options.jobs > 0 ? options.jobs : AvailableCores();
   settings.replaceExisting = options.force;
-  settings.scan.threshold = options.threshold;
-  if (options.dpi) settings.scan.resolution = GivenResolutionOf(*options.dpi);
-  settings.scan.keepTones = options.keepTones;
+  settings.scan = ScanOptionsOf(options);
   return RunBatch(plan, settings, report);
 }
 
