@@ -3,8 +3,9 @@
 # test of a plain build, the Python package's tests, every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the parallel runs under
 # ThreadSanitizer, the Windows check and the fuzz targets. Every stage runs even when an
-# earlier one failed. The last line counts the tests of all stages, "tests: N passed, M
-# failed", and the exit status is non-zero when any failed.
+# earlier one failed. Each stage says how long it took; the last line counts the tests
+# of all stages, "tests: N passed, M failed (in S s)", and the exit status is non-zero
+# when any failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,8 +29,10 @@ stage() {
   local name=$1
   shift
   echo "== $name =="
+  local started=$SECONDS
   "$@" 2>&1 | tee "$logs/stage.log"
   local status=${PIPESTATUS[0]}
+  echo "== $name: $((SECONDS - started)) s =="
   local summary stage_passed stage_failed
   summary=$(grep -E '[0-9]+ (passed|failed)' "$logs/stage.log" | tail -n 1)
   if [[ -n $summary ]]; then
@@ -86,5 +89,5 @@ stage "Pelorin.dll for Windows" \
 stage "fuzz targets" \
   "$root/scripts/fuzz.sh"
 
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed (in $SECONDS s)"
 ((failed == 0))
