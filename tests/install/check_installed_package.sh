@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the engine's package (component pelorin_sdk) from the build folder $1 into a
-# fresh prefix, then builds the outside program in consumer/ against it twice, with
+# fresh prefix, then builds the outside programs in consumer/ against it twice, with
 # find_package and with pkg-config, and runs both builds.
 set -euo pipefail
 build=$1
@@ -10,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --component pelorin_sdk --prefix "$work/prefix" >/dev/null
 test -f "$work/prefix/include/pelorin/pelorin.hpp"
+test -f "$work/prefix/include/pelorin/scan.hpp"
 
 echo "-- find_package"
 flags=${PELORIN_CONSUMER_FLAGS:-}
@@ -17,12 +18,15 @@ cmake -S "$here/consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 "$work/cmake-build/clean_one_page"
+"$work/cmake-build/clean_one_scan"
 
 echo "-- pkg-config"
 PKG_CONFIG_PATH=$(dirname "$(find "$work/prefix" -name pelorin.pc)")
 export PKG_CONFIG_PATH
 libdir=$(pkg-config --variable=libdir pelorin)
-# shellcheck disable=SC2046
-c++ -std=c++20 $flags "$here/consumer/clean_one_page.cpp" $(pkg-config --cflags --libs pelorin) -Wl,-rpath,"$libdir" \
-  -o "$work/pkg-config-build"
-"$work/pkg-config-build"
+for program in clean_one_page:pelorin clean_one_scan:pelorin-scan; do
+  # shellcheck disable=SC2046
+  c++ -std=c++20 $flags "$here/consumer/${program%%:*}.cpp" $(pkg-config --cflags --libs "${program#*:}") \
+    -Wl,-rpath,"$libdir" -o "$work/${program%%:*}"
+  "$work/${program%%:*}"
+done

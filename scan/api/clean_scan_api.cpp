@@ -1,0 +1,173 @@
+// CleanScan of the C++ interface: a caller's image to the imaging layer's raster, the
+// scan front end, and its result back as the interface's values.
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "image/raster_access.h"
+#include "pelorin/scan.hpp"
+#include "scan/clean_scan.h"
+
+namespace pelorin {
+namespace {
+
+[[noreturn]] void Refuse(const std::string& why) { throw CleanError(CleanError::Code::kInvalidPage, why); }
+
+// Checks a caller's buffer of `height` rows `stride` bytes apart, each of `rowBytes`.
+void CheckBuffer(std::span<const std::uint8_t> bytes, std::int32_t width, std::int32_t height, std::ptrdiff_t stride,
+                 std::size_t rowBytes) {
+  if (bytes.data() == nullptr) Refuse("the image has no pixel buffer");
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width < 1 || height < 1) Refuse("the image is " + size + "; both sides must be at least 1");
+  if (width > kMaxPageSide || height > kMaxPageSide || std::int64_t{width} * height > imaging::kMaxPixelCount)
+    Refuse("the image is " + size + "; sides up to " + std::to_string(kMaxPageSide) + " and up to " +
+           std::to_string(imaging::kMaxPixelCount) + " pixels are taken");
+  if (stride < 0 || static_cast<std::size_t>(stride) < rowBytes)
+    Refuse("the stride of " + std::to_string(stride) + " bytes is shorter than a row (" + std::to_string(rowBytes) +
+           " bytes)");
+  // Sides are at most 65535 and the stride is checked against the buffer's size, so
+  // the product cannot overflow once the stride fits in the buffer at all.
+  const auto rowsBefore = static_cast<std::size_t>(height - 1);
+  if (static_cast<std::size_t>(stride) > bytes.size() ||
+      static_cast<std::size_t>(stride) * rowsBefore + rowBytes > bytes.size())
+    Refuse("the pixel buffer holds " + std::to_string(bytes.size()) + " bytes, too few for " + size + " " +
+           std::to_string(stride) + " bytes apart");
+}
+
+void SetResolution(imaging::Raster& raster, Resolution resolution) {
+  raster.xdpiFromFile = resolution.x > 0;
+  raster.ydpiFromFile = resolution.y > 0;
+  if (raster.xdpiFromFile) raster.xdpi = resolution.x;
+  if (raster.ydpiFromFile) raster.ydpi = resolution.y;
+}
+
+imaging::Raster RasterOf(const ImageView& image) {
+  const int bytes = BytesPerPixel(image.format);
+  CheckBuffer(image.pixels, image.width, image.height, image.stride,
+              static_cast<std::size_t>(image.width) * static_cast<std::size_t>(bytes));
+  imaging::Raster raster;
+  raster.width = image.width;
+  raster.height = image.height;
+  raster.bpp = image.format == PixelFormat::kGrey ? 8 : 24;
+  SetResolution(raster, image.resolution);
+  if (image.format == PixelFormat::kGrey)
+    for (int level = 0; level < 256; ++level) {
+      const auto v = static_cast<std::uint8_t>(level);
+      raster.palette.push_back({v, v, v, 0});
+    }
+  if (image.format == PixelFormat::kRgba)
+    raster.alpha.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  raster.pixels.assign(static_cast<std::size_t>(raster.stride() * raster.height), 0);
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride);
+    std::uint8_t* out = raster.row(y);
+    if (image.format == PixelFormat::kGrey) {
+      std::memcpy(out, in, static_cast<std::size_t>(image.width));
+      continue;
+    }
+    for (std::int32_t x = 0; x < image.width; ++x, in += bytes, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      if (image.format == PixelFormat::kRgba)
+        raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + x] = in[3];
+    }
+  }
+  return raster;
+}
+
+imaging::Raster RasterOf(const PageView& page) {
+  const std::size_t rowBytes = (static_cast<std::size_t>(page.width) + 7) / 8;
+  CheckBuffer(page.bits, page.width, page.height, page.stride, rowBytes);
+  imaging::Raster raster;
+  raster.width = page.width;
+  raster.height = page.height;
+  raster.bpp = 1;
+  raster.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  SetResolution(raster, page.resolution);
+  raster.pixels.assign(static_cast<std::size_t>(raster.stride() * raster.height), 0);
+  for (std::int32_t y = 0; y < page.height; ++y)
+    std::memcpy(raster.row(y), page.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.stride),
+                rowBytes);
+  return raster;
+}
+
+PageImage PageOf(const imaging::Raster& cleaned, Resolution resolution) {
+  PageImage page;
+  page.width = cleaned.width;
+  page.height = cleaned.height;
+  page.stride = (cleaned.width + 7) / 8;
+  page.resolution = resolution;
+  page.bits.resize(static_cast<std::size_t>(page.stride) * static_cast<std::size_t>(page.height));
+  const auto lastMask = static_cast<std::uint8_t>(cleaned.width % 8 == 0 ? 0xFF : 0xFF00u >> (cleaned.width % 8));
+  for (std::int32_t y = 0; y < page.height; ++y) {
+    std::uint8_t* out = page.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.stride);
+    std::memcpy(out, cleaned.row(y), static_cast<std::size_t>(page.stride));
+    out[page.stride - 1] &= lastMask;
+  }
+  return page;
+}
+
+TonedImage TonedOf(const imaging::Raster& toned, PixelFormat format) {
+  TonedImage image{toned.width, toned.height, format, {}};
+  image.pixels.reserve(static_cast<std::size_t>(toned.width) * static_cast<std::size_t>(toned.height) *
+                       static_cast<std::size_t>(BytesPerPixel(format)));
+  for (std::int32_t y = 0; y < toned.height; ++y)
+    for (std::int32_t x = 0; x < toned.width; ++x) {
+      const imaging::RgbQuad colour = imaging::PixelColour(toned, x, y);
+      if (format == PixelFormat::kGrey) {
+        image.pixels.push_back(colour.red);
+        continue;
+      }
+      image.pixels.insert(image.pixels.end(), {colour.red, colour.green, colour.blue});
+      if (format == PixelFormat::kRgba)
+        image.pixels.push_back(toned.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(toned.width) + x]);
+    }
+  return image;
+}
+
+scan::ScanOptions OptionsOf(const ScanSettings& settings) {
+  scan::ScanOptions options;
+  options.threshold = settings.threshold == Threshold::kNearest ? scan::Threshold::kNearest : scan::Threshold::kAdaptive;
+  options.keepTones = settings.keepTones;
+  if (settings.resolution.x > 0 && settings.resolution.y > 0)
+    options.resolution = scan::GivenResolution{static_cast<double>(settings.resolution.x),
+                                               static_cast<double>(settings.resolution.y)};
+  return options;
+}
+
+scan::CleanedScan Run(const imaging::Raster& raster, const scan::ScanOptions& options) {
+  scan::CleanedScan cleaned = scan::CleanScan(raster, options);
+  if (cleaned.ok()) return cleaned;
+  const bool memory = cleaned.error.rfind("out of memory", 0) == 0;
+  throw CleanError(memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInvalidPage, cleaned.error);
+}
+
+}  // namespace
+
+ScanResult CleanScan(const ImageView& image, const ScanSettings& settings) {
+  try {
+    const imaging::Raster raster = RasterOf(image);
+    scan::CleanedScan cleaned = Run(raster, OptionsOf(settings));
+    ScanResult result{PageOf(cleaned.cleaned, image.resolution), std::move(cleaned.combs), cleaned.removedPixels, {}};
+    if (settings.keepTones) result.toned = TonedOf(cleaned.toned, image.format);
+    return result;
+  } catch (const std::bad_alloc&) {
+    throw CleanError(CleanError::Code::kOutOfMemory, "memory ran short while cleaning the image");
+  }
+}
+
+ScanResult CleanScan(const PageView& page, const ScanSettings& settings) {
+  try {
+    const imaging::Raster raster = RasterOf(page);
+    scan::ScanOptions options = OptionsOf(settings);
+    options.keepTones = false;
+    scan::CleanedScan cleaned = Run(raster, options);
+    return {PageOf(cleaned.cleaned, page.resolution), std::move(cleaned.combs), cleaned.removedPixels, {}};
+  } catch (const std::bad_alloc&) {
+    throw CleanError(CleanError::Code::kOutOfMemory, "memory ran short while cleaning the page");
+  }
+}
+
+}  // namespace pelorin
