@@ -125,5 +125,18 @@ TEST(Scans, KeepTonesChangesOnlyPixelsTheOverlayShowsRemoved) {
   EXPECT_GT(changed, 200);
 }
 
+TEST(Scans, APageTooLargeOnceResampledFailsAloneAndLeavesNothing) {
+  // At 1 dpi a 400 x 120 page would be 120000 x 36000 pixels at 300 dpi.
+  TempFolder folder;
+  SavePng(folder / "form.png", CombPage());
+  const ToolRun tiny = RunPelorin({"--dpi", "1", "form.png"}, folder.path());
+  EXPECT_EQ(tiny.status, 1);
+  EXPECT_NE(tiny.err.find("too large"), std::string::npos) << tiny.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "form-clean.png"));
+  const ToolRun fine = RunPelorin({"--dpi", "300", "form.png"}, folder.path());
+  EXPECT_EQ(fine.status, 0) << fine.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "form-clean.png"));
+}
+
 }  // namespace
 }  // namespace pelorin::test
