@@ -32,33 +32,22 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// The planes of one page on the working grid and what the engine made of them.
-struct WorkingResult {
-  cv::Mat ink;      // the page handed to the engine
-  cv::Mat removed;  // what the engine took away
-};
-
-std::string RunOnPlane(const cv::Mat& ink, WorkingResult& out) {
-  EngineOutcome outcome = RunEngine(PackInk(ink));
+// What the engine removed from `ink` (1 bit, palette {white, black}) on the working grid.
+std::string RunOnPlane(const imaging::Raster& ink, imaging::Raster& removed) {
+  EngineOutcome outcome = RunEngine(ink);
   if (!outcome.error.empty()) return outcome.error;
-  out.ink = ink;
-  cv::Mat kept = InkOf(outcome.cleaned);
-  cv::Mat notKept;
-  cv::bitwise_not(kept, notKept);
-  cv::bitwise_and(ink, notKept, out.removed);
+  removed = InkNotIn(ink, outcome.cleaned);
   return {};
 }
 
-// Fills mono, removed and cleaned of `scan` from the ink planes on the input's grid.
-void FinishFromPlanes(const imaging::Raster& page, const cv::Mat& monoInk, const cv::Mat& removedInk, CleanedScan& scan) {
-  cv::Mat removed;
-  cv::bitwise_and(removedInk, monoInk, removed);
-  cv::Mat cleanedInk;
-  cv::bitwise_xor(monoInk, removed, cleanedInk);
-  scan.mono = PackInk(monoInk);
-  scan.removed = PackInk(removed);
-  scan.cleaned = PackInk(cleanedInk);
-  scan.removedPixels = cv::countNonZero(removed);
+// Fills mono, removed and cleaned of `scan` from the page in black and white and what
+// was removed from it (1 bit, palette {white, black}) on the input's grid.
+void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const imaging::Raster& removedInk,
+                      CleanedScan& scan) {
+  scan.removed = InkAlsoIn(removedInk, mono);
+  scan.cleaned = InkNotIn(mono, scan.removed);
+  scan.mono = std::move(mono);
+  scan.removedPixels = InkCount(scan.removed);
   for (imaging::Raster* out : {&scan.mono, &scan.removed, &scan.cleaned}) KeepResolution(page, *out);
 }
 
@@ -67,39 +56,31 @@ std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
   if (!scan.grid.resampled()) {
     EngineOutcome outcome = RunEngine(page);
     if (!outcome.error.empty()) return outcome.error;
-    cv::Mat monoInk = InkOf(page);
-    cv::Mat kept = InkOf(outcome.cleaned);
-    cv::Mat removed;
-    cv::bitwise_and(monoInk, ~kept, removed);
+    scan.removed = InkNotIn(page, outcome.cleaned);
+    KeepResolution(page, scan.removed);
+    scan.removedPixels = InkCount(scan.removed);
     scan.mono = page;
     scan.cleaned = std::move(outcome.cleaned);
     KeepResolution(page, scan.cleaned);
-    scan.removed = PackInk(removed);
-    KeepResolution(page, scan.removed);
-    scan.removedPixels = cv::countNonZero(removed);
     return {};
   }
   const cv::Mat monoInk = InkOf(page);
-  WorkingResult working;
-  const cv::Mat resampled =
-      ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height));
-  if (std::string error = RunOnPlane(resampled, working); !error.empty()) return error;
-  FinishFromPlanes(page, monoInk, MajorityOnInput(working.removed, page.width, page.height), scan);
+  const imaging::Raster resampled =
+      PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
+  imaging::Raster removed;
+  if (std::string error = RunOnPlane(resampled, removed); !error.empty()) return error;
+  FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   return {};
 }
 
-// A grey or colour page: grey, resampled in grey, thresholded on the working grid.
+// A grey or colour page: grey, thresholded for the working grid.
 std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
-  const cv::Mat grey = GreyOf(page);
-  cv::Mat workingGrey = grey;
-  if (scan.grid.resampled())
-    cv::resize(grey, workingGrey, cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)), 0,
-               0, cv::INTER_LINEAR);
-  WorkingResult working;
-  if (std::string error = RunOnPlane(AdaptiveThreshold(workingGrey, options.method), working); !error.empty())
-    return error;
-  FinishFromPlanes(page, MajorityOnInput(working.ink, page.width, page.height),
-                   MajorityOnInput(working.removed, page.width, page.height), scan);
+  InkPlanes ink =
+      ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
+                              options.method);
+  imaging::Raster removed;
+  if (std::string error = RunOnPlane(ink.working, removed); !error.empty()) return error;
+  FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   return {};
 }
 
