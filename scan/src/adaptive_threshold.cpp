@@ -131,8 +131,10 @@ cv::Mat MeanOffset(const cv::Mat& grey) {
 constexpr int kPaperCell = 12;
 constexpr int kPaperWindow = 7;
 
-// Ink is what lies darker than the paper by more than kInkShare of the page's ink
-// contrast, and by more than kNoiseSpread times the spread of the paper's own grain.
+// Ink is what lies darker than the paper by at least kInkShare of the page's ink
+// contrast, and by more than kNoiseSpread times the spread of the paper's own grain
+// (above its median). The share was chosen on the scan harness (bench/scan): 0.3 and
+// 0.5 removed fewer comb pixels for the same ink kept.
 constexpr double kInkShare = 0.4;
 constexpr double kNoiseSpread = 3.5;
 
@@ -161,10 +163,9 @@ cv::Mat PaperLevel(const cv::Mat& grey, double workingPerInput) {
   return level;
 }
 
-// The contrast (paper level less grey) from which a pixel is ink: a share of the ink's
-// typical contrast, Otsu's split of the contrasts telling ink from paper, and never
-// within the paper's grain. Counted on every fourth row, which is plenty; Otsu's level
-// tells the ink's contrasts from the paper's.
+// The contrast (paper level less grey) from which a pixel is ink, 1 to 127: a share of
+// the ink's median contrast, and never within the paper's grain. Otsu's level tells the
+// ink's contrasts from the paper's; every fourth row is plenty to count them on.
 int InkContrast(const cv::Mat& contrast) {
   const cv::Mat sample(contrast.rows / 4 + (contrast.rows % 4 != 0 ? 1 : 0), contrast.cols, CV_8UC1, contrast.data,
                        contrast.step * 4);
@@ -200,12 +201,8 @@ int InkContrast(const cv::Mat& contrast) {
 cv::Mat LevelledAgainstPaper(const cv::Mat& grey, double workingPerInput) {
   cv::Mat contrast;
   cv::subtract(PaperLevel(grey, workingPerInput), grey, contrast);
-  const int shift = 128 - InkContrast(contrast);
   cv::Mat levelled;
-  if (shift >= 0)
-    cv::add(contrast, cv::Scalar(shift), levelled);
-  else
-    cv::subtract(contrast, cv::Scalar(-shift), levelled);
+  cv::add(contrast, cv::Scalar(128 - InkContrast(contrast)), levelled);
   return levelled;
 }
 
