@@ -2,18 +2,23 @@
 // generated scan-style pages (formgen/scan_page.h) against their masks at the scan's
 // own resolution: comb pixels removed, and other ink kept.
 //
-//   scan_quality PELORIN WORKDIR PAGES_PER_DPI > table.md
+//   scan_quality PELORIN WORKDIR PAGES_PER_DPI [quick] > table.md
 //
-// PELORIN "-" leaves out the rows that run the tool (for tuning in process).
-// Rows, all on the same pages:
+// PELORIN "-" leaves out the rows that run the tool; "quick" keeps only the first two
+// rows (for tuning). Rows, all on the same pages:
+//   - in process, the front end as it is by default;
+//   - the engine's ceiling: the page as drawn, brought to the scan's resolution as the
+//     masks are (a perfect threshold), through the front end as a 1-bit page;
 //   - the tool as it was: nearest-colour reduction, the engine at the scan's own
 //     resolution (pelorin --threshold nearest --dpi 300, which keeps every pixel
 //     grid as it is);
 //   - the tool with the front end (pelorin, default options), end to end through
 //     the files it writes;
-//   - in process, the front end with each adaptive threshold candidate;
+//   - in process, the front end with each other adaptive threshold candidate;
 //   - in process, the Leptonica and OpenCV recipes (bench/peers) on the front end's
 //     thresholded working pages, mapped back the same way.
+// Below the table, the default front end's figures by the pages' look (ink, paper,
+// blur, noise, format, tag), to show where it loses.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
