@@ -19,7 +19,7 @@ echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
-  pelorin_cli formgen codec_floor parallel_bench
+  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,6 +58,15 @@ echo "== parallel runs: one thread and two =="
 parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 "$build/bench/parallel_bench" --benchmark_format=console --benchmark_color=false 2>/dev/null |
   grep -E '^(Benchmark|CleanA4Pages)' >"$work/parallel.txt"
+
+echo "== scans: quality of the front end and the threshold candidates =="
+"$build/bench/scan/scan_quality" "$build/tool/pelorin" "$work/scan" "${SCAN_PAGES_PER_DPI:-8}" >"$work/scan-quality.md"
+
+echo "== scans: the front end's cost beside decoding the JPEG =="
+scan_load=$(cut -d' ' -f1-3 /proc/loadavg)
+"$build/bench/scan/scan_speed" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --benchmark_format=console --benchmark_color=false \
+  2>/dev/null | grep -E '^(Benchmark|[A-Za-z]+/?.*_median )' >"$work/scan-speed.txt"
 
 echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
@@ -133,6 +142,20 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   echo '```'
   cat "$work/stages.txt"
+  echo '```'
+  echo
+  echo "## Scans"
+  echo
+  echo "The scan front end (\`scan/\`, \`CleanScan\`) on generated scan-style pages (\`bench/scan/scan_quality\`, formgen's scan style): grey or tinted paper, black, blue or faint ink, blur, shading, noise, JPEG or PNG, with or without a resolution tag, at 100 to 300 dpi, scored against the generator's masks brought to the scan's resolution. *Comb pixels removed*: of the comb's pixels; *other ink kept*: of every other ink pixel. The row *perfect threshold* is the engine's own ceiling: the page as drawn, brought to the scan's resolution exactly as the masks are, through the front end as a 1-bit page (at 100 dpi that page has lost the detail a grey scan still holds, so the grey front end may beat it there)."
+  echo
+  cat "$work/scan-quality.md"
+  echo
+  echo "Threshold candidates, all measured on the same pages above: Leptonica's tiled Sauvola, Sauvola on contrast normalisation and Otsu on background normalisation, OpenCV's Gaussian mean offset (these four on the page resampled in grey to the 300-dpi working grid), and the default, OpenCV's paper level: the paper's level from the brightest cell means near each pixel (cells of 1/25 inch on a coarse grid), ink darker than it by 40 % of the page's ink contrast (the median contrast above Otsu's level) and beyond 3.5 spreads of the paper's grain; levelled on the page's own grid and interpolated once to the working grid, so that the page in black and white on its own grid needs no mapping back. What decides: Leptonica's Sauvola on contrast normalisation (the default before) and the paper level measure alike, within a point either way on the pages above, which is about what one comb that the engine finds or misses moves these figures; Otsu on background normalisation and the mean offset lose ink at 150 dpi; the paper level costs a small fraction of any Leptonica candidate (below), so it is the default. Resampling the levelled page to the working grid by nearest neighbour instead of linear interpolation was measured too: about 3 points fewer comb pixels removed, for 4 ms less."
+  echo
+  echo "Cost (\`bench/scan/scan_speed\`): a 200-dpi colour JPEG A4 page (1654 x 2339), medians of $repetitions repetitions, processor time of the whole process (OpenCV may use threads of its own). *FrontEnd*: everything the front end adds around the engine (grey, threshold with resampling to 300 dpi and packing, mapping what the engine removed back, the cleaned page on the input's grid); method 4 is the default, method 1 Leptonica's Sauvola on contrast normalisation. *JpegDecode* is the floor a caller pays anyway (libjpeg-turbo). Load average when it started: $scan_load."
+  echo
+  echo '```'
+  cat "$work/scan-speed.txt"
   echo '```'
   echo
   echo "## Dask batches"

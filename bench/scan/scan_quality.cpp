@@ -2,18 +2,23 @@
 // generated scan-style pages (formgen/scan_page.h) against their masks at the scan's
 // own resolution: comb pixels removed, and other ink kept.
 //
-//   scan_quality PELORIN WORKDIR PAGES_PER_DPI > table.md
+//   scan_quality PELORIN WORKDIR PAGES_PER_DPI [quick] > table.md
 //
-// PELORIN "-" leaves out the rows that run the tool (for tuning in process).
-// Rows, all on the same pages:
+// PELORIN "-" leaves out the rows that run the tool; "quick" keeps only the first two
+// rows (for tuning). Rows, all on the same pages:
+//   - in process, the front end as it is by default;
+//   - the engine's ceiling: the page as drawn, brought to the scan's resolution as the
+//     masks are (a perfect threshold), through the front end as a 1-bit page;
 //   - the tool as it was: nearest-colour reduction, the engine at the scan's own
 //     resolution (pelorin --threshold nearest --dpi 300, which keeps every pixel
 //     grid as it is);
 //   - the tool with the front end (pelorin, default options), end to end through
 //     the files it writes;
-//   - in process, the front end with each adaptive threshold candidate;
+//   - in process, the front end with each other adaptive threshold candidate;
 //   - in process, the Leptonica and OpenCV recipes (bench/peers) on the front end's
 //     thresholded working pages, mapped back the same way.
+// Below the table, the default front end's figures by the pages' look (ink, paper,
+// blur, noise, format, tag), to show where it loses.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +54,7 @@ struct Page {
   int dpi = 0;
   BitPage rakeMask;
   BitPage inkMask;
+  pelorin::formgen::ScanLook look;
 };
 
 struct Tally {
@@ -72,7 +78,7 @@ Tally Score(const cv::Mat& cleanedInk, const Page& page) {
 }
 
 // What a row of the table measures, per page: the cleaned page's ink plane.
-using Cleaner = std::function<cv::Mat(const Page& page, std::size_t index)>;
+using Cleaner = std::function<cv::Mat(const Page& page)>;
 
 struct Row {
   std::string name;
@@ -105,16 +111,15 @@ bool RunTool(const std::string& program, const std::string& options, const std::
   return std::system(command.c_str()) == 0;
 }
 
-// The front end's threshold on the working grid, a peer's recipe there, and the
+// The front end's threshold for the working grid, a peer's recipe there, and the
 // result mapped back onto the scan's grid the way the front end maps the engine's.
 cv::Mat PeerOnThresholdedPage(const Raster& image, const std::function<BitPage(const BitPage&)>& recipe) {
   namespace scan = pelorin::scan;
   const auto resolution = scan::DetectResolution(image, std::nullopt);
   const auto grid = scan::PlanWorkingGrid(image.width, image.height, resolution);
-  cv::Mat grey = scan::GreyOf(image);
-  if (grid.resampled())
-    cv::resize(grey, grey, cv::Size(static_cast<int>(grid.width), static_cast<int>(grid.height)), 0, 0, cv::INTER_LINEAR);
-  const cv::Mat ink = scan::AdaptiveThreshold(grey);
+  const scan::InkPlanes planes =
+      scan::ThresholdForWorkingGrid(scan::GreyOf(image), cv::Size(static_cast<int>(grid.width), static_cast<int>(grid.height)));
+  const cv::Mat ink = scan::InkOf(planes.working);
   BitPage page(ink.cols, ink.rows);
   for (int y = 0; y < ink.rows; ++y)
     for (int x = 0; x < ink.cols; ++x)
@@ -124,21 +129,60 @@ cv::Mat PeerOnThresholdedPage(const Raster& image, const std::function<BitPage(c
   for (int y = 0; y < ink.rows; ++y)
     for (int x = 0; x < ink.cols; ++x)
       if (kept.Get(x, y)) removed.at<std::uint8_t>(y, x) = 0;
-  const cv::Mat mono = scan::MajorityOnInput(ink, image.width, image.height);
-  const cv::Mat removedBack = scan::MajorityOnInput(removed, image.width, image.height);
-  return mono & ~removedBack;
+  const Raster removedBack = scan::MajorityOnInput(scan::PackInk(removed), image.width, image.height);
+  return scan::InkOf(scan::InkNotIn(planes.input, removedBack));
+}
+
+// The engine's best on a scan: the page as the generator drew it, brought to the
+// scan's resolution exactly as the masks were (so a perfect threshold), through the
+// front end as a 1-bit page of that resolution.
+cv::Mat IdealThreshold(const Page& page) {
+  BitPage ideal = page.rakeMask;
+  ideal.Unite(page.inkMask);
+  Raster raster;
+  raster.width = ideal.width();
+  raster.height = ideal.height();
+  raster.bpp = 1;
+  raster.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  raster.pixels = ideal.bytes();
+  raster.xdpi = raster.ydpi = page.dpi;
+  raster.xdpiFromFile = raster.ydpiFromFile = true;
+  return pelorin::scan::InkOf(pelorin::scan::CleanScan(raster).cleaned);
+}
+
+// What sets a page's look apart, for the breakdown of the front end's losses.
+std::vector<std::string> LookClasses(const pelorin::formgen::ScanLook& look) {
+  return {std::string(pelorin::formgen::ToneName(look.tone)) + " ink",
+          look.grey ? "grey page" : "colour page",
+          look.blur < 0.85 ? "blur under 0.85 px" : "blur 0.85 px or more",
+          look.noise < 5 ? "noise under 5 levels" : "noise 5 levels or more",
+          look.jpeg ? "JPEG" : "PNG",
+          look.tagged ? "tagged" : "untagged"};
+}
+
+void PrintPercentRow(const std::string& name, const std::map<int, Tally>& byDpi) {
+  Tally all;
+  std::printf("| %s |", name.c_str());
+  for (const int dpi : kResolutions) {
+    const auto found = byDpi.find(dpi);
+    const Tally t = found == byDpi.end() ? Tally{} : found->second;
+    all.Add(t);
+    std::printf(" %s / %s |", Percent(t.removed, t.rake).c_str(), Percent(t.kept, t.ink).c_str());
+  }
+  std::printf(" %s / %s |\n", Percent(all.removed, all.rake).c_str(), Percent(all.kept, all.ink).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: scan_quality PELORIN WORKDIR PAGES_PER_DPI\n");
+  if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "quick")) {
+    std::fprintf(stderr, "usage: scan_quality PELORIN WORKDIR PAGES_PER_DPI [quick]\n");
     return 2;
   }
   const std::string program = argv[1];
   const fs::path work = argv[2];
   const int perDpi = std::atoi(argv[3]);
+  const bool quick = argc == 5;
   fs::create_directories(work / "pages");
 
   std::vector<Page> pages;
@@ -161,7 +205,7 @@ int main(int argc, char** argv) {
         std::fclose(file);
       }
       ++looks[std::string(look.grey ? "grey" : "colour") + " paper, " + std::string(pelorin::formgen::ToneName(look.tone)) + " ink"];
-      pages.push_back({path.string(), dpi, std::move(scanned.rakeMask), std::move(scanned.inkMask)});
+      pages.push_back({path.string(), dpi, std::move(scanned.rakeMask), std::move(scanned.inkMask), look});
     }
   }
 
@@ -175,47 +219,59 @@ int main(int argc, char** argv) {
   }
 
   auto fromTool = [](const std::string& folder) {
-    return [folder](const Page& page, std::size_t) {
-      return pelorin::scan::InkOf(Decode(CleanedPath(folder, page)));
-    };
+    return [folder](const Page& page) { return pelorin::scan::InkOf(Decode(CleanedPath(folder, page))); };
   };
   auto inProcess = [](pelorin::scan::AdaptiveMethod method) {
-    return [method](const Page& page, std::size_t) {
+    return [method](const Page& page) {
       pelorin::scan::ScanOptions options;
       options.method = method;
       const auto scan = pelorin::scan::CleanScan(Decode(page.path), options);
       return pelorin::scan::InkOf(scan.cleaned);
     };
   };
+  using pelorin::scan::AdaptiveMethod;
   const pelorin::bench::LeptonicaPeer leptonica(pelorin::bench::kBestAt300);
   const pelorin::bench::OpenCvPeer opencv(pelorin::bench::kBestAt300);
-  std::vector<std::pair<std::string, Cleaner>> cleaners;
+  // The first in-process row is the front end as the tool runs it; its losses are
+  // broken down by look below the table.
+  std::vector<std::pair<std::string, Cleaner>> cleaners = {
+      {"front end with OpenCV's paper level threshold (the default), engine", inProcess(AdaptiveMethod::kPaperLevel)},
+      {"the engine on a perfect threshold: the drawn page at the scan's resolution, as the masks", IdealThreshold},
+  };
   if (withTool) {
     cleaners.emplace_back("tool before the front end: nearest colour, engine at the scan's resolution", fromTool(today));
-    cleaners.emplace_back("**tool with the front end** (Leptonica Sauvola on contrast normalisation), end to end", fromTool(front));
+    cleaners.emplace_back("**tool with the front end**, end to end", fromTool(front));
   }
-  const std::vector<std::pair<std::string, Cleaner>> inProcessRows = {
-      {"front end with Leptonica's Sauvola threshold, engine", inProcess(pelorin::scan::AdaptiveMethod::kSauvola)},
-      {"front end with Leptonica's Sauvola on contrast normalisation, engine",
-       inProcess(pelorin::scan::AdaptiveMethod::kContrastNormSauvola)},
-      {"front end with Leptonica's Otsu on background normalisation, engine",
-       inProcess(pelorin::scan::AdaptiveMethod::kBackgroundNormOtsu)},
-      {"front end with OpenCV's Gaussian mean-offset threshold, engine", inProcess(pelorin::scan::AdaptiveMethod::kMeanOffset)},
-      {"front end's thresholded pages, Leptonica morphology recipe",
-       [&](const Page& page, std::size_t) {
-         return PeerOnThresholdedPage(Decode(page.path), [&](const BitPage& p) { return leptonica.Run(p); });
-       }},
-      {"front end's thresholded pages, OpenCV morphology recipe",
-       [&](const Page& page, std::size_t) {
-         return PeerOnThresholdedPage(Decode(page.path), [&](const BitPage& p) { return opencv.Run(p); });
-       }},
-  };
-  cleaners.insert(cleaners.end(), inProcessRows.begin(), inProcessRows.end());
+  if (!quick) {
+    const std::vector<std::pair<std::string, Cleaner>> more = {
+        {"front end with Leptonica's Sauvola threshold, engine", inProcess(AdaptiveMethod::kSauvola)},
+        {"front end with Leptonica's Sauvola on contrast normalisation, engine",
+         inProcess(AdaptiveMethod::kContrastNormSauvola)},
+        {"front end with Leptonica's Otsu on background normalisation, engine",
+         inProcess(AdaptiveMethod::kBackgroundNormOtsu)},
+        {"front end with OpenCV's Gaussian mean-offset threshold, engine", inProcess(AdaptiveMethod::kMeanOffset)},
+        {"front end's thresholded pages, Leptonica morphology recipe",
+         [&](const Page& page) {
+           return PeerOnThresholdedPage(Decode(page.path), [&](const BitPage& p) { return leptonica.Run(p); });
+         }},
+        {"front end's thresholded pages, OpenCV morphology recipe",
+         [&](const Page& page) {
+           return PeerOnThresholdedPage(Decode(page.path), [&](const BitPage& p) { return opencv.Run(p); });
+         }},
+    };
+    cleaners.insert(cleaners.end(), more.begin(), more.end());
+  }
 
   std::vector<Row> rows;
-  for (const auto& [name, cleaner] : cleaners) {
-    Row row{name, {}};
-    for (std::size_t i = 0; i < pages.size(); ++i) row.byDpi[pages[i].dpi].Add(Score(cleaner(pages[i], i), pages[i]));
+  std::map<std::string, std::map<int, Tally>> byLook;
+  for (std::size_t r = 0; r < cleaners.size(); ++r) {
+    Row row{cleaners[r].first, {}};
+    for (const Page& page : pages) {
+      const Tally tally = Score(cleaners[r].second(page), page);
+      row.byDpi[page.dpi].Add(tally);
+      if (r == 0)
+        for (const std::string& look : LookClasses(page.look)) byLook[look][page.dpi].Add(tally);
+    }
     rows.push_back(std::move(row));
   }
 
@@ -225,15 +281,9 @@ int main(int argc, char** argv) {
   std::printf("; half PNG and half JPEG, half with a resolution tag). Each cell: comb pixels removed / other ink kept, "
               "at the scan's resolution.\n\n");
   std::printf("| method | 100 dpi | 150 dpi | 200 dpi | 300 dpi | all |\n|---|---|---|---|---|---|\n");
-  for (const Row& row : rows) {
-    Tally all;
-    std::printf("| %s |", row.name.c_str());
-    for (const int dpi : kResolutions) {
-      const Tally& t = row.byDpi.at(dpi);
-      all.Add(t);
-      std::printf(" %s / %s |", Percent(t.removed, t.rake).c_str(), Percent(t.kept, t.ink).c_str());
-    }
-    std::printf(" %s / %s |\n", Percent(all.removed, all.rake).c_str(), Percent(all.kept, all.ink).c_str());
-  }
+  for (const Row& row : rows) PrintPercentRow(row.name, row.byDpi);
+  std::printf("\nThe default front end's figures by the pages' look (each page counts in one row of each group):\n\n");
+  std::printf("| pages | 100 dpi | 150 dpi | 200 dpi | 300 dpi | all |\n|---|---|---|---|---|---|\n");
+  for (const auto& [look, byDpi] : byLook) PrintPercentRow(look, byDpi);
   return 0;
 }

@@ -1,17 +1,22 @@
 // scan_speed: the front end's cost on a 200-dpi colour JPEG A4 page, side by side with
 // decoding that JPEG (libjpeg-turbo, the floor a caller pays anyway) and with the
-// engine's run on the working page.
+// engine's run on the working page. Processor time of the whole process is the
+// measure (OpenCV may work on threads of its own, and the machine is shared).
 //
-//   JpegDecode          decoding the file
-//   FrontEnd/<method>   grey, resampling to 300 dpi, the threshold, and mapping two
-//                       planes back (what the front end adds around the engine)
-//   Threshold/<method>  the threshold alone on the working page
-//   CleanScan           the whole front end with the engine
+//   JpegDecode            decoding the file
+//   FrontEnd/<method>     what the front end adds around the engine: grey, the threshold
+//                         for the 300-dpi working grid (with its resampling, both pages
+//                         packed to 1 bit), mapping what the engine removed back, and the
+//                         cleaned page on the input's grid
+//   Stage/<name>          the default front end's stages one by one
+//   Engine                the engine on the working page (pelorin's own cost)
+//   CleanScan             the whole front end with the engine
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgproc.hpp>
 
 #include "adaptive_threshold.h"
+#include "engine_adapter.h"
 #include "formgen/form_page.h"
 #include "formgen/scan_page.h"
 #include "grey_page.h"
@@ -22,6 +27,7 @@
 namespace {
 
 using pelorin::scan::AdaptiveMethod;
+namespace scan = pelorin::scan;
 
 const std::vector<std::uint8_t>& ColourJpeg() {
   static const std::vector<std::uint8_t> bytes = [] {
@@ -45,39 +51,73 @@ cv::Size WorkingSize(const pelorin::imaging::Raster& page) {
   return {static_cast<int>(std::lround(page.width * 1.5)), static_cast<int>(std::lround(page.height * 1.5))};
 }
 
+// What the engine removed from the default front end's working page.
+const pelorin::imaging::Raster& RemovedOnWorkingGrid() {
+  static const pelorin::imaging::Raster removed = [] {
+    const auto& page = DecodedPage();
+    const auto working = scan::ThresholdForWorkingGrid(scan::GreyOf(page), WorkingSize(page)).working;
+    return scan::InkNotIn(working, scan::RunEngine(working).cleaned);
+  }();
+  return removed;
+}
+
 void JpegDecode(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = ColourJpeg();
   for (auto _ : state) benchmark::DoNotOptimize(pelorin::imaging::DecodeJpeg(bytes));
 }
-BENCHMARK(JpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegDecode)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void FrontEnd(benchmark::State& state) {
   const auto method = static_cast<AdaptiveMethod>(state.range(0));
   const auto& page = DecodedPage();
+  const auto& removed = RemovedOnWorkingGrid();
   for (auto _ : state) {
-    cv::Mat grey = pelorin::scan::GreyOf(page);
-    cv::resize(grey, grey, WorkingSize(page), 0, 0, cv::INTER_LINEAR);
-    const cv::Mat ink = pelorin::scan::AdaptiveThreshold(grey, method);
-    benchmark::DoNotOptimize(pelorin::scan::MajorityOnInput(ink, page.width, page.height));
-    benchmark::DoNotOptimize(pelorin::scan::MajorityOnInput(ink, page.width, page.height));
+    // CleanScan's own steps, with the engine's run left out.
+    const scan::InkPlanes ink = scan::ThresholdForWorkingGrid(scan::GreyOf(page), WorkingSize(page), method);
+    const auto removedBack = scan::InkAlsoIn(scan::MajorityOnInput(removed, page.width, page.height), ink.input);
+    benchmark::DoNotOptimize(scan::InkNotIn(ink.input, removedBack));
+    benchmark::DoNotOptimize(scan::InkCount(removedBack));
   }
 }
-BENCHMARK(FrontEnd)->ArgName("method")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrontEnd)
+    ->ArgName("method")
+    ->Arg(static_cast<int>(AdaptiveMethod::kPaperLevel))
+    ->Arg(static_cast<int>(AdaptiveMethod::kContrastNormSauvola))
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
-void Threshold(benchmark::State& state) {
-  const auto method = static_cast<AdaptiveMethod>(state.range(0));
+void StageGrey(benchmark::State& state) {
   const auto& page = DecodedPage();
-  cv::Mat grey = pelorin::scan::GreyOf(page);
-  cv::resize(grey, grey, WorkingSize(page), 0, 0, cv::INTER_LINEAR);
-  for (auto _ : state) benchmark::DoNotOptimize(pelorin::scan::AdaptiveThreshold(grey, method));
+  for (auto _ : state) benchmark::DoNotOptimize(scan::GreyOf(page));
 }
-BENCHMARK(Threshold)->ArgName("method")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StageGrey)->Name("Stage/grey")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void StageThreshold(benchmark::State& state) {
+  const auto& page = DecodedPage();
+  const cv::Mat grey = scan::GreyOf(page);
+  for (auto _ : state) benchmark::DoNotOptimize(scan::ThresholdForWorkingGrid(grey, WorkingSize(page)));
+}
+BENCHMARK(StageThreshold)->Name("Stage/threshold_resample_pack")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void StageMapBack(benchmark::State& state) {
+  const auto& page = DecodedPage();
+  const auto& removed = RemovedOnWorkingGrid();
+  for (auto _ : state) benchmark::DoNotOptimize(scan::MajorityOnInput(removed, page.width, page.height));
+}
+BENCHMARK(StageMapBack)->Name("Stage/map_removed_back")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void Engine(benchmark::State& state) {
+  const auto& page = DecodedPage();
+  const auto working = scan::ThresholdForWorkingGrid(scan::GreyOf(page), WorkingSize(page)).working;
+  for (auto _ : state) benchmark::DoNotOptimize(scan::RunEngine(working));
+}
+BENCHMARK(Engine)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void CleanScan(benchmark::State& state) {
   const auto& page = DecodedPage();
-  for (auto _ : state) benchmark::DoNotOptimize(pelorin::scan::CleanScan(page));
+  for (auto _ : state) benchmark::DoNotOptimize(scan::CleanScan(page));
 }
-BENCHMARK(CleanScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(CleanScan)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "adaptive_threshold.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -8,6 +9,9 @@
 
 #include <leptonica/allheaders.h>
 #include <opencv2/imgproc.hpp>
+
+#include "grey_page.h"
+#include "map_back.h"
 
 namespace pelorin::scan {
 namespace {
@@ -66,14 +70,17 @@ cv::Mat InkFromPix(PIX* binary) {
   return ink;
 }
 
+// Pages too small for a local window get one threshold for all.
+cv::Mat GlobalOtsu(const cv::Mat& grey) {
+  cv::Mat ink;
+  cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+  return ink;
+}
+
 cv::Mat Sauvola(const cv::Mat& grey) {
   // Leptonica needs the window to fit a tile; small pages get a smaller window.
   const int halfWindow = std::max(2, std::min(kSauvolaHalfWindow, (std::min(grey.cols, grey.rows) - 3) / 2));
-  if (std::min(grey.cols, grey.rows) < 2 * halfWindow + 3) {
-    cv::Mat ink;
-    cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    return ink;
-  }
+  if (std::min(grey.cols, grey.rows) < 2 * halfWindow + 3) return GlobalOtsu(grey);
   const int tilesAcross = std::max(1, grey.cols / kSauvolaTile);
   const int tilesDown = std::max(1, grey.rows / kSauvolaTile);
   PixHandle source = PixFromGrey(grey);
@@ -99,6 +106,8 @@ cv::Mat ContrastNormSauvola(const cv::Mat& grey) {
 }
 
 cv::Mat BackgroundNormOtsu(const cv::Mat& grey) {
+  // Leptonica's Otsu on the levelled page needs tiles of at least 16 pixels.
+  if (std::min(grey.cols, grey.rows) < 2 * kBackgroundTile) return GlobalOtsu(grey);
   PixHandle source = PixFromGrey(grey);
   l_int32 threshold = 0;
   PIX* binary = pixOtsuThreshOnBackgroundNorm(source.get(), nullptr, kBackgroundTile, kBackgroundTile, kBackgroundFloor,
@@ -115,7 +124,87 @@ cv::Mat MeanOffset(const cv::Mat& grey) {
   return ink;
 }
 
-}  // namespace
+// The paper level is estimated on a coarse grid of cells about kPaperCell working
+// pixels (1/25 inch) a side: a cell's mean is paper wherever the cell holds no ink,
+// and the brightest cell within kPaperWindow cells (about a quarter of an inch, wider
+// than any stroke) is paper around every stroke.
+constexpr int kPaperCell = 12;
+constexpr int kPaperWindow = 7;
+
+// Ink is what lies darker than the paper by at least kInkShare of the page's ink
+// contrast, and by more than kNoiseSpread times the spread of the paper's own grain
+// (above its median). The share was chosen on the scan harness (bench/scan): 0.3 and
+// 0.5 removed fewer comb pixels for the same ink kept.
+constexpr double kInkShare = 0.4;
+constexpr double kNoiseSpread = 3.5;
+
+// The paper's level on the page's own grid, from the brightest cell means near each
+// pixel, smoothed so that it follows shading and not the cells' edges.
+cv::Mat PaperLevel(const cv::Mat& grey, double workingPerInput) {
+  const int cell = std::max(1, static_cast<int>(std::lround(kPaperCell / workingPerInput)));
+  const cv::Size cells(std::max(1, grey.cols / cell), std::max(1, grey.rows / cell));
+  // Whole cells only, so that OpenCV averages each cell exactly and fast; the last
+  // partial cells follow their neighbours.
+  const cv::Mat whole = grey(cv::Rect(0, 0, std::min(grey.cols, cells.width * cell), std::min(grey.rows, cells.height * cell)));
+  cv::Mat means;
+  if (cell % 2 == 0 && whole.rows == cells.height * cell) {
+    // Every other row is plenty for a cell's mean and halves the reading.
+    const cv::Mat halfRows(whole.rows / 2, whole.cols, CV_8UC1, whole.data, whole.step * 2);
+    cv::resize(halfRows, means, cells, 0, 0, cv::INTER_AREA);
+  } else {
+    cv::resize(whole, means, cells, 0, 0, cv::INTER_AREA);
+  }
+  cv::Mat paper;
+  const cv::Mat window = cv::getStructuringElement(cv::MORPH_RECT, {kPaperWindow, kPaperWindow});
+  cv::dilate(means, paper, window, {-1, -1}, 1, cv::BORDER_REPLICATE);
+  cv::blur(paper, paper, {kPaperWindow, kPaperWindow}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::Mat level;
+  cv::resize(paper, level, grey.size(), 0, 0, cv::INTER_LINEAR);
+  return level;
+}
+
+// The contrast (paper level less grey) from which a pixel is ink, 1 to 127: a share of
+// the ink's median contrast, and never within the paper's grain. Otsu's level tells the
+// ink's contrasts from the paper's; every fourth row is plenty to count them on.
+int InkContrast(const cv::Mat& contrast) {
+  const cv::Mat sample(contrast.rows / 4 + (contrast.rows % 4 != 0 ? 1 : 0), contrast.cols, CV_8UC1, contrast.data,
+                       contrast.step * 4);
+  cv::Mat split;
+  const auto otsu = static_cast<int>(cv::threshold(sample, split, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU));
+  cv::Mat histogram;
+  const int channel = 0;
+  const int bins = 256;
+  const float range[] = {0, 256};
+  const float* ranges = range;
+  cv::calcHist(&sample, 1, &channel, cv::Mat(), histogram, 1, &bins, &ranges);
+  const auto counts = [&](int level) { return static_cast<double>(histogram.at<float>(level)); };
+  // The ink's median contrast, and the paper's median and upper spread.
+  auto quantile = [&](int from, int to, double share) {
+    double inRange = 0;
+    for (int i = from; i <= to; ++i) inRange += counts(i);
+    double seen = 0;
+    for (int i = from; i <= to; ++i) {
+      seen += counts(i);
+      if (seen >= share * inRange) return i;
+    }
+    return to;
+  };
+  const int ink = quantile(std::min(otsu + 1, 255), 255, 0.5);
+  const int paperMedian = quantile(0, otsu, 0.5);
+  const int paperHigh = quantile(0, otsu, 0.84);
+  const double grain = paperMedian + kNoiseSpread * std::max(1, paperHigh - paperMedian);
+  return std::clamp(static_cast<int>(std::lround(std::max(kInkShare * ink, grain))), 1, 127);
+}
+
+// Grey levelled against the paper: 128 + (contrast - threshold), saturated, so that
+// ink is 128 or more on any grid it is interpolated to.
+cv::Mat LevelledAgainstPaper(const cv::Mat& grey, double workingPerInput) {
+  cv::Mat contrast;
+  cv::subtract(PaperLevel(grey, workingPerInput), grey, contrast);
+  cv::Mat levelled;
+  cv::add(contrast, cv::Scalar(128 - InkContrast(contrast)), levelled);
+  return levelled;
+}
 
 cv::Mat AdaptiveThreshold(const cv::Mat& grey, AdaptiveMethod method) {
   switch (method) {
@@ -126,9 +215,35 @@ cv::Mat AdaptiveThreshold(const cv::Mat& grey, AdaptiveMethod method) {
     case AdaptiveMethod::kBackgroundNormOtsu:
       return BackgroundNormOtsu(grey);
     case AdaptiveMethod::kMeanOffset:
+    case AdaptiveMethod::kPaperLevel:
       break;
   }
   return MeanOffset(grey);
+}
+
+}  // namespace
+
+InkPlanes ThresholdForWorkingGrid(const cv::Mat& grey, cv::Size working, AdaptiveMethod method) {
+  InkPlanes planes;
+  if (method == AdaptiveMethod::kPaperLevel) {
+    // Levelled on the page's own grid, where it is cheapest, and interpolated to the
+    // working grid: the threshold is the middle level on both.
+    const cv::Mat levelled = LevelledAgainstPaper(grey, static_cast<double>(working.width) / grey.cols);
+    planes.input = PackInk(levelled);
+    if (working == grey.size()) {
+      planes.working = planes.input;
+      return planes;
+    }
+    cv::Mat resampled;
+    cv::resize(levelled, resampled, working, 0, 0, cv::INTER_LINEAR);
+    planes.working = PackInk(resampled);
+    return planes;
+  }
+  cv::Mat workingGrey = grey;
+  if (working != grey.size()) cv::resize(grey, workingGrey, working, 0, 0, cv::INTER_LINEAR);
+  planes.working = PackInk(AdaptiveThreshold(workingGrey, method));
+  planes.input = working == grey.size() ? planes.working : MajorityOnInput(planes.working, grey.cols, grey.rows);
+  return planes;
 }
 
 }  // namespace pelorin::scan

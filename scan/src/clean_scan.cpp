@@ -33,22 +33,13 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// The planes of one page on the working grid and what the engine made of them.
-struct WorkingResult {
-  cv::Mat ink;                       // the page handed to the engine
-  cv::Mat removed;                   // what the engine took away
-  std::vector<pelorin::Comb> combs;  // on the working grid
-};
-
-std::string RunOnPlane(const cv::Mat& ink, WorkingResult& out) {
-  EngineOutcome outcome = RunEngine(PackInk(ink));
+// What the engine removed from `ink` (1 bit, palette {white, black}) on the working
+// grid, and the combs it found there.
+std::string RunOnPlane(const imaging::Raster& ink, imaging::Raster& removed, std::vector<pelorin::Comb>& combs) {
+  EngineOutcome outcome = RunEngine(ink);
   if (!outcome.error.empty()) return outcome.error;
-  out.ink = ink;
-  out.combs = std::move(outcome.combs);
-  cv::Mat kept = InkOf(outcome.cleaned);
-  cv::Mat notKept;
-  cv::bitwise_not(kept, notKept);
-  cv::bitwise_and(ink, notKept, out.removed);
+  removed = InkNotIn(ink, outcome.cleaned);
+  combs = std::move(outcome.combs);
   return {};
 }
 
@@ -62,33 +53,14 @@ std::vector<pelorin::Comb> CombsOnInput(const std::vector<pelorin::Comb>& combs,
   return mapped;
 }
 
-// The pixels of a 1-bit page that the engine's result no longer has, packed the same
-// way: ink of `page` (as InkBitValue reads it) and not ink of `cleaned`.
-imaging::Raster RemovedBits(const imaging::Raster& page, const imaging::Raster& cleaned) {
-  imaging::Raster removed = cleaned;
-  const std::uint8_t flip = imaging::InkBitValue(page) == 1 ? 0x00 : 0xFF;
-  const std::size_t rowBytes = static_cast<std::size_t>((page.width + 7) / 8);
-  const int tailBits = page.width % 8;
-  const auto lastMask = static_cast<std::uint8_t>(tailBits == 0 ? 0xFF : 0xFF << (8 - tailBits));
-  for (std::int32_t y = 0; y < page.height; ++y) {
-    const std::uint8_t* before = page.row(y);
-    std::uint8_t* out = removed.row(y);
-    for (std::size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>((before[i] ^ flip) & ~out[i]);
-    out[rowBytes - 1] &= lastMask;
-  }
-  return removed;
-}
-
-// Fills mono, removed and cleaned of `scan` from the ink planes on the input's grid.
-void FinishFromPlanes(const imaging::Raster& page, const cv::Mat& monoInk, const cv::Mat& removedInk, CleanedScan& scan) {
-  cv::Mat removed;
-  cv::bitwise_and(removedInk, monoInk, removed);
-  cv::Mat cleanedInk;
-  cv::bitwise_xor(monoInk, removed, cleanedInk);
-  scan.mono = PackInk(monoInk);
-  scan.removed = PackInk(removed);
-  scan.cleaned = PackInk(cleanedInk);
-  scan.removedPixels = cv::countNonZero(removed);
+// Fills mono, removed and cleaned of `scan` from the page in black and white and what
+// was removed from it (1 bit, palette {white, black}) on the input's grid.
+void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const imaging::Raster& removedInk,
+                      CleanedScan& scan) {
+  scan.removed = InkAlsoIn(removedInk, mono);
+  scan.cleaned = InkNotIn(mono, scan.removed);
+  scan.mono = std::move(mono);
+  scan.removedPixels = InkCount(scan.removed);
   for (imaging::Raster* out : {&scan.mono, &scan.removed, &scan.cleaned}) KeepResolution(page, *out);
 }
 
@@ -97,37 +69,36 @@ std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
   if (!scan.grid.resampled()) {
     EngineOutcome outcome = RunEngine(page);
     if (!outcome.error.empty()) return outcome.error;
+    scan.removed = InkNotIn(page, outcome.cleaned);
+    KeepResolution(page, scan.removed);
+    scan.removedPixels = outcome.removedPixels;
+    scan.combs = std::move(outcome.combs);
     scan.mono = page;
     scan.cleaned = std::move(outcome.cleaned);
     KeepResolution(page, scan.cleaned);
-    scan.removed = RemovedBits(page, scan.cleaned);
-    scan.removedPixels = outcome.removedPixels;
-    scan.combs = std::move(outcome.combs);
     return {};
   }
   const cv::Mat monoInk = InkOf(page);
-  WorkingResult working;
-  const cv::Mat resampled =
-      ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height));
-  if (std::string error = RunOnPlane(resampled, working); !error.empty()) return error;
-  FinishFromPlanes(page, monoInk, MajorityOnInput(working.removed, page.width, page.height), scan);
-  scan.combs = CombsOnInput(working.combs, scan.grid);
+  const imaging::Raster resampled =
+      PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
+  imaging::Raster removed;
+  std::vector<pelorin::Comb> combs;
+  if (std::string error = RunOnPlane(resampled, removed, combs); !error.empty()) return error;
+  FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
+  scan.combs = CombsOnInput(combs, scan.grid);
   return {};
 }
 
-// A grey or colour page: grey, resampled in grey, thresholded on the working grid.
+// A grey or colour page: grey, thresholded for the working grid.
 std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
-  const cv::Mat grey = GreyOf(page);
-  cv::Mat workingGrey = grey;
-  if (scan.grid.resampled())
-    cv::resize(grey, workingGrey, cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)), 0,
-               0, cv::INTER_LINEAR);
-  WorkingResult working;
-  if (std::string error = RunOnPlane(AdaptiveThreshold(workingGrey, options.method), working); !error.empty())
-    return error;
-  FinishFromPlanes(page, MajorityOnInput(working.ink, page.width, page.height),
-                   MajorityOnInput(working.removed, page.width, page.height), scan);
-  scan.combs = CombsOnInput(working.combs, scan.grid);
+  InkPlanes ink =
+      ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
+                              options.method);
+  imaging::Raster removed;
+  std::vector<pelorin::Comb> combs;
+  if (std::string error = RunOnPlane(ink.working, removed, combs); !error.empty()) return error;
+  FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
+  scan.combs = CombsOnInput(combs, scan.grid);
   return {};
 }
 

@@ -18,8 +18,20 @@ cv::Mat GreyOf(const imaging::Raster& page);
 // The ink plane of a 1-bit raster.
 cv::Mat InkOf(const imaging::Raster& page);
 
-// A 1-bit raster, palette {white, black}, with ink (bit value 1) where `ink` is not 0.
+// A 1-bit raster, palette {white, black}, with ink (bit value 1) where `ink` is 128 or
+// more: where an ink plane is 255, or where a plane levelled so that ink is above the
+// middle level is.
 // The resolution is left at its default.
 imaging::Raster PackInk(const cv::Mat& ink);
+
+// The ink of `ink` that is also ink in `other`, and the ink of `ink` that is not (as
+// the ink of a page before cleaning that is gone after it): 1-bit rasters of one size,
+// each read with its own polarity, computed on the packed bits. The result has the
+// palette {white, black}.
+imaging::Raster InkAlsoIn(const imaging::Raster& ink, const imaging::Raster& other);
+imaging::Raster InkNotIn(const imaging::Raster& ink, const imaging::Raster& other);
+
+// The pixels set in a 1-bit raster, palette {white, black}.
+std::int64_t InkCount(const imaging::Raster& ink);
 
 }  // namespace pelorin::scan

@@ -1,14 +1,19 @@
 // From the working grid back to the input's grid: an input pixel takes a plane's
-// value when more than half of its area is set on the working grid (OpenCV's
-// area-weighted resize, which weighs partly covered working pixels by their share).
+// value when more than half of its area is set on the working grid, partly covered
+// working pixels weighed by their share.
 #pragma once
 
 #include <opencv2/core.hpp>
 
+#include "image/raster.h"
+
 namespace pelorin::scan {
 
-// `plane` (255 set, 0 clear) on a grid of `inputWidth` x `inputHeight` pixels.
-cv::Mat MajorityOnInput(const cv::Mat& plane, int inputWidth, int inputHeight);
+// `plane` (1 bit, bit value 1 set, on the working grid) on a grid of `inputWidth` x
+// `inputHeight` pixels, 1 bit, palette {white, black}. The work grows with the set
+// pixels, not with the page: the planes mapped back (what the engine removed) are
+// sparse.
+imaging::Raster MajorityOnInput(const imaging::Raster& plane, int inputWidth, int inputHeight);
 
 // `plane` (255 set, 0 clear, on the input's grid) resampled to `width` x `height`
 // in grey, by linear interpolation, and set where it is at least half set: the way a

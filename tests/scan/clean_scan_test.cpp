@@ -106,10 +106,10 @@ TEST(CleanScan, GreyPageAt150DpiComesBackAtItsOwnSizeAndResolution) {
     EXPECT_EQ(out->xdpi, 150);
     EXPECT_EQ(out->ydpi, 150);
   }
-  // Floors a little under what this faint page measures (over 85 % and 93 %).
+  // Floors a little under what this faint page measures (over 83 % and 97 %).
   const auto score = ScoreOf(scan.cleaned, scanned.rakeMask, scanned.inkMask);
   EXPECT_GE(score.combRemoved, 0.82);
-  EXPECT_GE(score.inkKept, 0.90);
+  EXPECT_GE(score.inkKept, 0.96);
 }
 
 TEST(CleanScan, KeepTonesChangesOnlyThePixelsUnderRemovedCombPixels) {

@@ -49,8 +49,9 @@ TEST(ScanPages, FrontEndRemovesCombsAndKeepsInkAtEveryResolution) {
     const CleanedScan scan = CleanScan(scanned.image);
     ASSERT_TRUE(scan.ok()) << scan.error;
     const auto score = ScoreOf(scan.cleaned, scanned.rakeMask, scanned.inkMask);
+    // Floors a little under what these pages measure (over 83 % and 96.8 %).
     EXPECT_GE(score.combRemoved, 0.82) << formgen::ToneName(look.tone);
-    EXPECT_GE(score.inkKept, 0.95) << formgen::ToneName(look.tone);
+    EXPECT_GE(score.inkKept, 0.96) << formgen::ToneName(look.tone);
   }
 }
 

@@ -192,7 +192,7 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
       !IsWritableFormat(static_cast<FileFormat>(cleaned), CleanedPageKinds(keepTones == 1)) ||
       (overlay != kNoOverlay && !IsFormat(overlay)) || threshold < 0 ||
       threshold > static_cast<std::int32_t>(scan::Threshold::kNearest) || method < 0 ||
-      method > static_cast<std::int32_t>(scan::AdaptiveMethod::kMeanOffset) ||
+      method > static_cast<std::int32_t>(scan::kLastAdaptiveMethod) ||
       (!resolutionGiven && (xdpi != 0 || ydpi != 0)))
     return std::nullopt;
   job.cleanedFormat = static_cast<FileFormat>(cleaned);

@@ -37,11 +37,14 @@ enum class AdaptiveMethod {
   kContrastNormSauvola,  // Leptonica's pixSauvolaOnContrastNorm: local contrast stretched first
   kBackgroundNormOtsu,   // Leptonica's pixOtsuThreshOnBackgroundNorm: paper levelled, then Otsu
   kMeanOffset,           // OpenCV's adaptiveThreshold: darker than the local Gaussian mean by an offset
+  kPaperLevel,           // OpenCV: darker than the local paper level by a share of the page's ink contrast
 };
+// The last method, for a reader that checks a method it was sent.
+inline constexpr AdaptiveMethod kLastAdaptiveMethod = AdaptiveMethod::kPaperLevel;
 
 struct ScanOptions {
   Threshold threshold = Threshold::kAdaptive;
-  AdaptiveMethod method = AdaptiveMethod::kContrastNormSauvola;
+  AdaptiveMethod method = AdaptiveMethod::kPaperLevel;
   std::optional<GivenResolution> resolution;  // overrides the file's tags
   bool keepTones = false;                     // also make CleanedScan::toned
 };

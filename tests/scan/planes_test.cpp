@@ -1,0 +1,116 @@
+// The front end's planes: packing ink to bits and back, the ink left and taken
+// between two pages, and the majority that maps the working grid back onto the input's.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "grey_page.h"
+#include "map_back.h"
+#include "scan/clean_scan.h"
+
+namespace pelorin::scan {
+namespace {
+
+cv::Mat RandomInk(int width, int height, int seed) {
+  cv::Mat ink(height, width, CV_8UC1);
+  cv::RNG(static_cast<std::uint64_t>(seed)).fill(ink, cv::RNG::UNIFORM, 0, 2);
+  return ink * 255;
+}
+
+TEST(Planes, PackingKeepsEveryPixelAndLeavesTheBitsPastARowClear) {
+  for (const int width : {1, 7, 8, 9, 17, 64, 67}) {
+    SCOPED_TRACE(width);
+    const cv::Mat ink = RandomInk(width, 5, width);
+    const imaging::Raster packed = PackInk(ink);
+    EXPECT_EQ(cv::norm(InkOf(packed), ink, cv::NORM_INF), 0);
+    EXPECT_EQ(InkCount(packed), cv::countNonZero(ink));
+    for (std::int32_t y = 0; y < packed.height; ++y)
+      for (std::int32_t x = width; x < packed.stride() * 8; ++x)
+        ASSERT_EQ(packed.row(y)[x >> 3] >> (7 - (x & 7)) & 1, 0) << x;
+  }
+}
+
+TEST(Planes, InkLeftAndTakenReadEachPageWithItsOwnPolarity) {
+  const cv::Mat before = RandomInk(21, 4, 1);
+  const cv::Mat after = before & RandomInk(21, 4, 2);
+  imaging::Raster reversed = PackInk(after);
+  reversed.palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};  // ink at bit value 0
+  for (std::uint8_t& byte : reversed.pixels) byte = static_cast<std::uint8_t>(~byte);
+  EXPECT_EQ(cv::norm(InkOf(InkNotIn(PackInk(before), reversed)), before & ~after, cv::NORM_INF), 0);
+  EXPECT_EQ(cv::norm(InkOf(InkAlsoIn(PackInk(before), reversed)), after, cv::NORM_INF), 0);
+}
+
+// Input pixels set from working pixels: {working width, set working columns, input
+// width, input columns expected set}, on one row.
+struct MajorityCase {
+  int working;
+  std::vector<int> set;
+  int input;
+  std::vector<int> expected;
+};
+
+TEST(Planes, MajorityNeedsMoreThanHalfOfAnInputPixel) {
+  const std::vector<MajorityCase> cases = {
+      {3, {0}, 2, {0}},        // two thirds of input pixel 0
+      {3, {1}, 2, {}},         // a third of each
+      {3, {1, 2}, 2, {1}},     // all of pixel 1, a third of pixel 0
+      {2, {0}, 1, {}},         // exactly half is not a majority
+      {2, {0, 1}, 1, {0}},
+      {4, {1, 2}, 3, {1}},     // three quarters of the middle pixel
+  };
+  for (const MajorityCase& c : cases) {
+    cv::Mat plane = cv::Mat::zeros(1, c.working, CV_8UC1);
+    for (const int x : c.set) plane.at<std::uint8_t>(0, x) = 255;
+    cv::Mat expected = cv::Mat::zeros(1, c.input, CV_8UC1);
+    for (const int x : c.expected) expected.at<std::uint8_t>(0, x) = 255;
+    EXPECT_EQ(cv::norm(InkOf(MajorityOnInput(PackInk(plane), c.input, 1)), expected, cv::NORM_INF), 0)
+        << c.working << " -> " << c.input;
+  }
+}
+
+TEST(Planes, MajorityAgreesWithAnAreaWeightedResizeOnBothAxes) {
+  for (const auto& [working, input] : std::vector<std::pair<cv::Size, cv::Size>>{
+           {{150, 90}, {100, 60}}, {{77, 131}, {41, 89}}, {{300, 300}, {300, 204}}}) {
+    const cv::Mat plane = RandomInk(working.width, working.height, working.width);
+    cv::Mat share;
+    plane.convertTo(share, CV_64F, 1.0 / 255);
+    cv::resize(share, share, input, 0, 0, cv::INTER_AREA);
+    const cv::Mat got = InkOf(MajorityOnInput(PackInk(plane), input.width, input.height));
+    for (int y = 0; y < input.height; ++y)
+      for (int x = 0; x < input.width; ++x) {
+        const double s = share.at<double>(y, x);
+        if (std::abs(s - 0.5) < 1e-9) continue;  // a tie, left to the exact count
+        ASSERT_EQ(got.at<std::uint8_t>(y, x) != 0, s > 0.5) << x << "," << y << " share " << s;
+      }
+  }
+}
+
+TEST(Planes, TinyGreyPagesGoThroughEveryThreshold) {
+  for (const auto method : {AdaptiveMethod::kPaperLevel, AdaptiveMethod::kContrastNormSauvola, AdaptiveMethod::kSauvola,
+                            AdaptiveMethod::kBackgroundNormOtsu, AdaptiveMethod::kMeanOffset}) {
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(2, 3), cv::Size(40, 7), cv::Size(13, 64)}) {
+      for (const double dpi : {100.0, 0.0}) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(method) << " " << size << " " << dpi);
+        imaging::Raster page;
+        page.width = size.width;
+        page.height = size.height;
+        page.bpp = 8;
+        for (int i = 0; i < 256; ++i)
+          page.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
+        page.pixels.assign(static_cast<std::size_t>(page.stride() * page.height), 220);
+        page.pixels[0] = 20;
+        page.xdpi = page.ydpi = dpi > 0 ? dpi : 96;
+        page.xdpiFromFile = page.ydpiFromFile = dpi > 0;
+        ScanOptions options;
+        options.method = method;
+        const CleanedScan scan = CleanScan(page, options);
+        ASSERT_TRUE(scan.ok()) << scan.error;
+        EXPECT_EQ(scan.cleaned.width, size.width);
+        EXPECT_EQ(scan.cleaned.height, size.height);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelorin::scan
