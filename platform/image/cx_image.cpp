@@ -37,7 +37,8 @@ std::string SavableExtensions() {
   std::string list;
   for (std::size_t i = 0; i < extensions.size(); ++i) {
     list += i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ";
-    list += "." + std::string(extensions[i]);
+    list += '.';
+    list += extensions[i];
   }
   return list;
 }
