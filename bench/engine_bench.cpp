@@ -101,14 +101,14 @@ class DetectionSettings {
 };
 
 // The page of one resolution as the stages see it: the PageBitmap read from the DIB
-// and the WorkImage loaded from it and turned, with a copy of its turned pixels so
+// and the WorkImage loaded from it turned, with a copy of its turned pixels so
 // that a stage that writes into it can be given the same input every time.
 class StagedPage {
  public:
   explicit StagedPage(std::int32_t dpi) : page_(pelorin::PageFromDib(PageDib(PageStyle::kClean, dpi))) {
     if (page_ == nullptr) return;
-    work_ = pelorin::LoadWorkImage(*page_);
-    if (work_ == nullptr || !pelorin::RotateHalfTurn(*work_)) return;
+    work_ = pelorin::LoadTurnedWorkImage(*page_);
+    if (work_ == nullptr) return;
     turned_.assign(work_->pixels, work_->pixels + work_->byteCount);
   }
   ~StagedPage() {
@@ -165,13 +165,13 @@ void TimeStage(benchmark::State& state, Prepare&& prepare, Stage&& stage) {
   }
 }
 
-void StageLoadWorkImage(benchmark::State& state, std::int32_t dpi) {
+void StageLoadTurnedWorkImage(benchmark::State& state, std::int32_t dpi) {
   StagedPage staged(dpi);
   if (!staged.ready()) return state.SkipWithError("no memory for the page");
   pelorin::WorkImage* loaded = nullptr;
   TimeStage(
       state, [&] { pelorin::ReleaseWorkImage(std::exchange(loaded, nullptr)); },
-      [&] { loaded = pelorin::LoadWorkImage(staged.page()); });
+      [&] { loaded = pelorin::LoadTurnedWorkImage(staged.page()); });
   pelorin::ReleaseWorkImage(loaded);
 }
 
@@ -268,9 +268,14 @@ void RegisterAll() {
           ->Unit(benchmark::kMillisecond);
     }
     const std::pair<const char*, StageBenchmark> stages[] = {
-        {"LoadWorkImage", StageLoadWorkImage}, {"RotateHalfTurn", StageRotateHalfTurn},   {"DetectLines", StageDetectLines},
-        {"DetectRakes", StageDetectRakes},     {"DropFilledRakes", StageDropFilledRakes}, {"DropWeakRakes", StageDropWeakRakes},
-        {"EraseRakes", StageEraseRakes},       {"DibFromPage", StageDibFromPage}};
+        {"LoadTurnedWorkImage", StageLoadTurnedWorkImage},
+        {"RotateHalfTurn", StageRotateHalfTurn},
+        {"DetectLines", StageDetectLines},
+        {"DetectRakes", StageDetectRakes},
+        {"DropFilledRakes", StageDropFilledRakes},
+        {"DropWeakRakes", StageDropWeakRakes},
+        {"EraseRakes", StageEraseRakes},
+        {"DibFromPage", StageDibFromPage}};
     for (const auto& [name, stage] : stages) {
       benchmark::RegisterBenchmark(("Stage/" + resolution + "/" + name).c_str(), stage, dpi)
           ->UseManualTime()

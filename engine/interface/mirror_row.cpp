@@ -54,21 +54,27 @@ void StoreLittleEndian(std::uint8_t* bytes, std::uint64_t word) {
 // with the top e bits of the byte after them shifted in), read from its least
 // significant byte up with every byte mirrored. The bytes that are left, fewer than
 // eight, take the byte-at-a-time rule.
-void MirrorRowPortable(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e, std::int32_t k) {
+//
+// Every source byte is XORed with `flip` as it is read, before any shift, so that the
+// bits shifted in from outside the row stay 0 whatever `flip` is.
+void MirrorRowPortable(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e, std::uint8_t flip,
+                       std::int32_t k) {
+  const std::uint64_t flipWord = 0x0101010101010101ull * flip;
+  const auto at = [from, flip](std::int32_t i) { return static_cast<unsigned>(from[i] ^ flip); };
   if (e == 0) {
-    for (; k + 8 <= n; k += 8) StoreLittleEndian(to + k, MirrorEachByte(LoadBigEndian(from + n - 8 - k)));
-    for (; k < n; ++k) to[k] = kMirror[from[n - 1 - k]];
+    for (; k + 8 <= n; k += 8) StoreLittleEndian(to + k, MirrorEachByte(LoadBigEndian(from + n - 8 - k) ^ flipWord));
+    for (; k < n; ++k) to[k] = kMirror[at(n - 1 - k)];
     return;
   }
   for (; k + 9 <= n; k += 8) {
-    const std::uint64_t shifted = (LoadBigEndian(from + n - 9 - k) << e) | (from[n - 1 - k] >> (8 - e));
+    const std::uint64_t shifted = ((LoadBigEndian(from + n - 9 - k) ^ flipWord) << e) | (at(n - 1 - k) >> (8 - e));
     StoreLittleEndian(to + k, MirrorEachByte(shifted));
   }
   for (; k < n - 1; ++k) {
-    const unsigned combined = (static_cast<unsigned>(from[n - 2 - k]) << e) | (static_cast<unsigned>(from[n - 1 - k]) >> (8 - e));
+    const unsigned combined = (at(n - 2 - k) << e) | (at(n - 1 - k) >> (8 - e));
     to[k] = kMirror[combined & 0xFF];
   }
-  to[n - 1] = kMirror[static_cast<unsigned>(from[0]) >> (8 - e)];
+  to[n - 1] = kMirror[at(0) >> (8 - e)];
 }
 
 #if defined(__SSE2__)
@@ -89,11 +95,16 @@ __m128i ReverseAndMirror(__m128i v) {
 
 // Sixteen destination bytes per step, by the rule of MirrorRowPortable; returns the
 // first destination byte it left for the portable rule.
-std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e) {
+std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e,
+                           std::uint8_t flip) {
+  const __m128i flipBytes = _mm_set1_epi8(static_cast<char>(flip));
+  const auto load = [flipBytes](const std::uint8_t* at) {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), flipBytes);
+  };
   std::int32_t k = 0;
   if (e == 0) {
     for (; k + 16 <= n; k += 16) {
-      const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16 - k));
+      const __m128i source = load(from + n - 16 - k);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), ReverseAndMirror(source));
     }
     return k;
@@ -105,8 +116,8 @@ std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int3
   const __m128i lowMask = _mm_set1_epi8(static_cast<char>(0xFF >> (8 - e)));
   for (; k + 17 <= n; k += 16) {
     const std::uint8_t* first = from + n - 17 - k;
-    const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-    const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 1));
+    const __m128i left = load(first);
+    const __m128i right = load(first + 1);
     const __m128i combined = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(left, highCount), highMask),
                                           _mm_and_si128(_mm_srl_epi16(right, lowCount), lowMask));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), ReverseAndMirror(combined));
@@ -118,14 +129,14 @@ std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int3
 }  // namespace
 
 void MirrorRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t usedBytes, std::int32_t tailBits,
-               KernelPath path) {
+               std::uint8_t flip, KernelPath path) {
   std::int32_t k = 0;
 #if defined(__SSE2__)
-  if (path == KernelPath::kSse2) k = MirrorRowSse2(from, to, usedBytes, tailBits);
+  if (path == KernelPath::kSse2) k = MirrorRowSse2(from, to, usedBytes, tailBits, flip);
 #else
   (void)path;
 #endif
-  MirrorRowPortable(from, to, usedBytes, tailBits, k);
+  MirrorRowPortable(from, to, usedBytes, tailBits, flip, k);
 }
 
 }  // namespace pelorin

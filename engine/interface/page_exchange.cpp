@@ -84,7 +84,7 @@ PageBitmap* PageFromDib(HGLOBAL dib) {
 
   auto* page = EngineNew<PageBitmap>();
   if (page == nullptr) return nullptr;
-  page->pixels = static_cast<std::uint8_t*>(EngineAlloc(static_cast<std::size_t>(byteCount)));
+  page->pixels = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(byteCount)));
   if (page->pixels == nullptr) {
     EngineFree(page);
     return nullptr;

@@ -1,5 +1,6 @@
 #include "interface/process_page.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "interface/mirror_row.h"
@@ -7,58 +8,70 @@
 #include "pipeline/run_pipeline.h"
 
 namespace pelorin {
+namespace {
 
-WorkImage* LoadWorkImage(const PageBitmap& page) {
+// Writes `image`-shaped rows of `from` into `to` turned by 180 degrees, each source
+// byte XORed with `flip` first; every byte of `to` is written, so it may be a buffer
+// of any content: the bits right of the last pixel and the spare bytes come out 0.
+void TurnRows(const std::uint8_t* from, std::uint8_t* to, const WorkImage& image, std::uint8_t flip) {
+  const std::int32_t usedBytes = image.width / 8 + (image.width % 8 != 0 ? 1 : 0);
+  const std::int32_t tailBits = image.width % 8;
+  const auto spareBytes = static_cast<std::size_t>(image.stride - usedBytes);
+  const KernelPath path = BestKernelPath();
+  for (std::int32_t row = 0; row < image.height; ++row) {
+    const std::uint8_t* source = from + static_cast<std::size_t>(row) * image.stride;
+    std::uint8_t* target = to + static_cast<std::size_t>(image.height - 1 - row) * image.stride;
+    MirrorRow(source, target, usedBytes, tailBits, flip, path);
+    std::memset(target + usedBytes, 0, spareBytes);
+  }
+}
+
+}  // namespace
+
+WorkImage* LoadTurnedWorkImage(const PageBitmap& page) {
   auto* work = EngineNew<WorkImage>();
   if (work == nullptr) return nullptr;
-  work->pixels = static_cast<std::uint8_t*>(EngineAlloc(static_cast<std::size_t>(page.byteCount)));
+  work->pixels = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(page.byteCount)));
   if (work->pixels == nullptr) {
     EngineFree(work);
     return nullptr;
-  }
-  if (page.polarity == 1) {
-    for (std::int32_t i = 0; i < page.byteCount; ++i) work->pixels[i] = static_cast<std::uint8_t>(~page.firstRow[i]);
-  } else {
-    std::memcpy(work->pixels, page.firstRow, static_cast<std::size_t>(page.byteCount));
   }
   work->byteCount = page.byteCount;
   work->width = page.width;
   work->height = page.height;
   work->stride = page.stride;
   work->rows = page.height;
+  TurnRows(page.firstRow, work->pixels, *work, page.polarity == 1 ? 0xFF : 0x00);
   return work;
 }
 
 bool RotateHalfTurn(WorkImage& image) {
   const std::size_t bytes = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.stride);
-  auto* turned = static_cast<std::uint8_t*>(EngineAlloc(bytes));
+  auto* turned = static_cast<std::uint8_t*>(EngineAllocForOverwrite(bytes));
   if (turned == nullptr) return false;
-  const std::int32_t usedBytes = image.width / 8 + (image.width % 8 != 0 ? 1 : 0);
-  const std::int32_t tailBits = image.width % 8;
-  const KernelPath path = BestKernelPath();
-  for (std::int32_t row = 0; row < image.height; ++row) {
-    const std::uint8_t* from = image.pixels + static_cast<std::size_t>(row) * image.stride;
-    std::uint8_t* to = turned + static_cast<std::size_t>(image.height - 1 - row) * image.stride;
-    MirrorRow(from, to, usedBytes, tailBits, path);
-  }
+  TurnRows(image.pixels, turned, image, 0x00);
   EngineFree(image.pixels);
   image.pixels = turned;
   return true;
 }
 
 std::int32_t ProcessPage(PageBitmap& page) {
-  WorkImage* work = LoadWorkImage(page);
+  WorkImage* work = LoadTurnedWorkImage(page);
   if (work == nullptr) return 1;
-  if (!RotateHalfTurn(*work)) {
-    ReleaseWorkImage(work);
-    return 1;
-  }
+  // Nothing reads the page's pixels again: the page takes the buffer turned back at
+  // the end. Releasing them now keeps one page-sized buffer fewer through the run.
+  EngineFree(page.pixels);
+  page.pixels = nullptr;
+  page.firstRow = nullptr;
+
   RunPipeline(*work);
   if (!RotateHalfTurn(*work)) {
     ReleaseWorkImage(work);
     return 1;
   }
-  std::memcpy(page.firstRow, work->pixels, static_cast<std::size_t>(work->byteCount));
+  page.pixels = work->pixels;
+  page.firstRow = work->pixels;
+  work->pixels = nullptr;
   ReleaseWorkImage(work);
   return 0;
 }

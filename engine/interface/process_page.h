@@ -8,17 +8,20 @@
 
 namespace pelorin {
 
-// Copies `page` into a new WorkImage with bit value 1 black (complementing every
-// byte, spare bytes included, when the page's polarity is 1). Null when memory is short.
-WorkImage* LoadWorkImage(const PageBitmap& page);
+// The page as a new WorkImage with bit value 1 black (every pixel complemented when
+// the page's polarity is 1), turned by 180 degrees: the bytes that loading the page
+// and then RotateHalfTurn give, made in one pass. Bits right of the last pixel and
+// spare bytes are 0. Null when memory is short.
+WorkImage* LoadTurnedWorkImage(const PageBitmap& page);
 
-// Turns `image` by 180 degrees into a new zero-filled buffer, a byte at a time, and
-// releases the old buffer. Bits right of the last pixel and spare bytes come out 0.
-// Returns false, leaving the image as it was, when memory is short.
+// Turns `image` by 180 degrees into a new buffer, a byte at a time, and releases the
+// old buffer. Bits right of the last pixel and spare bytes come out 0. Returns false,
+// leaving the image as it was, when memory is short.
 bool RotateHalfTurn(WorkImage& image);
 
-// Loads the page, turns it, runs the pipeline, turns it back and copies it over the
-// page's pixels (bit value 1 black from then on). Returns 0, or 1 when memory ran short.
+// Loads the page turned, runs the pipeline, turns it back and gives the page that
+// buffer in place of its own pixels (bit value 1 black from then on). Returns 0, or 1
+// when memory ran short; the page's pixels are then released (null).
 std::int32_t ProcessPage(PageBitmap& page);
 
 }  // namespace pelorin

@@ -57,8 +57,8 @@ constexpr int kSpareCount = 6;
 
 class SpareBlocks {
  public:
-  // A kept block that fits `bytes`, zero-filled, or null.
-  BlockHeader* Take(std::size_t bytes) {
+  // A kept block that fits `bytes`, zero-filled when `zeroFill`, or null.
+  BlockHeader* Take(std::size_t bytes, bool zeroFill) {
     BlockHeader* found = nullptr;
     Lock();
     for (BlockHeader*& spare : spares_) {
@@ -75,7 +75,7 @@ class SpareBlocks {
     // reported, even though the kept block is larger.
     ASAN_UNPOISON_MEMORY_REGION(BlockOf(found), bytes);
 #endif
-    std::memset(BlockOf(found), 0, bytes);
+    if (zeroFill) std::memset(BlockOf(found), 0, bytes);
     return found;
   }
 
@@ -128,20 +128,25 @@ SpareBlocks& Spares() {
   return *spares;
 }
 
-}  // namespace
-
-void* EngineAlloc(std::size_t bytes) {
+void* Allocate(std::size_t bytes, bool zeroFill) {
   if (NextAllocationFails()) return nullptr;
-  BlockHeader* header = bytes >= kLargeBlock ? Spares().Take(bytes) : nullptr;
+  BlockHeader* header = bytes >= kLargeBlock ? Spares().Take(bytes, zeroFill) : nullptr;
   if (header == nullptr) {
     if (bytes > static_cast<std::size_t>(-1) - sizeof(BlockHeader)) return nullptr;
-    header = static_cast<BlockHeader*>(std::calloc(sizeof(BlockHeader) + bytes, 1));
+    const std::size_t blockBytes = sizeof(BlockHeader) + bytes;
+    header = static_cast<BlockHeader*>(zeroFill ? std::calloc(blockBytes, 1) : std::malloc(blockBytes));
     if (header == nullptr) return nullptr;
     header->bytes = bytes;
   }
   ++liveAllocations;
   return BlockOf(header);
 }
+
+}  // namespace
+
+void* EngineAlloc(std::size_t bytes) { return Allocate(bytes, true); }
+
+void* EngineAllocForOverwrite(std::size_t bytes) { return Allocate(bytes, false); }
 
 void EngineFree(void* block) {
   if (block == nullptr) return;
