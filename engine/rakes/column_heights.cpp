@@ -1,5 +1,8 @@
 #include "rakes/column_heights.h"
 
+#include <bit>
+#include <cstddef>
+
 namespace pelorin {
 namespace {
 
@@ -23,22 +26,58 @@ std::int32_t ColumnHeight(const WorkImage& image, std::int32_t column, std::int3
   return height;
 }
 
+// ColumnHeight of the eight columns of page byte `byteIndex` at once, all from
+// `baseRow`, one byte read per row instead of one per row and column: heights[k] for
+// the column of mask 0x80 >> k.
+void ByteColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
+  for (std::int32_t k = 0; k < 8; ++k) heights[k] = 0;
+  const std::uint8_t* byte = image.pixels + static_cast<std::ptrdiff_t>(baseRow) * image.stride + byteIndex;
+  unsigned crossingGap = 0xFF;  // white so far, within the rows a column may pass over
+  unsigned rising = 0;          // inside the black run being counted
+  for (std::int32_t row = baseRow, steps = 0; row >= 1 && (crossingGap | rising) != 0;
+       --row, ++steps, byte -= image.stride) {
+    const unsigned bits = *byte;
+    rising &= bits;
+    if (steps <= kGapWalkSteps) {
+      rising |= crossingGap & bits;
+      crossingGap &= ~bits;
+    } else {
+      crossingGap = 0;
+    }
+    for (unsigned counted = rising; counted != 0; counted &= counted - 1) ++heights[7 - std::countr_zero(counted)];
+  }
+}
+
 }  // namespace
 
 void MeasureColumnHeights(const WorkImage& image, std::int32_t firstColumn, std::int32_t columnCount,
                           std::int32_t baseRow, double tanA, std::int32_t* heights) {
-  for (std::int32_t b = 0; b < columnCount; ++b) {
-    const std::int32_t column = firstColumn + b;
-    if (column >= image.width) {
-      heights[b] = 0;
-      continue;
-    }
+  const auto rowOf = [&](std::int32_t b) {
     const auto offset = static_cast<std::int32_t>(static_cast<double>(b) * tanA);
     std::int32_t row = baseRow + offset;
     if (row >= image.height) row = image.height - 1;
     if (row < 1) row = 1;
-    const std::int32_t height = ColumnHeight(image, column, row);
-    heights[b] = height > kLowestToothRows ? height : 0;
+    return row;
+  };
+  const auto keepTall = [](std::int32_t height) { return height > kLowestToothRows ? height : 0; };
+  for (std::int32_t b = 0; b < columnCount;) {
+    const std::int32_t column = firstColumn + b;
+    if (column >= image.width) {
+      heights[b++] = 0;
+      continue;
+    }
+    // A whole byte of columns inside the page whose base rows agree (the offsets only
+    // grow or only shrink with b, so its two ends tell) is measured in one walk.
+    if (column % 8 == 0 && b + 8 <= columnCount && column + 8 <= image.width &&
+        static_cast<std::int32_t>(static_cast<double>(b) * tanA) ==
+            static_cast<std::int32_t>(static_cast<double>(b + 7) * tanA)) {
+      ByteColumnHeights(image, column / 8, rowOf(b), heights + b);
+      for (std::int32_t k = 0; k < 8; ++k) heights[b + k] = keepTall(heights[b + k]);
+      b += 8;
+      continue;
+    }
+    heights[b] = keepTall(ColumnHeight(image, column, rowOf(b)));
+    ++b;
   }
 }
 
