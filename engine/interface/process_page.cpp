@@ -10,29 +10,36 @@
 namespace pelorin {
 namespace {
 
-// Writes `image`-shaped rows of `from` into `to` turned by 180 degrees, each source
-// byte XORed with `flip` first; every byte of `to` is written, so it may be a buffer
-// of any content: the bits right of the last pixel and the spare bytes come out 0.
-void TurnRows(const std::uint8_t* from, std::uint8_t* to, const WorkImage& image, std::uint8_t flip) {
+// Turns the rows of `pixels` (shaped as `image`) by 180 degrees in place, each byte
+// XORed with `flip` first, through `scratch`, one row long: the top and bottom rows
+// trade places mirrored, working inwards. The bits right of the last pixel and the
+// spare bytes come out 0.
+void TurnRowsInPlace(std::uint8_t* pixels, const WorkImage& image, std::uint8_t flip, std::uint8_t* scratch) {
   const std::int32_t usedBytes = image.width / 8 + (image.width % 8 != 0 ? 1 : 0);
   const std::int32_t tailBits = image.width % 8;
-  const auto spareBytes = static_cast<std::size_t>(image.stride - usedBytes);
   const KernelPath path = BestKernelPath();
-  for (std::int32_t row = 0; row < image.height; ++row) {
-    const std::uint8_t* source = from + static_cast<std::size_t>(row) * image.stride;
-    std::uint8_t* target = to + static_cast<std::size_t>(image.height - 1 - row) * image.stride;
-    MirrorRow(source, target, usedBytes, tailBits, flip, path);
-    std::memset(target + usedBytes, 0, spareBytes);
+  const auto rowAt = [&](std::int32_t row) { return pixels + static_cast<std::size_t>(row) * image.stride; };
+  const auto clearSpareBytes = [&](std::uint8_t* row) {
+    for (std::int32_t b = usedBytes; b < image.stride; ++b) row[b] = 0;
+  };
+  for (std::int32_t top = 0, bottom = image.height - 1; top <= bottom; ++top, --bottom) {
+    MirrorRow(rowAt(top), scratch, usedBytes, tailBits, flip, path);
+    if (top != bottom) {
+      MirrorRow(rowAt(bottom), rowAt(top), usedBytes, tailBits, flip, path);
+      clearSpareBytes(rowAt(top));
+    }
+    std::memcpy(rowAt(bottom), scratch, static_cast<std::size_t>(usedBytes));
+    clearSpareBytes(rowAt(bottom));
   }
 }
 
 }  // namespace
 
-WorkImage* LoadTurnedWorkImage(const PageBitmap& page) {
+WorkImage* TurnPageIntoWorkImage(PageBitmap& page) {
   auto* work = EngineNew<WorkImage>();
   if (work == nullptr) return nullptr;
-  work->pixels = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(page.byteCount)));
-  if (work->pixels == nullptr) {
+  auto* scratch = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(page.stride)));
+  if (scratch == nullptr) {
     EngineFree(work);
     return nullptr;
   }
@@ -41,29 +48,25 @@ WorkImage* LoadTurnedWorkImage(const PageBitmap& page) {
   work->height = page.height;
   work->stride = page.stride;
   work->rows = page.height;
-  TurnRows(page.firstRow, work->pixels, *work, page.polarity == 1 ? 0xFF : 0x00);
+  TurnRowsInPlace(page.firstRow, *work, page.polarity == 1 ? 0xFF : 0x00, scratch);
+  EngineFree(scratch);
+  work->pixels = page.pixels;
+  page.pixels = nullptr;
+  page.firstRow = nullptr;
   return work;
 }
 
 bool RotateHalfTurn(WorkImage& image) {
-  const std::size_t bytes = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.stride);
-  auto* turned = static_cast<std::uint8_t*>(EngineAllocForOverwrite(bytes));
-  if (turned == nullptr) return false;
-  TurnRows(image.pixels, turned, image, 0x00);
-  EngineFree(image.pixels);
-  image.pixels = turned;
+  auto* scratch = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(image.stride)));
+  if (scratch == nullptr) return false;
+  TurnRowsInPlace(image.pixels, image, 0x00, scratch);
+  EngineFree(scratch);
   return true;
 }
 
 std::int32_t ProcessPage(PageBitmap& page) {
-  WorkImage* work = LoadTurnedWorkImage(page);
+  WorkImage* work = TurnPageIntoWorkImage(page);
   if (work == nullptr) return 1;
-  // Nothing reads the page's pixels again: the page takes the buffer turned back at
-  // the end. Releasing them now keeps one page-sized buffer fewer through the run.
-  EngineFree(page.pixels);
-  page.pixels = nullptr;
-  page.firstRow = nullptr;
-
   RunPipeline(*work);
   if (!RotateHalfTurn(*work)) {
     ReleaseWorkImage(work);

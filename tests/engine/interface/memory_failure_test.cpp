@@ -1,7 +1,7 @@
 // Makes each allocation of a run fail in turn and checks the status it gives and that
 // nothing leaks. A run allocates, in order: the PageBitmap record and its pixels, the
-// WorkImage record and its pixels (loaded turned), whatever the pipeline stages need,
-// the buffer of the turn back and, last, the result block.
+// WorkImage record and the scratch row of the first turn, whatever the pipeline stages
+// need, the scratch row of the turn back and, last, the result block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,7 +45,7 @@ TEST(MemoryFailureTest, EveryAllocationOfARunFailsCleanly) {
     if (failing <= 2) {
       EXPECT_EQ(status, 2) << "PageFromDib";
     } else if (failing <= 4 || failing >= total - 1) {
-      EXPECT_EQ(status, 1) << "the loaded work image, the turn back or the result block";
+      EXPECT_EQ(status, 1) << "the work image, a turn or the result block";
     } else {
       EXPECT_EQ(status, 0) << "the pipeline goes on with what the stages left";
     }

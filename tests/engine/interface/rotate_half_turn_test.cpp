@@ -95,7 +95,7 @@ TEST(RotateHalfTurnTest, TheLoadedAndTurnedPageHasThePictureTopAsRowZero) {
       HGLOBAL dib = test::MakeDib(picture, paletteZeroBlack, topDown);
       PageBitmap* page = PageFromDib(dib);
       ASSERT_NE(page, nullptr);
-      WorkImage* work = LoadTurnedWorkImage(*page);
+      WorkImage* work = TurnPageIntoWorkImage(*page);
       ASSERT_NE(work, nullptr);
       EXPECT_EQ(std::vector<std::uint8_t>(work->pixels, work->pixels + work->byteCount),
                 std::vector<std::uint8_t>(expected->pixels, expected->pixels + expected->byteCount));
