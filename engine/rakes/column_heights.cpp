@@ -28,24 +28,32 @@ std::int32_t ColumnHeight(const WorkImage& image, std::int32_t column, std::int3
 
 // ColumnHeight of the eight columns of page byte `byteIndex` at once, all from
 // `baseRow`, one byte read per row instead of one per row and column: heights[k] for
-// the column of mask 0x80 >> k.
+// the column of mask 0x80 >> k. A column's height is the row where its run started
+// less the row where it stopped, noted once each, so a row costs a few mask steps.
 void ByteColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
+  std::int32_t startRow[8] = {};
   for (std::int32_t k = 0; k < 8; ++k) heights[k] = 0;
+  const auto forEachColumn = [](unsigned columns, auto&& action) {
+    for (; columns != 0; columns &= columns - 1) action(7 - std::countr_zero(columns));
+  };
   const std::uint8_t* byte = image.pixels + static_cast<std::ptrdiff_t>(baseRow) * image.stride + byteIndex;
   unsigned crossingGap = 0xFF;  // white so far, within the rows a column may pass over
   unsigned rising = 0;          // inside the black run being counted
-  for (std::int32_t row = baseRow, steps = 0; row >= 1 && (crossingGap | rising) != 0;
-       --row, ++steps, byte -= image.stride) {
+  std::int32_t row = baseRow;
+  for (std::int32_t steps = 0; row >= 1 && (crossingGap | rising) != 0; --row, ++steps, byte -= image.stride) {
     const unsigned bits = *byte;
+    forEachColumn(rising & ~bits, [&](std::int32_t k) { heights[k] = startRow[k] - row; });
     rising &= bits;
     if (steps <= kGapWalkSteps) {
+      forEachColumn(crossingGap & bits, [&](std::int32_t k) { startRow[k] = row; });
       rising |= crossingGap & bits;
       crossingGap &= ~bits;
     } else {
       crossingGap = 0;
     }
-    for (unsigned counted = rising; counted != 0; counted &= counted - 1) ++heights[7 - std::countr_zero(counted)];
   }
+  // Runs still rising reached row 1: `row` is 0 here.
+  forEachColumn(rising, [&](std::int32_t k) { heights[k] = startRow[k] - row; });
 }
 
 }  // namespace
