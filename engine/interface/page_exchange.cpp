@@ -112,7 +112,9 @@ PageBitmap* PageFromDib(HGLOBAL dib) {
 
 HGLOBAL DibFromPage(const PageBitmap& page) {
   const std::size_t pixelBytes = static_cast<std::size_t>(page.height) * static_cast<std::size_t>(page.stride);
-  HGLOBAL handle = EngineGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kDibPixelOffset + pixelBytes);
+  // Every byte of the block is written below, the palette's zero bytes included, so
+  // a zero-filled block (GMEM_ZEROINIT) would only add a page-sized pass.
+  HGLOBAL handle = EngineGlobalAlloc(GMEM_MOVEABLE, kDibPixelOffset + pixelBytes);
   if (handle == nullptr) return nullptr;
   auto* dib = static_cast<std::uint8_t*>(GlobalLock(handle));
   if (dib == nullptr) {
@@ -130,9 +132,8 @@ HGLOBAL DibFromPage(const PageBitmap& page) {
   WriteUint32(dib + 28, 0);
   WriteUint32(dib + 32, 2);
   WriteUint32(dib + 36, 2);
-  dib[40] = 255;
-  dib[41] = 255;
-  dib[42] = 255;
+  const std::uint8_t palette[8] = {255, 255, 255, 0, 0, 0, 0, 0};  // entry 0 white, entry 1 black
+  std::memcpy(dib + kDibHeaderBytes, palette, sizeof palette);
   std::memcpy(dib + kDibPixelOffset, page.firstRow, pixelBytes);
   GlobalUnlock(handle);
   return handle;
