@@ -26,28 +26,43 @@ std::int32_t ColumnHeight(const WorkImage& image, std::int32_t column, std::int3
   return height;
 }
 
-// ColumnHeight of the eight columns of page byte `byteIndex` at once, all from
-// `baseRow`, one byte read per row instead of one per row and column: heights[k] for
-// the column of mask 0x80 >> k. A column's height is the row where its run started
+// Columns [first, first + N) of the row at `byte` (N = 8 or 64, the first column at
+// the top bit), read as one word whose top bit is the first column.
+template <typename Word>
+Word LoadColumns(const std::uint8_t* byte) {
+  if constexpr (sizeof(Word) == 1) {
+    return *byte;
+  } else {
+    std::uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) word = (word << 8) | byte[k];
+    return word;
+  }
+}
+
+// ColumnHeight of the 8 or 64 columns from page byte `byteIndex` on at once, all from
+// `baseRow`, one read per row for all of them instead of one per row and column:
+// heights[k] for the k-th column. A column's height is the row where its run started
 // less the row where it stopped, noted once each, so a row costs a few mask steps.
-void ByteColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
-  std::int32_t startRow[8] = {};
-  for (std::int32_t k = 0; k < 8; ++k) heights[k] = 0;
-  const auto forEachColumn = [](unsigned columns, auto&& action) {
-    for (; columns != 0; columns &= columns - 1) action(7 - std::countr_zero(columns));
+template <typename Word>
+void WordColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
+  constexpr std::int32_t kColumns = 8 * sizeof(Word);
+  std::int32_t startRow[kColumns] = {};
+  for (std::int32_t k = 0; k < kColumns; ++k) heights[k] = 0;
+  const auto forEachColumn = [](Word columns, auto&& action) {
+    for (; columns != 0; columns &= columns - 1) action(kColumns - 1 - std::countr_zero(columns));
   };
   const std::uint8_t* byte = image.pixels + static_cast<std::ptrdiff_t>(baseRow) * image.stride + byteIndex;
-  unsigned crossingGap = 0xFF;  // white so far, within the rows a column may pass over
-  unsigned rising = 0;          // inside the black run being counted
+  Word crossingGap = static_cast<Word>(~Word{0});  // white so far, within the rows a column may pass over
+  Word rising = 0;                                 // inside the black run being counted
   std::int32_t row = baseRow;
   for (std::int32_t steps = 0; row >= 1 && (crossingGap | rising) != 0; --row, ++steps, byte -= image.stride) {
-    const unsigned bits = *byte;
-    forEachColumn(rising & ~bits, [&](std::int32_t k) { heights[k] = startRow[k] - row; });
+    const Word bits = LoadColumns<Word>(byte);
+    forEachColumn(static_cast<Word>(rising & ~bits), [&](std::int32_t k) { heights[k] = startRow[k] - row; });
     rising &= bits;
     if (steps <= kGapWalkSteps) {
-      forEachColumn(crossingGap & bits, [&](std::int32_t k) { startRow[k] = row; });
+      forEachColumn(static_cast<Word>(crossingGap & bits), [&](std::int32_t k) { startRow[k] = row; });
       rising |= crossingGap & bits;
-      crossingGap &= ~bits;
+      crossingGap &= static_cast<Word>(~bits);
     } else {
       crossingGap = 0;
     }
@@ -74,14 +89,21 @@ void MeasureColumnHeights(const WorkImage& image, std::int32_t firstColumn, std:
       heights[b++] = 0;
       continue;
     }
-    // A whole byte of columns inside the page whose base rows agree (the offsets only
-    // grow or only shrink with b, so its two ends tell) is measured in one walk.
-    if (column % 8 == 0 && b + 8 <= columnCount && column + 8 <= image.width &&
-        static_cast<std::int32_t>(static_cast<double>(b) * tanA) ==
-            static_cast<std::int32_t>(static_cast<double>(b + 7) * tanA)) {
-      ByteColumnHeights(image, column / 8, rowOf(b), heights + b);
-      for (std::int32_t k = 0; k < 8; ++k) heights[b + k] = keepTall(heights[b + k]);
-      b += 8;
+    // A byte or eight bytes of columns inside the page whose base rows agree (the
+    // offsets only grow or only shrink with b, so the two ends tell) are measured in
+    // one walk.
+    const auto measureTogether = [&](std::int32_t columns, auto measure) {
+      if (column % 8 != 0 || b + columns > columnCount || column + columns > image.width ||
+          static_cast<std::int32_t>(static_cast<double>(b) * tanA) !=
+              static_cast<std::int32_t>(static_cast<double>(b + columns - 1) * tanA)) {
+        return false;
+      }
+      measure(image, column / 8, rowOf(b), heights + b);
+      for (std::int32_t k = 0; k < columns; ++k) heights[b + k] = keepTall(heights[b + k]);
+      b += columns;
+      return true;
+    };
+    if (measureTogether(64, WordColumnHeights<std::uint64_t>) || measureTogether(8, WordColumnHeights<std::uint8_t>)) {
       continue;
     }
     heights[b] = keepTall(ColumnHeight(image, column, rowOf(b)));

@@ -25,11 +25,11 @@ std::int32_t ModelHeight(const WorkImage& image, std::int32_t column, std::int32
 
 // Random columns of runs and gaps under level, rising and falling slopes, windows that
 // start off a byte boundary, run past the page width and reach the top and bottom rows:
-// columns taken a byte at a time must measure as they do one by one.
+// columns taken a byte or eight bytes at a time must measure as they do one by one.
 TEST(ColumnHeightsTest, MatchesTheRuleColumnByColumn) {
   std::mt19937 random(4096);
   for (std::int32_t trial = 0; trial < 200; ++trial) {
-    const std::int32_t width = 40 + static_cast<std::int32_t>(random() % 100);
+    const std::int32_t width = 40 + static_cast<std::int32_t>(random() % 200);
     const std::int32_t height = 30 + static_cast<std::int32_t>(random() % 30);
     WorkImage* image = test::NewWorkImage(width, height);
     for (std::int32_t x = 0; x < width; ++x) {
