@@ -98,6 +98,11 @@ std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int3
       const __m128i source = load(from + n - 16 - k);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), ReverseAndMirror(source));
     }
+    // The last bytes as one more step ending at byte n - 1 (see MirrorRowAvx2).
+    if (k < n && n >= 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), ReverseAndMirror(load(from)));
+      k = n;
+    }
     return k;
   }
   // Byte i of the combined row is (source byte i << e) | (source byte i + 1 >> 8 - e).
@@ -158,6 +163,12 @@ PELORIN_TARGET_AVX2 std::int32_t MirrorRowAvx2(const std::uint8_t* from, std::ui
   if (e == 0) {
     for (; k + 32 <= n; k += 32) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), ReverseAndMirror32(load(from + n - 32 - k)));
+    }
+    // The last bytes as one more step ending at byte n - 1, over bytes already
+    // written with the same values: `from` and `to` are different rows.
+    if (k < n && n >= 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 32), ReverseAndMirror32(load(from)));
+      k = n;
     }
     return k;
   }
