@@ -17,30 +17,30 @@ constexpr std::int32_t kRightClearance = 3;
 
 bool Black(const std::uint8_t* row, std::int32_t x) { return (row[x / 8] & (0x80u >> (x % 8))) != 0; }
 
-// One row of the window, columns firstColumn to lastColumn left to right.
+// One row of the window, columns firstColumn to lastColumn, as the walks would take
+// them left to right; the walks themselves are not needed.
 //
-// The rule's two walks need no walking. The left walk from x ends within two steps
-// exactly when its limit is at most 2 or pixel x - 1 or x - 2 is white (as the row
-// stands then, with this row's earlier clearings). The right walk ends three short of
-// its limit exactly when a white pixel, or the page's right edge, lies in columns
-// x + 1 to clearBound (the right bound less 3, the same for every column); those
-// pixels are not cleared yet when x is taken, so the first one found serves every
-// later column up to it.
+// The right walk from x ends three short of its limit exactly when a white pixel, or
+// the page's right edge, lies in columns x + 1 to clearBound (the right bound less 3,
+// the same for every column), that is when x lies left of the last such pixel; those
+// pixels are right of x, so not cleared yet when x is taken.
+//
+// The left walk from x ends within two steps exactly when its limit is at most 2 or
+// pixel x - 1 or x - 2 is white as the row stands then. Where the right test holds, a
+// pixel therefore stays black only after two black pixels that stayed black: only a
+// black run reaching in from columns firstColumn - 2 and firstColumn - 1 (outside the
+// window, with a left limit above 2) keeps its pixels; from its end on, every pixel
+// the right test lets go is cleared.
 void EraseToothRow(std::uint8_t* row, std::int32_t width, std::int32_t firstColumn, std::int32_t lastColumn,
                    std::int32_t firstLeftLimit, std::int32_t clearBound) {
-  std::int32_t nextWhite = firstColumn;  // the first white (or the edge) right of the column, once looked up
-  for (std::int32_t x = firstColumn; x <= lastColumn; ++x) {
-    if (!Black(row, x)) continue;
-    if (nextWhite <= x) {
-      nextWhite = x + 1;
-      while (nextWhite <= clearBound && nextWhite < width && Black(row, nextWhite)) ++nextWhite;
-    }
-    if (nextWhite > clearBound) continue;
-    const std::int32_t leftLimit = firstLeftLimit + (x - firstColumn);
-    if (leftLimit <= kLongestLeftRun || !Black(row, x - 1) || !Black(row, x - 2)) {
-      row[x / 8] = static_cast<std::uint8_t>(row[x / 8] & ~(0x80u >> (x % 8)));
-    }
+  std::int32_t lastWhite = clearBound;
+  while (lastWhite > firstColumn && lastWhite < width && Black(row, lastWhite)) --lastWhite;
+  const std::int32_t end = std::min(lastColumn + 1, lastWhite);  // columns before it pass the right test
+  std::int32_t x = firstColumn;
+  if (firstLeftLimit > kLongestLeftRun && Black(row, firstColumn - 1) && Black(row, firstColumn - 2)) {
+    while (x < end && Black(row, x)) ++x;
   }
+  for (; x < end; ++x) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] & ~(0x80u >> (x % 8)));
 }
 
 }  // namespace

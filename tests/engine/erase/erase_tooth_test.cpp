@@ -197,7 +197,7 @@ void ModelEraseTooth(std::vector<std::vector<bool>>& rows, std::int32_t width, s
 // exactly the pixels that the walks clear.
 TEST(EraseToothModelTest, MatchesTheWalksOnRandomRows) {
   std::mt19937 random(1103);
-  for (std::int32_t trial = 0; trial < 400; ++trial) {
+  for (std::int32_t trial = 0; trial < 2000; ++trial) {
     const std::int32_t width = 20 + static_cast<std::int32_t>(random() % 60);
     const std::int32_t s = static_cast<std::int32_t>(random() % width);
     const std::int32_t t = std::min(s + static_cast<std::int32_t>(random() % 8), width - 1);
