@@ -30,6 +30,7 @@
 #include "interface/process_page.h"
 #include "interface/work_image.h"
 #include "lines/detect_lines.h"
+#include "memory/engine_memory.h"
 #include "pelorin.h"
 #include "pipeline/engine_state.h"
 #include "pipeline/settings.h"
@@ -101,14 +102,15 @@ class DetectionSettings {
 };
 
 // The page of one resolution as the stages see it: the PageBitmap read from the DIB
-// and the WorkImage loaded from it and turned, with a copy of its turned pixels so
-// that a stage that writes into it can be given the same input every time.
+// and the WorkImage that a second such page turns into, with a copy of its turned
+// pixels so that a stage that writes into it can be given the same input every time.
 class StagedPage {
  public:
   explicit StagedPage(std::int32_t dpi) : page_(pelorin::PageFromDib(PageDib(PageStyle::kClean, dpi))) {
-    if (page_ == nullptr) return;
-    work_ = pelorin::LoadWorkImage(*page_);
-    if (work_ == nullptr || !pelorin::RotateHalfTurn(*work_)) return;
+    pelorin::PageBitmap* turnedPage = pelorin::PageFromDib(PageDib(PageStyle::kClean, dpi));
+    if (page_ != nullptr && turnedPage != nullptr) work_ = pelorin::TurnPageIntoWorkImage(*turnedPage);
+    pelorin::ReleasePageBitmap(turnedPage);
+    if (work_ == nullptr) return;
     turned_.assign(work_->pixels, work_->pixels + work_->byteCount);
   }
   ~StagedPage() {
@@ -165,14 +167,24 @@ void TimeStage(benchmark::State& state, Prepare&& prepare, Stage&& stage) {
   }
 }
 
-void StageLoadWorkImage(benchmark::State& state, std::int32_t dpi) {
+// The page handed over to the work image is a fresh copy of the staged one each time.
+void StageTurnPageIntoWorkImage(benchmark::State& state, std::int32_t dpi) {
   StagedPage staged(dpi);
   if (!staged.ready()) return state.SkipWithError("no memory for the page");
-  pelorin::WorkImage* loaded = nullptr;
+  pelorin::PageBitmap page = staged.page();
+  const auto bytes = static_cast<std::size_t>(page.byteCount);
+  pelorin::WorkImage* turned = nullptr;
   TimeStage(
-      state, [&] { pelorin::ReleaseWorkImage(std::exchange(loaded, nullptr)); },
-      [&] { loaded = pelorin::LoadWorkImage(staged.page()); });
-  pelorin::ReleaseWorkImage(loaded);
+      state,
+      [&] {
+        pelorin::ReleaseWorkImage(std::exchange(turned, nullptr));
+        page.pixels = static_cast<std::uint8_t*>(pelorin::EngineAllocForOverwrite(bytes));
+        if (page.pixels != nullptr) std::memcpy(page.pixels, staged.page().pixels, bytes);
+        page.firstRow = page.pixels;
+      },
+      [&] { turned = page.pixels == nullptr ? nullptr : pelorin::TurnPageIntoWorkImage(page); });
+  pelorin::ReleaseWorkImage(turned);
+  pelorin::EngineFree(page.pixels);
 }
 
 void StageRotateHalfTurn(benchmark::State& state, std::int32_t dpi) {
@@ -268,9 +280,14 @@ void RegisterAll() {
           ->Unit(benchmark::kMillisecond);
     }
     const std::pair<const char*, StageBenchmark> stages[] = {
-        {"LoadWorkImage", StageLoadWorkImage}, {"RotateHalfTurn", StageRotateHalfTurn},   {"DetectLines", StageDetectLines},
-        {"DetectRakes", StageDetectRakes},     {"DropFilledRakes", StageDropFilledRakes}, {"DropWeakRakes", StageDropWeakRakes},
-        {"EraseRakes", StageEraseRakes},       {"DibFromPage", StageDibFromPage}};
+        {"TurnPageIntoWorkImage", StageTurnPageIntoWorkImage},
+        {"RotateHalfTurn", StageRotateHalfTurn},
+        {"DetectLines", StageDetectLines},
+        {"DetectRakes", StageDetectRakes},
+        {"DropFilledRakes", StageDropFilledRakes},
+        {"DropWeakRakes", StageDropWeakRakes},
+        {"EraseRakes", StageEraseRakes},
+        {"DibFromPage", StageDibFromPage}};
     for (const auto& [name, stage] : stages) {
       benchmark::RegisterBenchmark(("Stage/" + resolution + "/" + name).c_str(), stage, dpi)
           ->UseManualTime()

@@ -42,7 +42,8 @@ bool RowPixel(const std::uint8_t* row, std::int32_t stride, std::int32_t x) {
 // or white at both diagonals in `rowAbove`. Pixels are taken left to right, so one
 // already cleared counts as white for its right-hand neighbour.
 void CleanByte(std::uint8_t* row, const std::uint8_t* rowAbove, std::int32_t stride, std::int32_t column) {
-  for (std::int32_t bit = 0; bit < 8; ++bit) {
+  // Inside a line most of these bytes were already cut white: nothing to look at.
+  for (std::int32_t bit = 0; bit < 8 && row[column] != 0; ++bit) {
     const auto mask = static_cast<std::uint8_t>(0x80u >> bit);
     if ((row[column] & mask) == 0) continue;
     const std::int32_t x = 8 * column + bit;

@@ -17,27 +17,30 @@ constexpr std::int32_t kRightClearance = 3;
 
 bool Black(const std::uint8_t* row, std::int32_t x) { return (row[x / 8] & (0x80u >> (x % 8))) != 0; }
 
-// Steps to the left from x until one lands on white, at most `limit` of them.
-// Callers keep x - limit >= 0.
-std::int32_t LeftSteps(const std::uint8_t* row, std::int32_t x, std::int32_t limit) {
-  std::int32_t steps = 0;
-  while (steps < limit) {
-    ++steps;
-    if (!Black(row, x - steps)) break;
+// One row of the window, columns firstColumn to lastColumn, as the walks would take
+// them left to right; the walks themselves are not needed.
+//
+// The right walk from x ends three short of its limit exactly when a white pixel, or
+// the page's right edge, lies in columns x + 1 to clearBound (the right bound less 3,
+// the same for every column), that is when x lies left of the last such pixel; those
+// pixels are right of x, so not cleared yet when x is taken.
+//
+// The left walk from x ends within two steps exactly when its limit is at most 2 or
+// pixel x - 1 or x - 2 is white as the row stands then. Where the right test holds, a
+// pixel therefore stays black only after two black pixels that stayed black: only a
+// black run reaching in from columns firstColumn - 2 and firstColumn - 1 (outside the
+// window, with a left limit above 2) keeps its pixels; from its end on, every pixel
+// the right test lets go is cleared.
+void EraseToothRow(std::uint8_t* row, std::int32_t width, std::int32_t firstColumn, std::int32_t lastColumn,
+                   std::int32_t firstLeftLimit, std::int32_t clearBound) {
+  std::int32_t lastWhite = clearBound;
+  while (lastWhite > firstColumn && lastWhite < width && Black(row, lastWhite)) --lastWhite;
+  const std::int32_t end = std::min(lastColumn + 1, lastWhite);  // columns before it pass the right test
+  std::int32_t x = firstColumn;
+  if (firstLeftLimit > kLongestLeftRun && Black(row, firstColumn - 1) && Black(row, firstColumn - 2)) {
+    while (x < end && Black(row, x)) ++x;
   }
-  return steps;
-}
-
-// Steps to the right from x until one lands on white, at most `limit` of them; a
-// step at or beyond the page width lands on white.
-std::int32_t RightSteps(const std::uint8_t* row, std::int32_t x, std::int32_t limit, std::int32_t width) {
-  std::int32_t steps = 0;
-  while (steps < limit) {
-    ++steps;
-    const std::int32_t next = x + steps;
-    if (next >= width || !Black(row, next)) break;
-  }
-  return steps;
+  for (; x < end; ++x) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] & ~(0x80u >> (x % 8)));
 }
 
 }  // namespace
@@ -57,21 +60,15 @@ void EraseTooth(WorkImage& image, const RakeRecord& rake, const ToothSpan& tooth
   const std::int32_t lastColumn = std::min(t + kWindowMargin, image.width - 1);
   // The left limit grows and the right one shrinks by one per column, so both walks
   // keep fixed bounds: column firstColumn - min(firstColumn, 5), never left of 0, and
-  // column firstColumn + the first right limit.
-  std::int32_t leftLimit = std::min(firstColumn, kWalkReach);
-  std::int32_t rightLimit =
+  // column firstColumn + the first right limit. Every test looks along the pixel's own
+  // row, so taking the window row by row instead of column by column changes nothing.
+  const std::int32_t firstLeftLimit = std::min(firstColumn, kWalkReach);
+  const std::int32_t firstRightLimit =
       (firstColumn + kWalkReach < image.width ? kWalkReach : image.width - firstColumn) + (t - s + 2);
-  for (std::int32_t x = firstColumn; x <= lastColumn; ++x, ++leftLimit, --rightLimit) {
-    const auto mask = static_cast<std::uint8_t>(0x80u >> (x % 8));
-    for (std::int32_t r = baseRow; r >= topRow; --r) {
-      std::uint8_t* row = image.pixels + static_cast<std::ptrdiff_t>(r) * image.stride;
-      if ((row[x / 8] & mask) == 0) continue;
-      const std::int32_t left = LeftSteps(row, x, leftLimit);
-      const std::int32_t right = RightSteps(row, x, rightLimit, image.width);
-      if (left <= kLongestLeftRun && rightLimit - right >= kRightClearance) {
-        row[x / 8] = static_cast<std::uint8_t>(row[x / 8] & ~mask);
-      }
-    }
+  const std::int32_t clearBound = firstColumn + firstRightLimit - kRightClearance;
+  for (std::int32_t r = baseRow; r >= topRow; --r) {
+    EraseToothRow(image.pixels + static_cast<std::ptrdiff_t>(r) * image.stride, image.width, firstColumn, lastColumn,
+                  firstLeftLimit, clearBound);
   }
 }
 

@@ -4,25 +4,17 @@
 #include <bit>
 #include <cstring>
 
+#include "pipeline/bit_mirror_table.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(PELORIN_HAVE_AVX2_PATH) && defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace pelorin {
 namespace {
-
-// Bit 7 exchanged with bit 0, 6 with 1, 5 with 2, 4 with 3.
-constexpr std::array<std::uint8_t, 256> kMirror = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int value = 0; value < 256; ++value) {
-    int mirrored = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      if (value & (1 << bit)) mirrored |= 0x80 >> bit;
-    }
-    table[value] = static_cast<std::uint8_t>(mirrored);
-  }
-  return table;
-}();
 
 // Mirrors each byte of a word in place (bit 7 exchanged with bit 0, and so on), eight
 // bytes in three mask-and-shift steps instead of eight table lookups.
@@ -54,21 +46,27 @@ void StoreLittleEndian(std::uint8_t* bytes, std::uint64_t word) {
 // with the top e bits of the byte after them shifted in), read from its least
 // significant byte up with every byte mirrored. The bytes that are left, fewer than
 // eight, take the byte-at-a-time rule.
-void MirrorRowPortable(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e, std::int32_t k) {
+//
+// Every source byte is XORed with `flip` as it is read, before any shift, so that the
+// bits shifted in from outside the row stay 0 whatever `flip` is.
+void MirrorRowPortable(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e, std::uint8_t flip,
+                       std::int32_t k) {
+  const std::uint64_t flipWord = 0x0101010101010101ull * flip;
+  const auto at = [from, flip](std::int32_t i) { return static_cast<unsigned>(from[i] ^ flip); };
   if (e == 0) {
-    for (; k + 8 <= n; k += 8) StoreLittleEndian(to + k, MirrorEachByte(LoadBigEndian(from + n - 8 - k)));
-    for (; k < n; ++k) to[k] = kMirror[from[n - 1 - k]];
+    for (; k + 8 <= n; k += 8) StoreLittleEndian(to + k, MirrorEachByte(LoadBigEndian(from + n - 8 - k) ^ flipWord));
+    for (; k < n; ++k) to[k] = BitMirrorTable[at(n - 1 - k)];
     return;
   }
   for (; k + 9 <= n; k += 8) {
-    const std::uint64_t shifted = (LoadBigEndian(from + n - 9 - k) << e) | (from[n - 1 - k] >> (8 - e));
+    const std::uint64_t shifted = ((LoadBigEndian(from + n - 9 - k) ^ flipWord) << e) | (at(n - 1 - k) >> (8 - e));
     StoreLittleEndian(to + k, MirrorEachByte(shifted));
   }
   for (; k < n - 1; ++k) {
-    const unsigned combined = (static_cast<unsigned>(from[n - 2 - k]) << e) | (static_cast<unsigned>(from[n - 1 - k]) >> (8 - e));
-    to[k] = kMirror[combined & 0xFF];
+    const unsigned combined = (at(n - 2 - k) << e) | (at(n - 1 - k) >> (8 - e));
+    to[k] = BitMirrorTable[combined & 0xFF];
   }
-  to[n - 1] = kMirror[static_cast<unsigned>(from[0]) >> (8 - e)];
+  to[n - 1] = BitMirrorTable[at(0) >> (8 - e)];
 }
 
 #if defined(__SSE2__)
@@ -87,14 +85,23 @@ __m128i ReverseAndMirror(__m128i v) {
   return v;
 }
 
-// Sixteen destination bytes per step, by the rule of MirrorRowPortable; returns the
-// first destination byte it left for the portable rule.
-std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e) {
-  std::int32_t k = 0;
+// Sixteen destination bytes per step from destination byte k on, by the rule of
+// MirrorRowPortable; returns the first destination byte it left for the portable rule.
+std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, std::int32_t e,
+                           std::uint8_t flip, std::int32_t k) {
+  const __m128i flipBytes = _mm_set1_epi8(static_cast<char>(flip));
+  const auto load = [flipBytes](const std::uint8_t* at) {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), flipBytes);
+  };
   if (e == 0) {
     for (; k + 16 <= n; k += 16) {
-      const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16 - k));
+      const __m128i source = load(from + n - 16 - k);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), ReverseAndMirror(source));
+    }
+    // The last bytes as one more step ending at byte n - 1 (see MirrorRowAvx2).
+    if (k < n && n >= 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), ReverseAndMirror(load(from)));
+      k = n;
     }
     return k;
   }
@@ -105,8 +112,8 @@ std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int3
   const __m128i lowMask = _mm_set1_epi8(static_cast<char>(0xFF >> (8 - e)));
   for (; k + 17 <= n; k += 16) {
     const std::uint8_t* first = from + n - 17 - k;
-    const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-    const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 1));
+    const __m128i left = load(first);
+    const __m128i right = load(first + 1);
     const __m128i combined = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(left, highCount), highMask),
                                           _mm_and_si128(_mm_srl_epi16(right, lowCount), lowMask));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), ReverseAndMirror(combined));
@@ -115,17 +122,84 @@ std::int32_t MirrorRowSse2(const std::uint8_t* from, std::uint8_t* to, std::int3
 }
 #endif
 
+#if defined(PELORIN_HAVE_AVX2_PATH) && defined(__SSE2__)
+// Byte tables for the AVX2 path, each repeated for both 128-bit halves, since a byte
+// shuffle looks up within its own half.
+template <typename Entry>
+constexpr std::array<std::uint8_t, 32> HalvesTable(Entry entry) {
+  std::array<std::uint8_t, 32> table{};
+  for (int i = 0; i < 32; ++i) table[i] = static_cast<std::uint8_t>(entry(i % 16));
+  return table;
+}
+constexpr auto kReverseHalf = HalvesTable([](int i) { return 15 - i; });
+// A byte mirrored is its low nibble mirrored into the high one and its high nibble
+// mirrored into the low one.
+constexpr auto kLowNibbleMirrored = HalvesTable([](int i) { return BitMirrorTable[i]; });
+constexpr auto kHighNibbleMirrored = HalvesTable([](int i) { return BitMirrorTable[i << 4]; });
+
+PELORIN_TARGET_AVX2 __m256i LoadTable(const std::array<std::uint8_t, 32>& table) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data()));
+}
+
+// The thirty-two bytes in reverse order, each mirrored.
+PELORIN_TARGET_AVX2 __m256i ReverseAndMirror32(__m256i v) {
+  v = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, LoadTable(kReverseHalf)), _MM_SHUFFLE(1, 0, 3, 2));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i low = _mm256_and_si256(v, nibble);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+  return _mm256_or_si256(_mm256_shuffle_epi8(LoadTable(kLowNibbleMirrored), low),
+                         _mm256_shuffle_epi8(LoadTable(kHighNibbleMirrored), high));
+}
+
+// Thirty-two destination bytes per step, by the rule of MirrorRowPortable; returns the
+// first destination byte it left for the narrower paths.
+PELORIN_TARGET_AVX2 std::int32_t MirrorRowAvx2(const std::uint8_t* from, std::uint8_t* to, std::int32_t n,
+                                               std::int32_t e, std::uint8_t flip) {
+  const __m256i flipBytes = _mm256_set1_epi8(static_cast<char>(flip));
+  const auto load = [flipBytes](const std::uint8_t* at) PELORIN_TARGET_AVX2 {
+    return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), flipBytes);
+  };
+  std::int32_t k = 0;
+  if (e == 0) {
+    for (; k + 32 <= n; k += 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), ReverseAndMirror32(load(from + n - 32 - k)));
+    }
+    // The last bytes as one more step ending at byte n - 1, over bytes already
+    // written with the same values: `from` and `to` are different rows.
+    if (k < n && n >= 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 32), ReverseAndMirror32(load(from)));
+      k = n;
+    }
+    return k;
+  }
+  const __m128i highCount = _mm_cvtsi32_si128(e);
+  const __m128i lowCount = _mm_cvtsi32_si128(8 - e);
+  const __m256i highMask = _mm256_set1_epi8(static_cast<char>(0xFF << e));
+  const __m256i lowMask = _mm256_set1_epi8(static_cast<char>(0xFF >> (8 - e)));
+  for (; k + 33 <= n; k += 32) {
+    const std::uint8_t* first = from + n - 33 - k;
+    const __m256i combined = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(load(first), highCount), highMask),
+                                             _mm256_and_si256(_mm256_srl_epi16(load(first + 1), lowCount), lowMask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), ReverseAndMirror32(combined));
+  }
+  return k;
+}
+#endif
+
 }  // namespace
 
 void MirrorRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t usedBytes, std::int32_t tailBits,
-               KernelPath path) {
+               std::uint8_t flip, KernelPath path) {
   std::int32_t k = 0;
+#if defined(PELORIN_HAVE_AVX2_PATH) && defined(__SSE2__)
+  if (path == KernelPath::kAvx2) k = MirrorRowAvx2(from, to, usedBytes, tailBits, flip);
+#endif
 #if defined(__SSE2__)
-  if (path == KernelPath::kSse2) k = MirrorRowSse2(from, to, usedBytes, tailBits);
+  if (path != KernelPath::kPortable) k = MirrorRowSse2(from, to, usedBytes, tailBits, flip, k);
 #else
   (void)path;
 #endif
-  MirrorRowPortable(from, to, usedBytes, tailBits, k);
+  MirrorRowPortable(from, to, usedBytes, tailBits, flip, k);
 }
 
 }  // namespace pelorin

@@ -84,7 +84,7 @@ PageBitmap* PageFromDib(HGLOBAL dib) {
 
   auto* page = EngineNew<PageBitmap>();
   if (page == nullptr) return nullptr;
-  page->pixels = static_cast<std::uint8_t*>(EngineAlloc(static_cast<std::size_t>(byteCount)));
+  page->pixels = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(byteCount)));
   if (page->pixels == nullptr) {
     EngineFree(page);
     return nullptr;
@@ -112,6 +112,8 @@ PageBitmap* PageFromDib(HGLOBAL dib) {
 
 HGLOBAL DibFromPage(const PageBitmap& page) {
   const std::size_t pixelBytes = static_cast<std::size_t>(page.height) * static_cast<std::size_t>(page.stride);
+  // The block is allocated zero-filled as callers of the exports know it to be; every
+  // byte is written below all the same, so nothing depends on the fill.
   HGLOBAL handle = EngineGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kDibPixelOffset + pixelBytes);
   if (handle == nullptr) return nullptr;
   auto* dib = static_cast<std::uint8_t*>(GlobalLock(handle));
@@ -130,9 +132,8 @@ HGLOBAL DibFromPage(const PageBitmap& page) {
   WriteUint32(dib + 28, 0);
   WriteUint32(dib + 32, 2);
   WriteUint32(dib + 36, 2);
-  dib[40] = 255;
-  dib[41] = 255;
-  dib[42] = 255;
+  const std::uint8_t palette[8] = {255, 255, 255, 0, 0, 0, 0, 0};  // entry 0 white, entry 1 black
+  std::memcpy(dib + kDibHeaderBytes, palette, sizeof palette);
   std::memcpy(dib + kDibPixelOffset, page.firstRow, pixelBytes);
   GlobalUnlock(handle);
   return handle;

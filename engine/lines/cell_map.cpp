@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lines/cell_row.h"
 #include "memory/engine_memory.h"
-#include "pipeline/bit_count_table.h"
 
 namespace pelorin {
 
@@ -17,34 +17,16 @@ WorkImage* BuildCellMap(const WorkImage& image, std::int32_t threshold) {
   cellMap->rows = image.height;
   cellMap->stride = image.stride / 8 + 1;
   cellMap->byteCount = image.height * cellMap->stride;
-  cellMap->pixels = EngineNewArray<std::uint8_t>(static_cast<std::size_t>(cellMap->byteCount));
+  cellMap->pixels = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(cellMap->byteCount)));
   if (cellMap->pixels == nullptr) {
     EngineFree(cellMap);
     return nullptr;
   }
 
+  const KernelPath path = BestKernelPath();
   for (std::int32_t row = 0; row < image.height; ++row) {
-    const std::uint8_t* source = image.pixels + static_cast<std::ptrdiff_t>(row) * image.stride;
-    std::uint8_t* cells = cellMap->pixels + static_cast<std::ptrdiff_t>(row) * cellMap->stride;
-    std::int32_t column = 0;
-    // Eight page bytes make one cell byte. Most of a page is paper, and eight white
-    // bytes leave their cell byte white (every threshold is at least 1), as the
-    // zero-filled map already holds it: one test of a whole word skips them.
-    for (; column + 8 <= image.stride; column += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, source + column, sizeof word);
-      if (word == 0) continue;
-      std::uint8_t cellByte = 0;
-      for (std::int32_t k = 0; k < 8; ++k) {
-        if (BitCountTable[source[column + k]] >= threshold) cellByte = static_cast<std::uint8_t>(cellByte | (0x80u >> k));
-      }
-      cells[column / 8] = cellByte;
-    }
-    for (; column < image.stride; ++column) {
-      if (BitCountTable[source[column]] >= threshold) {
-        cells[column / 8] = static_cast<std::uint8_t>(cells[column / 8] | (0x80u >> (column % 8)));
-      }
-    }
+    BuildCellRow(image.pixels + static_cast<std::ptrdiff_t>(row) * image.stride, image.stride, threshold,
+                 cellMap->pixels + static_cast<std::ptrdiff_t>(row) * cellMap->stride, cellMap->stride, path);
   }
   return cellMap;
 }

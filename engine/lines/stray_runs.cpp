@@ -1,5 +1,6 @@
 #include "lines/stray_runs.h"
 
+#include <bit>
 #include <cstddef>
 #include <initializer_list>
 
@@ -30,9 +31,12 @@ void RemoveStrayRuns(std::uint8_t* workingCopy, WorkImage& changeMap, std::int32
     for (std::int32_t byteIndex = NextNonEmptyByte(rowBytes, 0, changeMap.stride); byteIndex < changeMap.stride;
          byteIndex = NextNonEmptyByte(rowBytes, byteIndex + 1, changeMap.stride)) {
       const std::size_t offset = static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(byteIndex);
-      for (std::int32_t bit = 0; bit < 8 && workingCopy[offset] != 0; ++bit) {
+      // A mark's work clears only that mark in this row (its lower mark lies below), so
+      // the byte's marks as read now are the ones to visit, first bit first.
+      for (unsigned marks = workingCopy[offset]; marks != 0;) {
+        const std::int32_t bit = std::countl_zero(static_cast<std::uint8_t>(marks));
+        marks &= ~(0x80u >> bit);
         const ChainCursor mark = CursorAt(stride, row, byteIndex * 8 + bit);
-        if (!IsSet(workingCopy, mark)) continue;
 
         const bool isolated = !HasSideNeighbour(workingCopy, stride, mark);
         if (isolated) {

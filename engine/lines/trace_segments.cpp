@@ -169,7 +169,8 @@ std::int32_t TraceSegments(const WorkImage& image) {
   EngineState& state = TheEngineState();
   WorkImage* changeMap = state.changeMap;
   if (changeMap == nullptr) return 1;
-  auto* workingCopy = EngineNewArray<std::uint8_t>(static_cast<std::size_t>(changeMap->byteCount));
+  auto* workingCopy =
+      static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(changeMap->byteCount)));
   if (workingCopy == nullptr) return 1;
   std::memcpy(workingCopy, changeMap->pixels, static_cast<std::size_t>(changeMap->byteCount));
 

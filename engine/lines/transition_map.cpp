@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "memory/engine_memory.h"
 
@@ -15,7 +16,7 @@ WorkImage* BuildTransitionMap(const WorkImage& cellMap, TransitionKind kind) {
   map->rows = cellMap.rows;
   map->stride = cellMap.stride;
   map->byteCount = cellMap.byteCount;
-  map->pixels = EngineNewArray<std::uint8_t>(static_cast<std::size_t>(cellMap.byteCount));
+  map->pixels = static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(cellMap.byteCount)));
   if (map->pixels == nullptr) {
     EngineFree(map);
     return nullptr;
@@ -32,6 +33,7 @@ WorkImage* BuildTransitionMap(const WorkImage& cellMap, TransitionKind kind) {
       for (std::size_t b = 0; b < stride; ++b) out[b] = static_cast<std::uint8_t>(~upper[b] & lower[b]);
     }
   }
+  if (cellMap.height > 0) std::memset(map->pixels + (cellMap.height - 1) * stride, 0, stride);
   return map;
 }
 

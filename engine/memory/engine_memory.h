@@ -1,7 +1,8 @@
 // The single seam through which the engine takes heap and global memory.
 //
 // Every engine allocation goes through EngineAlloc (zero-filled, as the engine's
-// records require) or EngineGlobalAlloc (the result DIB). Neither throws: they
+// records require), EngineAllocForOverwrite (a buffer its caller fills whole) or
+// EngineGlobalAlloc (the result DIB). Neither throws: they
 // return null when memory is short, and each stage handles that as its contract
 // says. Tests make the N-th allocation fail to reach those paths.
 #pragma once
@@ -15,7 +16,11 @@ namespace pelorin {
 // `bytes` zero-filled bytes, or null when memory is short (or a test asked for a failure).
 void* EngineAlloc(std::size_t bytes);
 
-// Releases a block from EngineAlloc; null does nothing.
+// `bytes` bytes of unspecified content, or null, for a buffer that its caller writes
+// in full before reading any of it: a page-sized zero-fill is a whole pass over memory.
+void* EngineAllocForOverwrite(std::size_t bytes);
+
+// Releases a block from EngineAlloc or EngineAllocForOverwrite; null does nothing.
 void EngineFree(void* block);
 
 // A zero-filled record of type T (a plain aggregate), or null.

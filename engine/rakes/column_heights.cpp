@@ -1,5 +1,8 @@
 #include "rakes/column_heights.h"
 
+#include <bit>
+#include <cstddef>
+
 namespace pelorin {
 namespace {
 
@@ -23,22 +26,88 @@ std::int32_t ColumnHeight(const WorkImage& image, std::int32_t column, std::int3
   return height;
 }
 
+// Columns [first, first + N) of the row at `byte` (N = 8 or 64, the first column at
+// the top bit), read as one word whose top bit is the first column.
+template <typename Word>
+Word LoadColumns(const std::uint8_t* byte) {
+  if constexpr (sizeof(Word) == 1) {
+    return *byte;
+  } else {
+    std::uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) word = (word << 8) | byte[k];
+    return word;
+  }
+}
+
+// ColumnHeight of the 8 or 64 columns from page byte `byteIndex` on at once, all from
+// `baseRow`, one read per row for all of them instead of one per row and column:
+// heights[k] for the k-th column. A column's height is the row where its run started
+// less the row where it stopped, noted once each, so a row costs a few mask steps.
+template <typename Word>
+void WordColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
+  constexpr std::int32_t kColumns = 8 * sizeof(Word);
+  std::int32_t startRow[kColumns] = {};
+  for (std::int32_t k = 0; k < kColumns; ++k) heights[k] = 0;
+  const auto forEachColumn = [](Word columns, auto&& action) {
+    for (; columns != 0; columns &= columns - 1) action(kColumns - 1 - std::countr_zero(columns));
+  };
+  const std::uint8_t* byte = image.pixels + static_cast<std::ptrdiff_t>(baseRow) * image.stride + byteIndex;
+  Word crossingGap = static_cast<Word>(~Word{0});  // white so far, within the rows a column may pass over
+  Word rising = 0;                                 // inside the black run being counted
+  std::int32_t row = baseRow;
+  for (std::int32_t steps = 0; row >= 1 && (crossingGap | rising) != 0; --row, ++steps, byte -= image.stride) {
+    const Word bits = LoadColumns<Word>(byte);
+    forEachColumn(static_cast<Word>(rising & ~bits), [&](std::int32_t k) { heights[k] = startRow[k] - row; });
+    rising &= bits;
+    if (steps <= kGapWalkSteps) {
+      forEachColumn(static_cast<Word>(crossingGap & bits), [&](std::int32_t k) { startRow[k] = row; });
+      rising |= crossingGap & bits;
+      crossingGap &= static_cast<Word>(~bits);
+    } else {
+      crossingGap = 0;
+    }
+  }
+  // Runs still rising reached row 1: `row` is 0 here.
+  forEachColumn(rising, [&](std::int32_t k) { heights[k] = startRow[k] - row; });
+}
+
 }  // namespace
 
 void MeasureColumnHeights(const WorkImage& image, std::int32_t firstColumn, std::int32_t columnCount,
                           std::int32_t baseRow, double tanA, std::int32_t* heights) {
-  for (std::int32_t b = 0; b < columnCount; ++b) {
-    const std::int32_t column = firstColumn + b;
-    if (column >= image.width) {
-      heights[b] = 0;
-      continue;
-    }
+  const auto rowOf = [&](std::int32_t b) {
     const auto offset = static_cast<std::int32_t>(static_cast<double>(b) * tanA);
     std::int32_t row = baseRow + offset;
     if (row >= image.height) row = image.height - 1;
     if (row < 1) row = 1;
-    const std::int32_t height = ColumnHeight(image, column, row);
-    heights[b] = height > kLowestToothRows ? height : 0;
+    return row;
+  };
+  const auto keepTall = [](std::int32_t height) { return height > kLowestToothRows ? height : 0; };
+  for (std::int32_t b = 0; b < columnCount;) {
+    const std::int32_t column = firstColumn + b;
+    if (column >= image.width) {
+      heights[b++] = 0;
+      continue;
+    }
+    // A byte or eight bytes of columns inside the page whose base rows agree (the
+    // offsets only grow or only shrink with b, so the two ends tell) are measured in
+    // one walk.
+    const auto measureTogether = [&](std::int32_t columns, auto measure) {
+      if (column % 8 != 0 || b + columns > columnCount || column + columns > image.width ||
+          static_cast<std::int32_t>(static_cast<double>(b) * tanA) !=
+              static_cast<std::int32_t>(static_cast<double>(b + columns - 1) * tanA)) {
+        return false;
+      }
+      measure(image, column / 8, rowOf(b), heights + b);
+      for (std::int32_t k = 0; k < columns; ++k) heights[b + k] = keepTall(heights[b + k]);
+      b += columns;
+      return true;
+    };
+    if (measureTogether(64, WordColumnHeights<std::uint64_t>) || measureTogether(8, WordColumnHeights<std::uint8_t>)) {
+      continue;
+    }
+    heights[b] = keepTall(ColumnHeight(image, column, rowOf(b)));
+    ++b;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "memory/engine_memory.h"
@@ -165,6 +167,65 @@ TEST_F(EraseToothTest, RightPageEdgeEndsTheWindowAndTheWalks) {
     for (std::int32_t row = c.run.y0; row <= c.run.y1; ++row) {
       EXPECT_EQ(page_->pixels[row * page_->stride + 7] & 0x0F, 0x0F) << c.name << ": padding of row " << row;
     }
+  }
+}
+
+// The rule as written, column by column with both walks pixel by pixel, on the row
+// bits of a page `width` wide; rows given by the caller.
+void ModelEraseTooth(std::vector<std::vector<bool>>& rows, std::int32_t width, std::int32_t s, std::int32_t t,
+                     std::int32_t top, std::int32_t base) {
+  const std::int32_t c0 = std::max(s - 2, 0);
+  std::int32_t leftLimit = std::min(c0, 5);
+  std::int32_t rightLimit = (c0 + 5 < width ? 5 : width - c0) + (t - s + 2);
+  for (std::int32_t x = c0; x <= t + 2 && x < width; ++x, ++leftLimit, --rightLimit) {
+    for (std::int32_t r = base; r >= top; --r) {
+      std::vector<bool>& row = rows[r];
+      if (!row[x]) continue;
+      std::int32_t u = 0;
+      while (u < leftLimit && row[x - u - 1]) ++u;
+      if (u < leftLimit) ++u;  // the step that landed on white
+      std::int32_t w = 0;
+      while (w < rightLimit && x + w + 1 < width && row[x + w + 1]) ++w;
+      if (w < rightLimit) ++w;
+      if (u <= 2 && rightLimit - w >= 3) row[x] = false;
+    }
+  }
+}
+
+// Random rows around teeth of every width, at both page edges and in between, against
+// the model: the erasure takes the window row by row without walking, and must clear
+// exactly the pixels that the walks clear.
+TEST(EraseToothModelTest, MatchesTheWalksOnRandomRows) {
+  std::mt19937 random(1103);
+  for (std::int32_t trial = 0; trial < 2000; ++trial) {
+    const std::int32_t width = 20 + static_cast<std::int32_t>(random() % 60);
+    const std::int32_t s = static_cast<std::int32_t>(random() % width);
+    const std::int32_t t = std::min(s + static_cast<std::int32_t>(random() % 8), width - 1);
+    SCOPED_TRACE(::testing::Message() << "width " << width << " tooth " << s << "-" << t);
+    WorkImage* image = test::NewWorkImage(width, 40);
+    std::vector<std::vector<bool>> rows(40, std::vector<bool>(width));
+    for (std::int32_t r = 0; r < 40; ++r) {
+      const unsigned density = random() % 4;  // from sparse rows to nearly black ones
+      for (std::int32_t x = 0; x < width; ++x) {
+        rows[r][x] = random() % 4 <= density && random() % 4 != 0;
+        test::SetPixel(*image, r, x, rows[r][x]);
+      }
+    }
+    // A rake with y0 20, angle 0, thickness 2 and a tooth of height 10: base row 24,
+    // rows 24 up to 6.
+    LineRecord line{};
+    line.x0 = 0;
+    line.thickness = 2;
+    RakeRecord rake{};
+    rake.y0 = 20;
+    rake.line = &line;
+    EraseTooth(*image, rake, ToothSpan{s, t, 10, t - s + 1});
+    ModelEraseTooth(rows, width, s, t, 6, 24);
+    bool same = true;
+    for (std::int32_t r = 0; r < 40; ++r)
+      for (std::int32_t x = 0; x < width; ++x) same &= PixelAt(*image, r, x) == rows[r][x];
+    EXPECT_TRUE(same);
+    ReleaseWorkImage(image);
   }
 }
 

@@ -1,7 +1,7 @@
 // Makes each allocation of a run fail in turn and checks the status it gives and that
 // nothing leaks. A run allocates, in order: the PageBitmap record and its pixels, the
-// WorkImage record and its pixels, the first turn's buffer, whatever the pipeline
-// stages need, the second turn's buffer and, last, the result block.
+// WorkImage record and the scratch row of the first turn, whatever the pipeline stages
+// need, the scratch row of the turn back and, last, the result block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,7 +27,7 @@ TEST(MemoryFailureTest, EveryAllocationOfARunFailsCleanly) {
   const long before = testing::AllocationCount();
   ASSERT_EQ(PL_Run(context, dib, nullptr), 0);
   const long total = testing::AllocationCount() - before;
-  ASSERT_GE(total, 7);
+  ASSERT_GE(total, 6);
   HGLOBAL clean = PL_GetRemoveRakeImage(context);
   const std::vector<std::uint8_t> cleanResult = test::BlockBytes(clean);
   PL_DestroyRemoveRakeImage(clean);
@@ -44,8 +44,8 @@ TEST(MemoryFailureTest, EveryAllocationOfARunFailsCleanly) {
 
     if (failing <= 2) {
       EXPECT_EQ(status, 2) << "PageFromDib";
-    } else if (failing <= 5 || failing >= total - 1) {
-      EXPECT_EQ(status, 1) << "LoadWorkImage, a turn or the result block";
+    } else if (failing <= 4 || failing >= total - 1) {
+      EXPECT_EQ(status, 1) << "the work image, a turn or the result block";
     } else {
       EXPECT_EQ(status, 0) << "the pipeline goes on with what the stages left";
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interface/process_page.h"
+#include "memory/engine_memory.h"
 #include "support/test_pages.h"
 
 namespace pelorin {
@@ -131,10 +132,8 @@ TEST(PageFromDibTest, PolarityComesFromBlueGreenRedOfPaletteEntryZero) {
     std::int32_t polarity;
   };
   const Case cases[] = {
-      {"black", {0, 0, 0, 0}, 1},
-      {"black, reserved byte set", {0, 0, 0, 9}, 1},
-      {"red 1 is not black", {0, 0, 1}, 0},
-      {"blue 1 is not black", {1, 0, 0}, 0},
+      {"black", {0, 0, 0, 0}, 1},           {"black, reserved byte set", {0, 0, 0, 9}, 1},
+      {"red 1 is not black", {0, 0, 1}, 0}, {"blue 1 is not black", {1, 0, 0}, 0},
       {"white", {255, 255, 255, 0}, 0},
   };
   for (const Case& c : cases) {
@@ -151,7 +150,7 @@ TEST(PageFromDibTest, PolarityComesFromBlueGreenRedOfPaletteEntryZero) {
 
 TEST(PageFromDibTest, KeepsATopDownPictureBottomUp) {
   test::Picture picture(10, 3);
-  picture.set(0, 0);  // top left
+  picture.set(0, 0);         // top left
   picture.fill(9, 2, 9, 2);  // bottom right
   HGLOBAL topDown = test::MakeDib(picture, false, true);
   HGLOBAL bottomUp = test::MakeDib(picture);
@@ -168,24 +167,57 @@ TEST(PageFromDibTest, KeepsATopDownPictureBottomUp) {
   GlobalFree(bottomUp);
 }
 
-TEST(LoadWorkImageTest, ComplementsEveryByteForPolarityOneAndCopiesOtherwise) {
-  HGLOBAL dib = RawDib(13, 2, 2, FullSize(13, 2));
+// The work image is the DIB's page turned by 180 degrees, every pixel complemented
+// for polarity 1 and copied for polarity 0; the DIB's padding bits and spare bytes
+// (numbered, so not 0) never reach it. It takes over the page's buffer.
+TEST(TurnPageIntoWorkImageTest, TurnsEveryPixelAndComplementsForPolarityOne) {
+  for (std::int32_t width : {13, 32, 45, 200}) {
+    HGLOBAL dib = RawDib(width, 3, 2, FullSize(width, 3));
+    for (std::int32_t polarity : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << " polarity " << polarity);
+      PageBitmap* page = PageFromDib(dib);
+      ASSERT_NE(page, nullptr);
+      page->polarity = polarity;
+      std::vector<std::uint8_t> before(page->pixels, page->pixels + page->byteCount);
+      const WorkImage original{before.data(), page->byteCount, page->width, page->height, page->stride, page->height};
+      const std::uint8_t* buffer = page->pixels;
+      WorkImage* work = TurnPageIntoWorkImage(*page);
+      ASSERT_NE(work, nullptr);
+      EXPECT_EQ(work->pixels, buffer);
+      EXPECT_EQ(page->pixels, nullptr);
+      EXPECT_EQ(page->firstRow, nullptr);
+      EXPECT_EQ(work->width, width);
+      EXPECT_EQ(work->height, 3);
+      EXPECT_EQ(work->rows, 3);
+      EXPECT_EQ(work->stride, original.stride);
+      EXPECT_EQ(work->byteCount, original.byteCount);
+      bool turned = true;
+      for (std::int32_t row = 0; row < 3; ++row)
+        for (std::int32_t x = 0; x < width; ++x)
+          turned &= PixelAt(*work, 2 - row, width - 1 - x) == (PixelAt(original, row, x) != (polarity == 1));
+      EXPECT_TRUE(turned);
+      bool paddingClear = true;
+      for (std::int32_t row = 0; row < 3; ++row)
+        for (std::int32_t bit = width; bit < work->stride * 8; ++bit) paddingClear &= !PixelAt(*work, row, bit);
+      EXPECT_TRUE(paddingClear);
+      ReleaseWorkImage(work);
+      ReleasePageBitmap(page);
+    }
+    GlobalFree(dib);
+  }
+}
+
+TEST(TurnPageIntoWorkImageTest, NoMemoryLeavesThePageAsItWas) {
+  HGLOBAL dib = RawDib(13, 3, 2, FullSize(13, 3));
   PageBitmap* page = PageFromDib(dib);
   ASSERT_NE(page, nullptr);
-  for (std::int32_t polarity : {0, 1}) {
-    page->polarity = polarity;
-    WorkImage* work = LoadWorkImage(*page);
-    ASSERT_NE(work, nullptr);
-    EXPECT_EQ(work->width, 13);
-    EXPECT_EQ(work->height, 2);
-    EXPECT_EQ(work->rows, 2);
-    EXPECT_EQ(work->stride, 4);
-    EXPECT_EQ(work->byteCount, 8);
-    for (int i = 0; i < 8; ++i) {
-      const auto expected = static_cast<std::uint8_t>(polarity == 1 ? ~page->pixels[i] : page->pixels[i]);
-      EXPECT_EQ(work->pixels[i], expected) << "polarity " << polarity << " byte " << i;
-    }
-    ReleaseWorkImage(work);
+  const std::vector<std::uint8_t> before(page->pixels, page->pixels + page->byteCount);
+  for (long failing : {1, 2}) {
+    testing::FailAllocationAfter(failing);
+    EXPECT_EQ(TurnPageIntoWorkImage(*page), nullptr) << "allocation " << failing;
+    testing::FailAllocationAfter(0);
+    ASSERT_NE(page->pixels, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(page->pixels, page->pixels + page->byteCount), before);
   }
   ReleasePageBitmap(page);
   GlobalFree(dib);

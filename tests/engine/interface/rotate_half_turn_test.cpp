@@ -95,9 +95,8 @@ TEST(RotateHalfTurnTest, TheLoadedAndTurnedPageHasThePictureTopAsRowZero) {
       HGLOBAL dib = test::MakeDib(picture, paletteZeroBlack, topDown);
       PageBitmap* page = PageFromDib(dib);
       ASSERT_NE(page, nullptr);
-      WorkImage* work = LoadWorkImage(*page);
+      WorkImage* work = TurnPageIntoWorkImage(*page);
       ASSERT_NE(work, nullptr);
-      ASSERT_TRUE(RotateHalfTurn(*work));
       EXPECT_EQ(std::vector<std::uint8_t>(work->pixels, work->pixels + work->byteCount),
                 std::vector<std::uint8_t>(expected->pixels, expected->pixels + expected->byteCount));
       ReleaseWorkImage(work);

@@ -1,6 +1,7 @@
-// The allocation seam keeps released large blocks and hands them out again; every
-// block it hands out must still be zero-filled over all the bytes asked for, aligned
-// as malloc aligns, and counted as live exactly while the engine holds it.
+// Every block the allocation seam hands out, also right after blocks of page size were
+// released, must be zero-filled over all the bytes asked for (unless asked for to be
+// overwritten), aligned as malloc aligns, and counted as live exactly while the
+// engine holds it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,7 +50,20 @@ TEST(EngineMemoryTest, BlocksHandedOutAgainAreZeroFilledAndCounted) {
   }
 }
 
-TEST(EngineMemoryTest, AFailedAllocationTakesNoKeptBlock) {
+TEST(EngineMemoryTest, BlocksForOverwriteAreCountedAndCanFail) {
+  const long live = testing::LiveAllocationCount();
+  void* block = EngineAllocForOverwrite(4'400'000);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+  EXPECT_EQ(testing::LiveAllocationCount(), live + 1);
+  EngineFree(block);
+  EXPECT_EQ(testing::LiveAllocationCount(), live);
+  testing::FailAllocationAfter(1);
+  EXPECT_EQ(EngineAllocForOverwrite(100), nullptr);
+  EXPECT_EQ(testing::LiveAllocationCount(), live);
+}
+
+TEST(EngineMemoryTest, AFailedAllocationLeavesTheNextOneWhole) {
   void* block = EngineAlloc(4'400'000);
   EngineFree(block);
   testing::FailAllocationAfter(1);
@@ -61,8 +75,8 @@ TEST(EngineMemoryTest, AFailedAllocationTakesNoKeptBlock) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// A kept block handed out for fewer bytes than it holds must still report a write
-// past those bytes, as a fresh block would.
+// A block handed out right after a larger one was released must still report a write
+// past the bytes asked for.
 TEST(EngineMemoryDeathTest, WritePastAReusedBlockIsReported) {
   void* block = EngineAlloc(4'400'000);
   EngineFree(block);
