@@ -13,6 +13,7 @@
 #include "interface/process_page.h"
 #include "memory/engine_memory.h"
 #include "pelorin/pelorin.hpp"
+#include "pipeline/bit_count_table.h"
 #include "pipeline/engine_state.h"
 #include "pipeline/run_scope.h"
 
@@ -93,10 +94,14 @@ OwnedPage PageFromView(const PageView& view) {
   return page;
 }
 
-std::int64_t BlackPixels(const std::uint8_t* row, std::size_t bytes, std::uint8_t lastMask) {
+// Pixels black in `before` and white in `after`, a table look-up a byte: the x86-64
+// baseline has no population-count instruction, so std::popcount is a library call
+// there, which cost more than the whole run.
+std::int64_t RemovedPixels(const std::uint8_t* before, const std::uint8_t* after, std::size_t bytes,
+                           std::uint8_t lastMask) {
   std::int64_t count = 0;
-  for (std::size_t i = 0; i + 1 < bytes; ++i) count += std::popcount(row[i]);
-  return count + std::popcount(static_cast<std::uint8_t>(row[bytes - 1] & lastMask));
+  for (std::size_t i = 0; i + 1 < bytes; ++i) count += BitCountTable[before[i] & ~after[i] & 0xFF];
+  return count + BitCountTable[before[bytes - 1] & ~after[bytes - 1] & lastMask];
 }
 
 CleanResult CleanCheckedPage(const PageView& view) {
@@ -120,7 +125,7 @@ CleanResult CleanCheckedPage(const PageView& view) {
     std::uint8_t* out = result.page.bits.data() + static_cast<std::size_t>(y) * rowBytes;
     std::memcpy(out, cleaned, rowBytes);
     out[rowBytes - 1] &= mask;
-    result.removedPixels += BlackPixels(ViewRow(view, y), rowBytes, mask) - BlackPixels(out, rowBytes, mask);
+    result.removedPixels += RemovedPixels(ViewRow(view, y), out, rowBytes, mask);
   }
   return result;
 }

@@ -131,10 +131,18 @@ imaging::Raster InkNotIn(const imaging::Raster& ink, const imaging::Raster& othe
 }
 
 std::int64_t InkCount(const imaging::Raster& ink) {
+  // Eight bytes a count: the x86-64 baseline has no population-count instruction, so
+  // each std::popcount is a library call.
   std::int64_t count = 0;
   for (std::int32_t y = 0; y < ink.height; ++y) {
     const std::uint8_t* row = ink.row(y);
-    for (std::int32_t i = 0; i < ink.width / 8; ++i) count += std::popcount(row[i]);
+    std::int32_t i = 0;
+    for (; i + 8 <= ink.width / 8; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, row + i, sizeof word);
+      count += std::popcount(word);
+    }
+    for (; i < ink.width / 8; ++i) count += std::popcount(row[i]);
     if (ink.width % 8 != 0)
       count += std::popcount(static_cast<std::uint8_t>(row[ink.width / 8] & (0xFF00 >> (ink.width % 8))));
   }

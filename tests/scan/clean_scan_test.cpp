@@ -2,32 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "image/cx_image.h"
-#include "pelorin.h"
+#include "shared/engine_oracle.h"
 #include "scan_fixtures.h"
 
 namespace pelorin::scan {
 namespace {
 
+using pelorin::test::EngineResult;
 using testing::FormPage;
 using testing::InkAt;
 using testing::RasterOf;
 using testing::Resampled;
 using testing::ScoreOf;
-
-// The engine's own result for `page`, through the five exports.
-imaging::Raster EngineResult(const imaging::Raster& page) {
-  EngineContext* context = PL_Init();
-  HGLOBAL input = imaging::CxImage(page).CopyToHandle();
-  EXPECT_EQ(PL_Run(context, input, nullptr), PL_OK);
-  HGLOBAL result = PL_GetRemoveRakeImage(context);
-  imaging::CxImage cleaned(0);
-  EXPECT_TRUE(cleaned.CreateFromHANDLE(result));
-  PL_DestroyRemoveRakeImage(result);
-  PL_Done(context);
-  GlobalFree(input);
-  return cleaned.GetRaster();
-}
 
 TEST(CleanScan, OneBitPagesAtAWorkingResolutionOrUntaggedGiveExactlyTheEngineResult) {
   const formgen::GeneratedPage form = FormPage(3);

@@ -5,25 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "image/codecs/png_codec.h"
-#include "pelorin.h"
+#include "shared/engine_oracle.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 
 namespace pelorin::test {
 namespace {
-
-imaging::Raster EngineResult(const imaging::Raster& page) {
-  EngineContext* context = PL_Init();
-  HGLOBAL input = imaging::CxImage(page).CopyToHandle();
-  EXPECT_EQ(PL_Run(context, input, nullptr), PL_OK);
-  HGLOBAL result = PL_GetRemoveRakeImage(context);
-  imaging::CxImage cleaned(0);
-  EXPECT_TRUE(cleaned.CreateFromHANDLE(result));
-  PL_DestroyRemoveRakeImage(result);
-  PL_Done(context);
-  GlobalFree(input);
-  return cleaned.GetRaster();
-}
 
 // `grey` (8 bits) at half its size, each pixel the mean of a 2 x 2 block: a 150-dpi
 // scan of a 300-dpi page.
