@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/binding_errors.h"
+#include "image/interleaved_pixels.h"
 #include "image/raster_access.h"
 
 namespace pelorin::python {
@@ -11,18 +12,28 @@ namespace {
 constexpr imaging::RgbQuad kWhite{255, 255, 255, 0};
 constexpr imaging::RgbQuad kBlack{0, 0, 0, 0};
 
-imaging::Raster BlankRaster(const PixelArrayView& view, int bpp) {
+void CheckSize(const PixelArrayView& view) {
   if (view.height <= 0 || view.width <= 0) throw ArrayError("the image is empty");
   if (view.height > imaging::kMaxDimension || view.width > imaging::kMaxDimension ||
       view.height * view.width > imaging::kMaxPixelCount)
     throw ArrayError("the image is too large: " + std::to_string(view.width) + " x " + std::to_string(view.height) +
                      " pixels");
+}
+
+imaging::Raster BlankRaster(const PixelArrayView& view, int bpp) {
+  CheckSize(view);
   imaging::Raster raster;
   raster.width = static_cast<std::int32_t>(view.width);
   raster.height = static_cast<std::int32_t>(view.height);
   raster.bpp = bpp;
   raster.pixels.assign(static_cast<std::size_t>(raster.stride() * raster.height), 0);
   return raster;
+}
+
+imaging::InterleavedLayout LayoutOf(PixelKind kind) {
+  return kind == PixelKind::Grey ? imaging::InterleavedLayout::kGrey
+         : kind == PixelKind::Rgb ? imaging::InterleavedLayout::kRgb
+                                  : imaging::InterleavedLayout::kRgba;
 }
 
 }  // namespace
@@ -39,38 +50,20 @@ int ChannelsOf(PixelKind kind) {
 }
 
 imaging::Raster RasterFromArray(const PixelArrayView& view) {
-  const int channels = ChannelsOf(view.kind);
-  const int bpp = view.kind == PixelKind::Ink ? 1 : view.kind == PixelKind::Grey ? 8 : 24;
-  imaging::Raster raster = BlankRaster(view, bpp);
-  if (view.kind == PixelKind::Ink) raster.palette = {kWhite, kBlack};
-  if (view.kind == PixelKind::Grey)
-    for (int level = 0; level < 256; ++level) {
-      const auto v = static_cast<std::uint8_t>(level);
-      raster.palette.push_back({v, v, v, 0});
-    }
-  if (view.kind == PixelKind::Rgba) raster.alpha.resize(static_cast<std::size_t>(view.height * view.width));
-
+  if (view.kind != PixelKind::Ink) {
+    CheckSize(view);
+    return imaging::RasterFromInterleaved(view.data, static_cast<std::int32_t>(view.width),
+                                          static_cast<std::int32_t>(view.height),
+                                          static_cast<std::size_t>(view.width) * ChannelsOf(view.kind),
+                                          LayoutOf(view.kind));
+  }
+  imaging::Raster raster = BlankRaster(view, 1);
+  raster.palette = {kWhite, kBlack};
   const std::uint8_t* source = view.data;
   for (std::int32_t y = 0; y < raster.height; ++y) {
     std::uint8_t* row = raster.row(y);
-    for (std::int32_t x = 0; x < raster.width; ++x, source += channels) {
-      switch (view.kind) {
-        case PixelKind::Ink:
-          if (source[0] != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-          break;
-        case PixelKind::Grey:
-          row[x] = source[0];
-          break;
-        case PixelKind::Rgba:
-          raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) + x] = source[3];
-          [[fallthrough]];
-        case PixelKind::Rgb:
-          row[3 * x] = source[2];
-          row[3 * x + 1] = source[1];
-          row[3 * x + 2] = source[0];
-          break;
-      }
-    }
+    for (std::int32_t x = 0; x < raster.width; ++x, ++source)
+      if (source[0] != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
   }
   return raster;
 }
@@ -89,24 +82,10 @@ void WriteArray(const imaging::Raster& page, bool asInk, std::uint8_t* out) {
 }
 
 void WriteArrayOfKind(const imaging::Raster& page, PixelKind kind, std::uint8_t* out) {
-  if (kind == PixelKind::Ink) {
+  if (kind == PixelKind::Ink)
     WriteArray(page, true, out);
-    return;
-  }
-  for (std::int32_t y = 0; y < page.height; ++y) {
-    for (std::int32_t x = 0; x < page.width; ++x) {
-      const imaging::RgbQuad colour = imaging::PixelColour(page, x, y);
-      if (kind == PixelKind::Grey) {
-        *out++ = colour.red;
-        continue;
-      }
-      *out++ = colour.red;
-      *out++ = colour.green;
-      *out++ = colour.blue;
-      if (kind == PixelKind::Rgba)
-        *out++ = page.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) + x];
-    }
-  }
+  else
+    imaging::WriteInterleaved(page, LayoutOf(kind), out);
 }
 
 }  // namespace pelorin::python

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "image/raster_access.h"
+#include "image/interleaved_pixels.h"
 #include "pelorin/scan.hpp"
 #include "scan/clean_scan.h"
 
@@ -42,38 +42,18 @@ void SetResolution(imaging::Raster& raster, Resolution resolution) {
   if (raster.ydpiFromFile) raster.ydpi = resolution.y;
 }
 
+imaging::InterleavedLayout LayoutOf(PixelFormat format) {
+  return format == PixelFormat::kGrey  ? imaging::InterleavedLayout::kGrey
+         : format == PixelFormat::kRgb ? imaging::InterleavedLayout::kRgb
+                                       : imaging::InterleavedLayout::kRgba;
+}
+
 imaging::Raster RasterOf(const ImageView& image) {
-  const int bytes = BytesPerPixel(image.format);
   CheckBuffer(image.pixels, image.width, image.height, image.stride,
-              static_cast<std::size_t>(image.width) * static_cast<std::size_t>(bytes));
-  imaging::Raster raster;
-  raster.width = image.width;
-  raster.height = image.height;
-  raster.bpp = image.format == PixelFormat::kGrey ? 8 : 24;
+              static_cast<std::size_t>(image.width) * static_cast<std::size_t>(BytesPerPixel(image.format)));
+  imaging::Raster raster = imaging::RasterFromInterleaved(image.pixels.data(), image.width, image.height,
+                                                          static_cast<std::size_t>(image.stride), LayoutOf(image.format));
   SetResolution(raster, image.resolution);
-  if (image.format == PixelFormat::kGrey)
-    for (int level = 0; level < 256; ++level) {
-      const auto v = static_cast<std::uint8_t>(level);
-      raster.palette.push_back({v, v, v, 0});
-    }
-  if (image.format == PixelFormat::kRgba)
-    raster.alpha.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-  raster.pixels.assign(static_cast<std::size_t>(raster.stride() * raster.height), 0);
-  for (std::int32_t y = 0; y < image.height; ++y) {
-    const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride);
-    std::uint8_t* out = raster.row(y);
-    if (image.format == PixelFormat::kGrey) {
-      std::memcpy(out, in, static_cast<std::size_t>(image.width));
-      continue;
-    }
-    for (std::int32_t x = 0; x < image.width; ++x, in += bytes, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      if (image.format == PixelFormat::kRgba)
-        raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + x] = in[3];
-    }
-  }
   return raster;
 }
 
@@ -111,19 +91,9 @@ PageImage PageOf(const imaging::Raster& cleaned, Resolution resolution) {
 
 TonedImage TonedOf(const imaging::Raster& toned, PixelFormat format) {
   TonedImage image{toned.width, toned.height, format, {}};
-  image.pixels.reserve(static_cast<std::size_t>(toned.width) * static_cast<std::size_t>(toned.height) *
-                       static_cast<std::size_t>(BytesPerPixel(format)));
-  for (std::int32_t y = 0; y < toned.height; ++y)
-    for (std::int32_t x = 0; x < toned.width; ++x) {
-      const imaging::RgbQuad colour = imaging::PixelColour(toned, x, y);
-      if (format == PixelFormat::kGrey) {
-        image.pixels.push_back(colour.red);
-        continue;
-      }
-      image.pixels.insert(image.pixels.end(), {colour.red, colour.green, colour.blue});
-      if (format == PixelFormat::kRgba)
-        image.pixels.push_back(toned.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(toned.width) + x]);
-    }
+  image.pixels.resize(static_cast<std::size_t>(toned.width) * static_cast<std::size_t>(toned.height) *
+                      static_cast<std::size_t>(BytesPerPixel(format)));
+  imaging::WriteInterleaved(toned, LayoutOf(format), image.pixels.data());
   return image;
 }
 
