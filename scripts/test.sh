@@ -72,15 +72,17 @@ build_and_test() {
   return "$status"
 }
 
+# The plain build is the optimised one that scripts/build-release.sh ships; the
+# instrumented builds keep line tables only, which is all their reports print.
 stage "build and test" \
-  build_and_test build -DPELORIN_BUILD_VIEWER=ON
+  build_and_test build -DPELORIN_BUILD_VIEWER=ON -DCMAKE_BUILD_TYPE=Release
 # SIGINT on timeout lets the cluster fixtures close their workers.
 stage "Python package" \
   env PYTHONPATH="$root/build/python" timeout -s INT -k 30 600 /usr/bin/python3 -m pytest -q -p no:cacheprovider \
   --timeout=300 "$root/python/tests"
 stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer" \
   build_and_test build-sanitize -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_VIEWER=ON -DPELORIN_BUILD_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 stage "engine and C++ interface under ThreadSanitizer" \
   "$root/scripts/thread-check.sh"
 # The plain build already has the Linux side of the comparison.

@@ -9,7 +9,8 @@ jobs=$(nproc)
 
 echo "== engine and C++ interface under ThreadSanitizer =="
 cmake -S . -B build-tsan -G Ninja -DPELORIN_WERROR=ON -DPELORIN_BUILD_VIEWER=OFF -DPELORIN_BUILD_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_C_FLAGS=-fsanitize=thread \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_C_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
 cmake --build build-tsan -j"$jobs" --target engine_tests api_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
