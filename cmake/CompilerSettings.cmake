@@ -9,6 +9,14 @@ endif()
 # them into fused multiply-adds would let results differ between compilers and CPUs.
 add_compile_options(-ffp-contract=off)
 
+# A unity unit shares the parsing of headers and the instantiation of templates among
+# its sources. Sources with file-local names that another source of their target also
+# uses are marked SKIP_UNITY_BUILD_INCLUSION where they are listed.
+if(PELORIN_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
 if(PELORIN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -20,6 +20,6 @@ case "${1:-}" in
     ;;
 esac
 "$root/scripts/setup-deps.sh" "${components[@]}"
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_BUILD_TESTS=OFF \
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_UNITY_BUILD=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_BENCH=OFF -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$root/build-release" -j"$(nproc)" --target "${targets[@]}"

@@ -14,7 +14,7 @@ seconds=${FUZZ_SECONDS:-20}
 parallel=${FUZZ_JOBS:-$(nproc)}
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DPELORIN_BUILD_FUZZERS=ON -DPELORIN_BUILD_TESTS=OFF \
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DPELORIN_BUILD_FUZZERS=ON -DPELORIN_UNITY_BUILD=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_BENCH=OFF -DPELORIN_BUILD_VIEWER=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzzers
 

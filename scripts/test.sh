@@ -58,7 +58,7 @@ stage() {
 build_and_test() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DPELORIN_WERROR=ON "$@" >/dev/null || return 1
+  cmake -S . -B "$dir" -G Ninja -DPELORIN_WERROR=ON -DPELORIN_UNITY_BUILD=ON "$@" >/dev/null || return 1
   cmake --build "$dir" -j"$jobs" || return 1
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" | tee "$dir/ctest.log"
   local status=${PIPESTATUS[0]}

@@ -8,7 +8,7 @@ cd "$root"
 jobs=$(nproc)
 
 echo "== engine and C++ interface under ThreadSanitizer =="
-cmake -S . -B build-tsan -G Ninja -DPELORIN_WERROR=ON -DPELORIN_BUILD_VIEWER=OFF -DPELORIN_BUILD_BENCH=OFF \
+cmake -S . -B build-tsan -G Ninja -DPELORIN_WERROR=ON -DPELORIN_UNITY_BUILD=ON -DPELORIN_BUILD_VIEWER=OFF -DPELORIN_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_C_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null

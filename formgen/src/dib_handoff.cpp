@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 40;
 constexpr std::size_t kPixelOffset = 48;
-constexpr std::int64_t kMaxSide = 65535;
 
 void Put32(std::uint8_t* at, std::uint32_t value) { std::memcpy(at, &value, 4); }
 void Put16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, 2); }
@@ -73,7 +72,7 @@ std::optional<BitPage> PageFromPackedDib(HGLOBAL handle) {
   const std::int64_t signedHeight = static_cast<std::int32_t>(Get32(dib + 8));
   const std::int64_t width = std::llabs(static_cast<std::int32_t>(Get32(dib + 4)));
   const std::int64_t height = std::llabs(signedHeight);
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+  if (width < 1 || height < 1 || width > kMaxPageSide || height > kMaxPageSide) return std::nullopt;
 
   BitPage page(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   const auto stride = static_cast<std::size_t>(page.stride());

@@ -9,8 +9,6 @@
 namespace pelorin::formgen {
 namespace {
 
-constexpr long kMaxSide = 65535;
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -28,7 +26,7 @@ long ReadHeaderNumber(std::FILE* file) {
   long value = 0;
   while (c != EOF && std::isdigit(c)) {
     value = value * 10 + (c - '0');
-    if (value > kMaxSide) return -1;
+    if (value > kMaxPageSide) return -1;
     c = std::fgetc(file);
   }
   // The one whitespace byte after the last header field belongs to the header.

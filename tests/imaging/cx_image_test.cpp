@@ -30,8 +30,8 @@ using test::SameColours;
 using test::ScratchFolder;
 using test::WriteBytes;
 
-constexpr RgbQuad kBlack{0, 0, 0, 0};
-constexpr RgbQuad kWhite{255, 255, 255, 0};
+using test::kBlack;
+using test::kWhite;
 
 std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -20,8 +20,8 @@ std::vector<RgbQuad> Row(const Raster& image, std::int32_t y) {
   return colours;
 }
 
-constexpr RgbQuad kBlack{0, 0, 0, 0};
-constexpr RgbQuad kWhite{255, 255, 255, 0};
+using test::kBlack;
+using test::kWhite;
 constexpr RgbQuad Grey(std::uint8_t v) { return {v, v, v, 0}; }
 
 TEST(DecodePnm, ReadsEveryVariantWithCommentsAndScalesSamplesToEightBits) {

@@ -68,7 +68,7 @@ struct ResolutionCase {
   double expectX, expectY;  // 0 for unknown
 };
 
-class DetectsResolution : public testing::TestWithParam<ResolutionCase> {};
+class DetectsResolution : public ::testing::TestWithParam<ResolutionCase> {};
 
 TEST_P(DetectsResolution, FromTagsPaperSizeOrNothing) {
   const ResolutionCase& c = GetParam();
@@ -90,7 +90,7 @@ constexpr auto kNone = ResolutionSource::kUnknown;
 
 INSTANTIATE_TEST_SUITE_P(
     Scan, DetectsResolution,
-    testing::Values(
+    ::testing::Values(
         ResolutionCase{"PngPhys", Codec::kPng, 600, 400, 8, 300, 300, kFile, 300, 300},
         ResolutionCase{"JpegJfif", Codec::kJpeg, 600, 400, 8, 200, 200, kFile, 200, 200},
         ResolutionCase{"TiffAnisotropicFax", Codec::kTiff, 1728, 1100, 1, 204, 98, kFile, 204, 98},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 1-bit pages without a tag are never estimated, whatever their size.
         ResolutionCase{"OneBitA4Untagged", Codec::kPng, 2480, 3508, 1, 0, 0, kNone, 0, 0},
         ResolutionCase{"OneBitPlaceholder", Codec::kBmp, 2480, 3508, 1, 96, 96, kNone, 0, 0}),
-    [](const testing::TestParamInfo<ResolutionCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ResolutionCase>& info) { return info.param.name; });
 
 TEST(DetectsResolution, ExifDensityOfAJpegWithoutJfif) {
   std::ifstream file(std::filesystem::path(PELORIN_TEST_DATA_DIR) / "formats/jpeg/photoshop-200dpi.jpg", std::ios::binary);

@@ -22,8 +22,6 @@ void PrintTo(const ParseCase& parseCase, std::ostream* out) { *out << parseCase.
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
-}  // namespace
-
 TEST_P(CommandLineParse, ReadsTheArguments) {
   CCommandLineInfo info;
   info.ParseArguments(GetParam().arguments);
@@ -98,3 +96,5 @@ TEST_F(ViewerTest, PrintSwitchWithNoPrinterSaysSoAndFails) {
   EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("No printer")));
   EXPECT_EQ(App().ExitInstance(), 1);
 }
+
+}  // namespace

@@ -18,6 +18,9 @@
 
 namespace pelorin::formgen {
 
+// The largest side of a page read back from a PBM file or a DIB.
+inline constexpr std::int64_t kMaxPageSide = 65535;
+
 class BitPage {
  public:
   // An empty 0 x 0 page.

@@ -35,8 +35,8 @@ class EraseRakesTest : public test::EngineStageTest {
   }
 };
 
-constexpr Rect kLine{80, 100, 319, 103};
-constexpr test::LineSpec kSegment{72, 99, 320, 99, 4, kLineSolid};
+using test::kLine;
+using test::kSegment;
 
 TEST_F(EraseRakesTest, WorkedExampleLeavesOnlyTheStroke) {
   ReleaseWorkImage(page_);

@@ -14,13 +14,9 @@
 namespace pelorin {
 namespace {
 
+using test::kLine;
+using test::kSegment;
 using test::Rect;
-
-// A line four cell rows thick in rows 100-103 over whole bytes 10 to 39 (columns
-// 80-319): its upper-edge mark lies in row 99, and every column erased covers rows
-// 100 to 104. Traced, it is x0 72, x1 320.
-constexpr Rect kLine{80, 100, 319, 103};
-constexpr test::LineSpec kSegment{72, 99, 320, 99, 4, kLineSolid};
 
 class EraseSegmentTest : public test::EngineStageTest {
  protected:

@@ -50,7 +50,7 @@ TEST(PageHashes, StoredFileListsTheCorpus) {
 // it over the cores; each shard holds one of the A4 pages.
 constexpr std::size_t kShards = 10;
 
-class PageHashesShard : public testing::TestWithParam<std::size_t> {};
+class PageHashesShard : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PageHashesShard, EveryPageComesOutAsStored) {
   const std::map<std::string, std::string> stored = StoredLines();
@@ -68,7 +68,7 @@ TEST_P(PageHashesShard, EveryPageComesOutAsStored) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, PageHashesShard, testing::Range(std::size_t{0}, kShards));
+INSTANTIATE_TEST_SUITE_P(Corpus, PageHashesShard, ::testing::Range(std::size_t{0}, kShards));
 
 }  // namespace
 }  // namespace pelorin::regression

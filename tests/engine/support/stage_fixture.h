@@ -13,6 +13,7 @@
 #include "pipeline/engine_state.h"
 #include "pipeline/settings.h"
 #include "support/image_compare.h"
+#include "support/line_detection_stand_in.h"
 #include "support/test_pages.h"
 
 namespace pelorin::test {
@@ -21,6 +22,12 @@ namespace pelorin::test {
 struct Rect {
   std::int32_t x0, y0, x1, y1;
 };
+
+// The erasure tests' line: four cell rows thick in rows 100-103 over whole bytes 10 to
+// 39 (columns 80-319). Its upper-edge mark lies in row 99, and every column erased
+// covers rows 100 to 104. Traced, it is x0 72, x1 320.
+inline constexpr Rect kLine{80, 100, 319, 103};
+inline constexpr LineSpec kSegment{72, 99, 320, 99, 4, kLineSolid};
 
 class EngineStageTest : public ::testing::Test {
  protected:

@@ -14,6 +14,9 @@
 
 namespace pelorin::imaging::test {
 
+inline constexpr RgbQuad kBlack{0, 0, 0, 0};
+inline constexpr RgbQuad kWhite{255, 255, 255, 0};
+
 // A raster of the given size and depth whose pixels and palette all differ enough for a
 // misplaced bit, row or entry to show: indexed pixels cycle through every palette index,
 // 24-bit pixels vary in each channel. Resolution 300 x 150 dpi. An indexed raster takes
