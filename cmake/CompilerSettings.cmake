@@ -10,11 +10,13 @@ endif()
 add_compile_options(-ffp-contract=off)
 
 # A unity unit shares the parsing of headers and the instantiation of templates among
-# its sources. Sources with file-local names that another source of their target also
-# uses are marked SKIP_UNITY_BUILD_INCLUSION where they are listed.
+# its sources, so precompiled headers would cost more to build than they save there.
+# Sources with file-local names that another source of their target also uses are
+# marked SKIP_UNITY_BUILD_INCLUSION where they are listed.
 if(PELORIN_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
 endif()
 
 if(PELORIN_SANITIZE)

@@ -27,7 +27,7 @@ fail() {
 
 echo "== Pelorin.dll for 32-bit and 64-bit Windows =="
 for arch in i686 x86_64; do
-  cmake -S . -B "build-windows/$arch" -G Ninja -DPELORIN_WERROR=ON \
+  cmake -S . -B "build-windows/$arch" -G Ninja -DPELORIN_WERROR=ON -DPELORIN_UNITY_BUILD=ON \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" >/dev/null
   cmake --build "build-windows/$arch" -j"$jobs"
 done
