@@ -5,10 +5,13 @@
 #include "image/raster_access.h"
 
 namespace pelorin::imaging {
+namespace {
 
 int BytesPerPixel(InterleavedLayout layout) {
   return layout == InterleavedLayout::kGrey ? 1 : layout == InterleavedLayout::kRgb ? 3 : 4;
 }
+
+}  // namespace
 
 Raster RasterFromInterleaved(const std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::size_t stride,
                              InterleavedLayout layout) {

@@ -15,9 +15,6 @@ enum class InterleavedLayout {
   kRgba,  // red, green, blue, alpha (255 opaque)
 };
 
-// Bytes per pixel of `layout`.
-int BytesPerPixel(InterleavedLayout layout);
-
 // A raster of `width` x `height` pixels read from `pixels`, rows `stride` bytes apart:
 // 8 bits with a grey ramp for grey, else 24 bits (with alpha for RGBA); no resolution of
 // its own. The caller has checked the sizes against the buffer and the layer's limits.
