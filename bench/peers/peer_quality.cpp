@@ -4,6 +4,9 @@
 //
 //   peer_quality OUT_DIR
 //
+// Beside the engine's own result, the table has the front end's default (scan/: the
+// engine, then the strokes it cut repaired), as the tool cleans such a page.
+//
 // Writes OUT_DIR/quality.md (the table), OUT_DIR/quality.dat (the shares for the
 // chart), OUT_DIR/side-by-side-STYLE.png: original | Pelorin | Leptonica | OpenCV,
 // each panel a crop of 600 x 240 pixels around the part of a comb where most
@@ -23,6 +26,7 @@
 #include "formgen/stroke_font.h"
 #include "peers/page_quality.h"
 #include "peers/tools.h"
+#include "scan/clean_scan.h"
 
 namespace {
 
@@ -84,6 +88,25 @@ BitPage SideBySide(const std::vector<const BitPage*>& pages, const std::vector<s
   return picture;
 }
 
+// The page through the scan front end with its default options, as the tool cleans
+// a 1-bit page at 300 dpi.
+BitPage FrontEndDefault(const BitPage& page) {
+  imaging::Raster raster;
+  raster.width = page.width();
+  raster.height = page.height();
+  raster.bpp = 1;
+  raster.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  raster.pixels = page.bytes();
+  raster.xdpi = raster.ydpi = kDpi;
+  raster.xdpiFromFile = raster.ydpiFromFile = true;
+  const scan::CleanedScan scan = scan::CleanScan(raster);
+  if (!scan.ok()) return BitPage();
+  BitPage cleaned(page.width(), page.height());
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    std::copy_n(scan.cleaned.row(y), page.stride(), cleaned.Row(y));
+  return cleaned;
+}
+
 void Write(const std::string& path, const BitPage& picture) {
   if (!formgen::WritePng(path, picture, kDpi)) std::fprintf(stderr, "peer_quality: cannot write %s\n", path.c_str());
 }
@@ -99,7 +122,8 @@ int main(int argc, char** argv) {
   cv::setNumThreads(1);
   setMsgSeverity(L_SEVERITY_ERROR);
   const bench::ToolSet set(kDpi);
-  const auto& tools = set.tools();
+  std::vector<bench::Tool> tools = set.tools();
+  tools.insert(tools.begin() + 1, bench::Tool{"Pelorin repaired", FrontEndDefault});
 
   FILE* table = std::fopen((out + "/quality.md").c_str(), "w");
   FILE* data = std::fopen((out + "/quality.dat").c_str(), "w");

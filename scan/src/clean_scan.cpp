@@ -12,6 +12,7 @@
 #include "image/raster_access.h"
 #include "map_back.h"
 #include "paper_fill.h"
+#include "refine/stroke_repair.h"
 
 namespace pelorin::scan {
 namespace {
@@ -33,12 +34,21 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
+// What stays removed of `removed`, the engine's removal from `ink` on the working
+// grid: all of it with `exact`, else without the strokes it cut.
+imaging::Raster Refined(const imaging::Raster& ink, imaging::Raster removed, const std::vector<pelorin::Comb>& combs,
+                        const ScanOptions& options) {
+  if (options.exact) return removed;
+  return RepairStrokes(ink, std::move(removed), combs);
+}
+
 // What the engine removed from `ink` (1 bit, palette {white, black}) on the working
-// grid, and the combs it found there.
-std::string RunOnPlane(const imaging::Raster& ink, imaging::Raster& removed, std::vector<pelorin::Comb>& combs) {
+// grid, refined, and the combs it found there.
+std::string RunOnPlane(const imaging::Raster& ink, const ScanOptions& options, imaging::Raster& removed,
+                       std::vector<pelorin::Comb>& combs) {
   EngineOutcome outcome = RunEngine(ink);
   if (!outcome.error.empty()) return outcome.error;
-  removed = InkNotIn(ink, outcome.cleaned);
+  removed = Refined(ink, InkNotIn(ink, outcome.cleaned), outcome.combs, options);
   combs = std::move(outcome.combs);
   return {};
 }
@@ -65,16 +75,22 @@ void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const i
 }
 
 // A 1-bit page: unchanged to the engine at a working resolution, else resampled.
-std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
+std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
   if (!scan.grid.resampled()) {
     EngineOutcome outcome = RunEngine(page);
     if (!outcome.error.empty()) return outcome.error;
-    scan.removed = InkNotIn(page, outcome.cleaned);
+    if (options.exact) {
+      scan.removed = InkNotIn(page, outcome.cleaned);
+      scan.removedPixels = outcome.removedPixels;
+      scan.cleaned = std::move(outcome.cleaned);
+    } else {
+      scan.removed = Refined(page, InkNotIn(page, outcome.cleaned), outcome.combs, options);
+      scan.removedPixels = InkCount(scan.removed);
+      scan.cleaned = InkNotIn(page, scan.removed);
+    }
     KeepResolution(page, scan.removed);
-    scan.removedPixels = outcome.removedPixels;
     scan.combs = std::move(outcome.combs);
     scan.mono = page;
-    scan.cleaned = std::move(outcome.cleaned);
     KeepResolution(page, scan.cleaned);
     return {};
   }
@@ -83,7 +99,7 @@ std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, options, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
@@ -96,7 +112,7 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
                               options.method);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(ink.working, options, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
@@ -128,7 +144,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
       scan.error = TooLarge(scan.grid);
       return scan;
     }
-    scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, scan);
+    scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, options, scan);
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, InkOf(scan.removed), InkOf(scan.mono));
   } catch (const std::bad_alloc&) {
     scan = {};

@@ -28,14 +28,20 @@ std::vector<std::uint8_t> GreyOf(const formgen::BitPage& page) {
   return grey;
 }
 
-TEST(ScanInterface, AOneBitPageAt300DpiIsExactlyWhatCleanGives) {
+TEST(ScanInterface, AOneBitPageAt300DpiIsExactlyWhatCleanGivesWhenExact) {
   const formgen::GeneratedPage form = FormPage(5);
   const PageView view = ViewOf(form.page, {300, 300});
   const CleanResult direct = Clean(view);
-  const ScanResult scanned = CleanScan(view);
+  ScanSettings exact;
+  exact.exact = true;
+  const ScanResult scanned = CleanScan(view, exact);
   EXPECT_EQ(scanned.page, direct.page);
   EXPECT_EQ(scanned.combs, direct.combs);
   EXPECT_EQ(scanned.removedPixels, direct.removedPixels);
+  // By default the strokes the engine cut are repaired: fewer pixels removed.
+  const ScanResult repaired = CleanScan(view);
+  EXPECT_EQ(repaired.combs, direct.combs);
+  EXPECT_LT(repaired.removedPixels, direct.removedPixels);
 }
 
 TEST(ScanInterface, AGreyPageAt150DpiComesBackOnItsOwnGridWithItsCombs) {

@@ -7,9 +7,13 @@
 //     and thresholded with a local adaptive threshold (Threshold::kAdaptive), or reduced
 //     to the nearer of black and white as the viewer's "Decrease Color Depth" does
 //     (Threshold::kNearest) and then handled as a 1-bit page.
-//   - A 1-bit page whose grid is not resampled reaches the engine byte for byte; its
-//     cleaned page is exactly the engine's result. A 1-bit page of low resolution is
-//     resampled for the engine, never re-thresholded at a working resolution.
+//   - A 1-bit page whose grid is not resampled reaches the engine byte for byte. A
+//     1-bit page of low resolution is resampled for the engine, never re-thresholded
+//     at a working resolution.
+//   - Unless ScanOptions::exact, strokes that crossed a removed base line or tooth are
+//     repaired on the working grid (refine/stroke_repair.h) before anything is mapped
+//     back; with it, a 1-bit page that reached the engine unchanged gives exactly the
+//     engine's result.
 //   - Back on the input's grid an input pixel counts as removed when more than half of
 //     its area was removed on the working grid.
 #pragma once
@@ -47,13 +51,14 @@ struct ScanOptions {
   AdaptiveMethod method = AdaptiveMethod::kPaperLevel;
   std::optional<GivenResolution> resolution;  // overrides the file's tags
   bool keepTones = false;                     // also make CleanedScan::toned
+  bool exact = false;                         // the engine's removal alone, no refinement after it
 };
 
 struct CleanedScan {
   std::string error;  // empty on success
   // The page in black and white on the input's grid, before and after cleaning, 1 bit:
-  // the engine's own input and result when the page went to it unchanged, else with
-  // palette {white, black} (ink at bit value 1). Width, height and resolution (and the
+  // the engine's own input (and with ScanOptions::exact its result) when the page went
+  // to it unchanged, else with palette {white, black} (ink at bit value 1). Width, height and resolution (and the
   // resolution's origin flags) are the input's.
   imaging::Raster mono;
   imaging::Raster cleaned;

@@ -12,8 +12,10 @@
 //   // result.page: the cleaned page in black and white, the input's size;
 //   // result.combs: where the character boxes were, in the input's pixels.
 //
-// A black-and-white page at 250 dpi or more, or of unknown resolution, reaches the
-// engine unchanged: CleanScan gives exactly what Clean gives for it.
+// After the engine, the strokes it cut where they crossed a comb's base line or a
+// tooth are repaired on the working page. A black-and-white page at 250 dpi or more,
+// or of unknown resolution, reaches the engine unchanged: with the settings' `exact`,
+// CleanScan gives exactly what Clean gives for it.
 //
 // Resolution: the settings' resolution when given, else the image's own; a resolution
 // under which the page would measure more than 17 inches on a side is a placeholder
@@ -67,6 +69,8 @@ struct ScanSettings {
   Resolution resolution;
   // Also make ScanResult::toned.
   bool keepTones = false;
+  // The engine's removal alone, without the repair of the strokes it cut.
+  bool exact = false;
 };
 
 // A grey or colour image owned by value: rows top first, tightly packed

@@ -1,0 +1,466 @@
+#include "refine/stroke_repair.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "image/raster_access.h"
+
+namespace pelorin::scan {
+namespace {
+
+// Rows beyond a band's own on either side that the engine may clear with it: the
+// foot of a stroke that met the line goes with the line.
+constexpr int kOverreach = 4;
+// Rows a stub is followed away from its band to learn the stroke's direction.
+constexpr int kLookOut = 4;
+// Widest cross-section of a stroke along a band, in pixels: wider kept ink beside a
+// band is the band's own line, or writing that runs along it.
+constexpr int kWidestStub = 20;
+// The slant, in columns per row, beyond which a stroke coming down onto a tooth is
+// not standing on it but crossing it.
+constexpr double kSteepest = 0.5;
+// Window margin around a band: room for the overreach and the look-out.
+constexpr int kMargin = kOverreach + kLookOut + 2;
+
+// A band laid along the window's columns and crossed along its rows: a base line as
+// it lies, a tooth turned a quarter.
+struct BandWindow {
+  cv::Mat removed;       // 1 where the pixel was removed; cleared where restored
+  cv::Mat kept;          // 1 where ink stays on the page
+  std::vector<int> top;  // per column: the band's first row in the window, or -1
+  int rows = 0;          // the band's own thickness across
+  // Rows above the band that its cleared runs may reach: a base line's runs go up the
+  // teeth, and a stroke that merged with a tooth was cleared with it.
+  int reachBefore = kOverreach;
+};
+
+// The run the engine cleared across the band in one column: rows first to last.
+struct Cleared {
+  int first = -1;
+  int last = -1;
+  bool valid() const { return first >= 0; }
+};
+
+// Kept ink touching a cleared band on one side: the columns of its cross-section,
+// the row it lies on, and the stroke's course across rows (columns per row).
+struct Stub {
+  int from = 0;
+  int to = 0;
+  double row = 0;
+  double slope = 0;
+  int followed = 0;  // rows the stroke was followed away from the band, up to kLookOut
+  double centre() const { return (from + to) / 2.0; }
+  int width() const { return to - from + 1; }
+};
+
+bool Set(const cv::Mat& plane, int row, int column) {
+  return row >= 0 && row < plane.rows && column >= 0 && column < plane.cols && plane.at<std::uint8_t>(row, column) != 0;
+}
+
+// The cleared run across column `column` that meets the band's own rows, or none when
+// the band was not cleared there or the run is longer than a crossing: a tooth's foot
+// on the base line, a cleared stroke along the band.
+Cleared ClearedAcross(const BandWindow& band, int column) {
+  const int top = band.top[static_cast<std::size_t>(column)];
+  if (top < 0) return {};
+  int hit = -1;
+  for (int row = top; row < top + band.rows && hit < 0; ++row)
+    if (Set(band.removed, row, column)) hit = row;
+  if (hit < 0) return {};
+  Cleared run{hit, hit};
+  while (Set(band.removed, run.first - 1, column)) --run.first;
+  while (Set(band.removed, run.last + 1, column)) ++run.last;
+  if (run.first < top - band.reachBefore || run.last > top + band.rows - 1 + kOverreach) return {};
+  return run;
+}
+
+// The kept ink in `row` that overlaps columns `from` to `to`, widened to its whole run;
+// false when there is none or it is wider than a stroke.
+bool KeptRunOverlapping(const cv::Mat& kept, int row, int& from, int& to) {
+  int first = -1;
+  int last = -1;
+  for (int column = from; column <= to; ++column)
+    if (Set(kept, row, column)) {
+      if (first < 0) first = column;
+      last = column;
+    }
+  if (first < 0) return false;
+  while (Set(kept, row, first - 1) && last - first < kWidestStub) --first;
+  while (Set(kept, row, last + 1) && last - first < kWidestStub) ++last;
+  if (last - first + 1 > kWidestStub) return false;
+  from = first;
+  to = last;
+  return true;
+}
+
+// Follows the stroke away from the band, row by row from the stub through connected
+// kept ink, and sets the stub's course (columns per row, 0 when the stroke ends at
+// once) and how far it was followed.
+void FollowCourse(const cv::Mat& kept, Stub& stub, int awayStep) {
+  int from = stub.from;
+  int to = stub.to;
+  int row = static_cast<int>(std::lround(stub.row));
+  const double start = stub.centre();
+  int steps = 0;
+  double centre = start;
+  for (; steps < kLookOut; ++steps) {
+    int nextFrom = from - 1;
+    int nextTo = to + 1;
+    if (!KeptRunOverlapping(kept, row + awayStep, nextFrom, nextTo)) break;
+    from = nextFrom;
+    to = nextTo;
+    row += awayStep;
+    centre = (from + to) / 2.0;
+  }
+  stub.slope = steps == 0 ? 0.0 : (centre - start) / (steps * awayStep);
+  stub.followed = steps;
+}
+
+// The stubs on one side of the band (`side` -1 before it, +1 after it).
+std::vector<Stub> StubsBeside(const BandWindow& band, const std::vector<Cleared>& cleared, int side) {
+  std::vector<Stub> stubs;
+  const int columns = band.removed.cols;
+  int column = 0;
+  while (column < columns) {
+    auto edgeRow = [&](int c) {
+      const Cleared& run = cleared[static_cast<std::size_t>(c)];
+      return run.valid() ? (side < 0 ? run.first - 1 : run.last + 1) : -1;
+    };
+    auto touches = [&](int c) { return edgeRow(c) >= 0 && Set(band.kept, edgeRow(c), c); };
+    if (!touches(column)) {
+      ++column;
+      continue;
+    }
+    Stub stub{column, column, 0.0, 0.0, 0};
+    double rows = 0;
+    while (column < columns && touches(column)) {
+      stub.to = column;
+      rows += edgeRow(column);
+      ++column;
+    }
+    if (stub.width() > kWidestStub) continue;
+    stub.row = rows / stub.width();
+    FollowCourse(band.kept, stub, side);
+    stubs.push_back(stub);
+  }
+  return stubs;
+}
+
+// How far apart the two stubs' strokes land on each other's side: the smaller of
+// the two misses, each stub carried along its own course.
+double Miss(const Stub& before, const Stub& after) {
+  const double forward = before.centre() + before.slope * (after.row - before.row) - after.centre();
+  const double backward = after.centre() + after.slope * (before.row - after.row) - before.centre();
+  return std::min(std::abs(forward), std::abs(backward));
+}
+
+// Clears the removed pixels between `before` and `after`: rows strictly between them,
+// columns between the two cross-sections joined edge to edge.
+void Restore(BandWindow& band, const Stub& before, const Stub& after) {
+  const int firstRow = static_cast<int>(std::floor(before.row)) + 1;
+  const int lastRow = static_cast<int>(std::ceil(after.row)) - 1;
+  const double span = after.row - before.row;
+  for (int row = std::max(firstRow, 0); row <= std::min(lastRow, band.removed.rows - 1); ++row) {
+    const double share = (row - before.row) / span;
+    const auto left = static_cast<int>(std::lround(before.from + share * (after.from - before.from)));
+    const auto right = static_cast<int>(std::lround(before.to + share * (after.to - before.to)));
+    for (int column = std::max(left, 0); column <= std::min(right, band.removed.cols - 1); ++column)
+      band.removed.at<std::uint8_t>(row, column) = 0;
+  }
+}
+
+// A stroke that comes down onto the band through a cleared run far taller than the
+// band's own overreach stood on a tooth, and the engine cleared it with the tooth:
+// its cross-section is carried down along its course to the band, which stays
+// cleared, as the stroke's own end there cannot be told from the line. Kept ink that
+// only touches a tooth's top, a bar across it, does not come down far enough to
+// count, and a slanted stroke crosses the tooth rather than standing on it.
+void CarryDown(BandWindow& band, const std::vector<Cleared>& cleared, const Stub& stub) {
+  if (stub.followed < kLookOut || std::abs(stub.slope) > kSteepest) return;
+  int tall = 0;
+  for (int column = stub.from; column <= stub.to; ++column) {
+    const auto at = static_cast<std::size_t>(column);
+    if (cleared[at].first < band.top[at] - kOverreach) ++tall;
+  }
+  if (2 * tall <= stub.width()) return;
+  const auto firstRow = static_cast<int>(std::floor(stub.row)) + 1;
+  for (int row = std::max(firstRow, 0); row < band.removed.rows; ++row) {
+    const double shift = stub.slope * (row - stub.row);
+    const auto left = static_cast<int>(std::lround(stub.from + shift));
+    const auto right = static_cast<int>(std::lround(stub.to + shift));
+    bool above = false;
+    for (int column = std::max(left, 0); column <= std::min(right, band.removed.cols - 1); ++column) {
+      if (row >= band.top[static_cast<std::size_t>(column)]) continue;
+      above = true;
+      band.removed.at<std::uint8_t>(row, column) = 0;
+    }
+    if (!above) break;
+  }
+}
+
+// Joins each stub before the band to the stub after it that continues its stroke,
+// nearest pairs first, each stub at most once.
+void RepairBand(BandWindow& band) {
+  std::vector<Cleared> cleared(static_cast<std::size_t>(band.removed.cols));
+  for (int column = 0; column < band.removed.cols; ++column) cleared[static_cast<std::size_t>(column)] = ClearedAcross(band, column);
+  const std::vector<Stub> before = StubsBeside(band, cleared, -1);
+  const std::vector<Stub> after = StubsBeside(band, cleared, +1);
+  struct Pair {
+    double miss;
+    std::size_t before;
+    std::size_t after;
+  };
+  std::vector<Pair> pairs;
+  for (std::size_t b = 0; b < before.size(); ++b)
+    for (std::size_t a = 0; a < after.size(); ++a) {
+      const double miss = Miss(before[b], after[a]);
+      const double tolerance = 1.0 + 0.5 * std::min(before[b].width(), after[a].width());
+      if (miss <= tolerance) pairs.push_back({miss, b, a});
+    }
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.miss < y.miss; });
+  std::vector<bool> beforeUsed(before.size());
+  std::vector<bool> afterUsed(after.size());
+  for (const Pair& pair : pairs) {
+    if (beforeUsed[pair.before] || afterUsed[pair.after]) continue;
+    beforeUsed[pair.before] = afterUsed[pair.after] = true;
+    Restore(band, before[pair.before], after[pair.after]);
+  }
+  for (std::size_t b = 0; b < before.size(); ++b)
+    if (!beforeUsed[b]) CarryDown(band, cleared, before[b]);
+}
+
+// The pixels of `plane` in `rect` whose bit is `bit`, as 1, else 0; `transposed`
+// turns the window a quarter (window row = page column).
+cv::Mat Window(const imaging::Raster& plane, int bit, const cv::Rect& rect, bool transposed) {
+  cv::Mat window = transposed ? cv::Mat(rect.width, rect.height, CV_8U) : cv::Mat(rect.height, rect.width, CV_8U);
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x) {
+      const std::uint8_t value = imaging::PixelIndex(plane, rect.x + x, rect.y + y) == bit ? 1 : 0;
+      if (transposed)
+        window.at<std::uint8_t>(x, y) = value;
+      else
+        window.at<std::uint8_t>(y, x) = value;
+    }
+  return window;
+}
+
+// The median of `values` (not empty).
+int Median(std::vector<int> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// Restores every piece of `removed` outside `comb` (the comb's own pixels as drawn)
+// that reaches more than a pixel away from the comb and touches ink still on the
+// page, and then the pieces that touch those, in turn: a pen stroke's stem that the
+// engine took for a tooth, or the foot of a stroke. A piece within a pixel of the
+// comb is a sliver of its ragged edge or of a line whose course is a row off, never
+// restored.
+void RestoreStrokePieces(cv::Mat& removed, const cv::Mat& ink, const cv::Mat& comb) {
+  cv::Mat labels;
+  const int count = cv::connectedComponents(removed & (1 - comb), labels, 8, CV_32S);
+  cv::Mat slack;
+  cv::dilate(comb, slack, cv::Mat::ones(3, 3, CV_8U));
+  std::vector<bool> reachesOut(static_cast<std::size_t>(count));
+  for (int row = 0; row < labels.rows; ++row) {
+    const auto* label = labels.ptr<std::int32_t>(row);
+    const auto* near = slack.ptr<std::uint8_t>(row);
+    for (int column = 0; column < labels.cols; ++column)
+      if (near[column] == 0) reachesOut[static_cast<std::size_t>(label[column])] = true;
+  }
+  std::vector<bool> restored(static_cast<std::size_t>(count));
+  for (bool grew = true; grew;) {
+    grew = false;
+    cv::Mat touching;
+    cv::dilate(ink & (1 - removed), touching, cv::Mat::ones(3, 3, CV_8U));
+    for (int row = 0; row < labels.rows; ++row) {
+      const auto* label = labels.ptr<std::int32_t>(row);
+      const auto* touch = touching.ptr<std::uint8_t>(row);
+      for (int column = 0; column < labels.cols; ++column) {
+        const auto piece = static_cast<std::size_t>(label[column]);
+        if (piece == 0 || restored[piece] || !reachesOut[piece] || touch[column] == 0) continue;
+        restored[piece] = true;
+        grew = true;
+      }
+    }
+    for (int row = 0; grew && row < labels.rows; ++row) {
+      const auto* label = labels.ptr<std::int32_t>(row);
+      auto* out = removed.ptr<std::uint8_t>(row);
+      for (int column = 0; column < labels.cols; ++column)
+        if (restored[static_cast<std::size_t>(label[column])]) out[column] = 0;
+    }
+  }
+}
+
+class CombRepair {
+ public:
+  CombRepair(const imaging::Raster& ink, imaging::Raster& removed)
+      : ink_(ink), removed_(removed), inkBit_(imaging::InkBitValue(ink)), page_(0, 0, ink.width, ink.height) {}
+
+  void Repair(const pelorin::Comb& comb) {
+    if (comb.teeth.empty() || comb.thickness <= 0) return;
+    RestorePieces(comb);
+    RepairBaseLine(comb);
+    for (const pelorin::CombTooth& tooth : comb.teeth) RepairTooth(comb, tooth);
+  }
+
+ private:
+  // The base line's top row at page column x.
+  static int LineTop(const pelorin::Comb& comb, int x) {
+    if (comb.x1 == comb.x0) return comb.y0;
+    return comb.y0 + static_cast<int>(std::lround(static_cast<double>(x - comb.x0) * (comb.y1 - comb.y0) / (comb.x1 - comb.x0)));
+  }
+
+  // The comb as drawn, in `rect` of the page, from what the engine reports and what
+  // it removed (`removed`, the window of the page at `rect`): the base line at the
+  // rows and the teeth at the columns that most of their removed runs cover, each
+  // tooth up to the comb's common height. The report alone can be a row or a column
+  // short on a ragged page; a tooth the engine found taller than its neighbours has a
+  // stroke standing on it, which the common height leaves out.
+  static cv::Mat CombPixels(const pelorin::Comb& comb, const cv::Rect& rect, const cv::Mat& removed) {
+    auto isRemoved = [&](int x, int y) { return Set(removed, y - rect.y, x - rect.x); };
+    cv::Mat pixels = cv::Mat::zeros(rect.height, rect.width, CV_8U);
+    auto fill = [&](int x, int firstRow, int lastRow) {
+      for (int y = std::max(firstRow, rect.y); y <= std::min(lastRow, rect.y + rect.height - 1); ++y)
+        if (x >= rect.x && x < rect.x + rect.width) pixels.at<std::uint8_t>(y - rect.y, x - rect.x) = 1;
+    };
+    const int longestRun = 2 * comb.thickness + 2 * kOverreach;
+    std::vector<int> tops;
+    std::vector<int> bottoms;
+    for (int x = comb.x0; x <= comb.x1; ++x) {
+      const int top = LineTop(comb, x);
+      int hit = top - 1;
+      while (hit <= top + comb.thickness && !isRemoved(x, hit)) ++hit;
+      if (hit > top + comb.thickness) continue;
+      int first = hit;
+      int last = hit;
+      while (isRemoved(x, first - 1) && hit - first < longestRun) --first;
+      while (isRemoved(x, last + 1) && last - hit < longestRun) ++last;
+      if (last - first + 1 > longestRun) continue;
+      tops.push_back(first - top);
+      bottoms.push_back(last - top);
+    }
+    const int topOffset = tops.empty() ? 0 : Median(tops);
+    const int bottomOffset = bottoms.empty() ? comb.thickness - 1 : Median(bottoms);
+    for (int x = comb.x0; x <= comb.x1; ++x) fill(x, LineTop(comb, x) + topOffset, LineTop(comb, x) + bottomOffset);
+
+    std::vector<int> heights;
+    for (const pelorin::CombTooth& tooth : comb.teeth) heights.push_back(tooth.height);
+    const int common = Median(heights);
+    for (const pelorin::CombTooth& tooth : comb.teeth) {
+      const int height = std::min(tooth.height, common + 1);
+      const int foot = std::min(LineTop(comb, tooth.x0), LineTop(comb, tooth.x1)) + topOffset - 1;
+      const int widest = 2 * (tooth.x1 - tooth.x0 + 1) + 2 * kOverreach;
+      std::vector<int> lefts;
+      std::vector<int> rights;
+      for (int y = foot - height + 1; y <= foot; ++y) {
+        int hit = tooth.x0 - 1;
+        while (hit <= tooth.x1 + 1 && !isRemoved(hit, y)) ++hit;
+        if (hit > tooth.x1 + 1) continue;
+        int first = hit;
+        int last = hit;
+        while (isRemoved(first - 1, y) && hit - first < widest) --first;
+        while (isRemoved(last + 1, y) && last - hit < widest) ++last;
+        if (last - first + 1 > widest) continue;
+        lefts.push_back(first);
+        rights.push_back(last);
+      }
+      const int left = lefts.empty() ? tooth.x0 : Median(lefts);
+      const int right = rights.empty() ? tooth.x1 : Median(rights);
+      for (int x = left; x <= right; ++x) fill(x, LineTop(comb, x) + topOffset - height, LineTop(comb, x) + topOffset - 1);
+    }
+    return pixels;
+  }
+
+  void RestorePieces(const pelorin::Comb& comb) {
+    int tallest = 0;
+    for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, tooth.height);
+    const cv::Rect rect = cv::Rect(cv::Point(std::min(comb.x0, comb.teeth.front().x0) - kMargin,
+                                             std::min(comb.y0, comb.y1) - 2 * tallest - kMargin),
+                                   cv::Point(std::max(comb.x1, comb.teeth.back().x1) + 1 + kMargin,
+                                             std::max(comb.y0, comb.y1) + comb.thickness + tallest + kMargin)) &
+                          page_;
+    if (rect.empty()) return;
+    cv::Mat removed = Window(removed_, 1, rect, false);
+    const cv::Mat ink = Window(ink_, inkBit_, rect, false);
+    const cv::Mat before = removed.clone();
+    RestoreStrokePieces(removed, ink, CombPixels(comb, rect, removed));
+    WriteBack(before, removed, rect, false);
+  }
+
+  void RepairBaseLine(const pelorin::Comb& comb) {
+    int tallest = 0;
+    for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, tooth.height);
+    const cv::Rect rect = cv::Rect(cv::Point(comb.x0, std::min(comb.y0, comb.y1) - tallest - kMargin),
+                                   cv::Point(comb.x1 + 1, std::max(comb.y0, comb.y1) + comb.thickness + kMargin)) &
+                          page_;
+    if (rect.empty()) return;
+    BandWindow band = Open(rect, false);
+    band.rows = comb.thickness;
+    band.reachBefore = tallest + kOverreach;
+    for (int column = 0; column < rect.width; ++column) band.top[static_cast<std::size_t>(column)] = LineTop(comb, rect.x + column) - rect.y;
+    Close(band, rect, false);
+  }
+
+  // A tooth, turned a quarter so that it lies along the window's columns, from the
+  // row above its mean height down to two rows above the base line: lower down its
+  // cleared run joins the line's.
+  void RepairTooth(const pelorin::Comb& comb, const pelorin::CombTooth& tooth) {
+    const int foot = std::min(LineTop(comb, tooth.x0), LineTop(comb, tooth.x1)) - 2;
+    const int head = foot - tooth.height - kOverreach;
+    const cv::Rect rect =
+        cv::Rect(cv::Point(tooth.x0 - kMargin, head), cv::Point(tooth.x1 + 1 + kMargin, foot + 1)) & page_;
+    if (rect.empty()) return;
+    BandWindow band = Open(rect, true);
+    band.rows = tooth.x1 - tooth.x0 + 1;
+    std::fill(band.top.begin(), band.top.end(), tooth.x0 - rect.x);
+    Close(band, rect, true);
+  }
+
+  BandWindow Open(const cv::Rect& rect, bool transposed) const {
+    BandWindow band;
+    band.removed = Window(removed_, 1, rect, transposed);
+    const cv::Mat ink = Window(ink_, inkBit_, rect, transposed);
+    band.kept = ink & (1 - band.removed);
+    band.top.assign(static_cast<std::size_t>(band.removed.cols), -1);
+    return band;
+  }
+
+  // Repairs the band and clears the restored pixels on the page.
+  void Close(BandWindow& band, const cv::Rect& rect, bool transposed) {
+    const cv::Mat before = band.removed.clone();
+    RepairBand(band);
+    WriteBack(before, band.removed, rect, transposed);
+  }
+
+  // Clears on the page the pixels of the window that `after` no longer holds.
+  void WriteBack(const cv::Mat& before, const cv::Mat& after, const cv::Rect& rect, bool transposed) {
+    for (int row = 0; row < after.rows; ++row)
+      for (int column = 0; column < after.cols; ++column) {
+        if (before.at<std::uint8_t>(row, column) == 0 || after.at<std::uint8_t>(row, column) != 0) continue;
+        const int x = rect.x + (transposed ? row : column);
+        const int y = rect.y + (transposed ? column : row);
+        imaging::SetPixelIndex(removed_, x, y, 0);
+      }
+  }
+
+  const imaging::Raster& ink_;
+  imaging::Raster& removed_;
+  int inkBit_;
+  cv::Rect page_;
+};
+
+}  // namespace
+
+imaging::Raster RepairStrokes(const imaging::Raster& ink, imaging::Raster removed, const std::vector<pelorin::Comb>& combs) {
+  CombRepair repair(ink, removed);
+  for (const pelorin::Comb& comb : combs) repair.Repair(comb);
+  return removed;
+}
+
+}  // namespace pelorin::scan

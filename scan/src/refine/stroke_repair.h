@@ -1,0 +1,39 @@
+// Stroke repair: the engine erases a comb's base line and teeth whole, and with them
+// the pixels of pen strokes that cross them or stand on them: a stroke close beside a
+// tooth goes as part of the tooth, a stem standing on the line as a tooth of its own.
+// This stage takes those pixels back out of what was removed, in three steps per comb:
+//
+//   1. The comb as drawn is modelled from the engine's report and the removed runs
+//      themselves (the line's rows, each tooth's columns, the teeth's common height).
+//      A removed piece outside the model that reaches more than a pixel beyond it
+//      and touches ink still on the page is a stroke's, and is restored whole.
+//   2. Each band (the base line, crossed from above to below; a tooth, crossed from
+//      left to right) is read across, column by column. Where kept ink touches the
+//      cleared band on both sides and the two stubs continue one stroke (the stub on
+//      one side, carried along its own course, lands on the stub on the other side),
+//      the removed pixels between them are restored, as a band of the stubs' own width
+//      joining the two cross-sections.
+//   3. A near-upright stroke that comes down onto the base line through a cleared
+//      tooth stood on it: its cross-section is carried down to the line.
+//
+// The line itself is never restored: a stub as long as a stroke is never wide is the
+// line, or writing that runs along it, and the line's own rows are left removed where
+// no stroke continues on their far side.
+#pragma once
+
+#include <vector>
+
+#include "image/raster.h"
+#include "pelorin/pelorin.hpp"
+
+namespace pelorin::scan {
+
+// `ink`: the working page the engine was given (1 bit, ink as imaging::InkBitValue
+// reads it). `removed`: the pixels taken from it (1 bit, palette {white, black},
+// removed at bit value 1), of the same size. `combs`: the combs the engine found, in
+// the same pixels. Returns `removed` without the repaired strokes' pixels; every pixel
+// it restores is ink of `ink` that `removed` holds. Combs that reach past the page
+// are clipped to it.
+imaging::Raster RepairStrokes(const imaging::Raster& ink, imaging::Raster removed, const std::vector<pelorin::Comb>& combs);
+
+}  // namespace pelorin::scan
