@@ -15,15 +15,17 @@ using testing::RasterOf;
 using testing::Resampled;
 using testing::ScoreOf;
 
-TEST(CleanScan, OneBitPagesAtAWorkingResolutionOrUntaggedGiveExactlyTheEngineResult) {
+TEST(CleanScan, ExactOneBitPagesAtAWorkingResolutionOrUntaggedGiveTheEngineResult) {
   const formgen::GeneratedPage form = FormPage(3);
   const imaging::Raster expected = EngineResult(RasterOf(form.page, 300, 300));
+  ScanOptions exact;
+  exact.exact = true;
   // 300 dpi, no tag, and a 72 dpi placeholder (an A5 page at 300 dpi would measure 24
   // inches at 72) all reach the engine unchanged.
   for (const double dpi : {300.0, 0.0, 72.0}) {
     SCOPED_TRACE(dpi);
     const imaging::Raster page = RasterOf(form.page, dpi, dpi);
-    const CleanedScan scan = CleanScan(page);
+    const CleanedScan scan = CleanScan(page, exact);
     ASSERT_TRUE(scan.ok()) << scan.error;
     EXPECT_FALSE(scan.grid.resampled());
     EXPECT_EQ(scan.cleaned.pixels, expected.pixels);
