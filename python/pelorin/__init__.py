@@ -137,7 +137,8 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
       threshold="adaptive" (default: a local threshold on the page in grey) or
         "nearest" (the nearer of black and white);
       keep_tones=True: the result is the input's own pixels with only the removed
-        pixels replaced by the paper around them.
+        pixels replaced by the paper around them;
+      exact=True: exactly what the rake engine removes, nothing more.
 
     Raises ValueError for an array of another dtype or shape, an empty or oversized
     page, or a bad option value; TypeError for an unknown option; pelorin.Error when
@@ -163,7 +164,7 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
       output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
       replace an existing output; an input is never replaced), dpi=N or "XxY" (--dpi:
       the page's resolution over what the file says), threshold="adaptive"|"nearest",
-      keep_tones=True.
+      keep_tones=True, exact=True (the rake engine's removal alone).
 
     Every page is cleaned before anything is written, and each file is written to a
     temporary file that is renamed into place, so a failure leaves no half-written

@@ -1,6 +1,6 @@
 """python3 -m pelorin: the command-line tool's interface on top of the package.
 
-    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--report FILE]
+    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--exact] [--report FILE]
                        [--dask SCHEDULER] [-q] INPUT...
 
 Without --dask the inputs are cleaned one after the other in this process; with
@@ -34,6 +34,8 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--threshold", metavar="METHOD", help="adaptive (default) or nearest")
     parser.add_argument("--keep-tones", action="store_true",
                         help="write the input's own tones with only the removed pixels painted over")
+    parser.add_argument("--exact", action="store_true",
+                        help="remove exactly what the rake engine removes, nothing more")
     parser.add_argument("--report", metavar="FILE", help="write a JSON report of the combs removed")
     parser.add_argument("--dask", metavar="SCHEDULER", help="clean on the Dask cluster of this scheduler address")
     parser.add_argument("-q", "--quiet", action="store_true", help="print nothing but errors")
@@ -73,7 +75,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if args.output and len(args.inputs) > 1:
         parser.error("-o names the output of one input; use -d for several")
     options: dict[str, Any] = {"format": args.format, "force": args.force, "dpi": args.dpi,
-                               "threshold": args.threshold, "keep_tones": args.keep_tones}
+                               "threshold": args.threshold, "keep_tones": args.keep_tones,
+                               "exact": args.exact}
     if args.output:
         options["output"] = args.output
     elif args.output_dir:
@@ -89,7 +92,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
             summary = clean_files(args.inputs, args.output_dir or ".", client=args.dask,
                                   progress=not args.quiet and sys.stderr.isatty(),
                                   format=args.format, force=args.force, dpi=args.dpi, threshold=args.threshold,
-                                  keep_tones=args.keep_tones)
+                                  keep_tones=args.keep_tones, exact=args.exact)
         else:
             summary = _clean_here(args, options)
     except ValueError as error:

@@ -37,6 +37,7 @@ constexpr OptionRow kOptionRows[] = {
     {"dpi", false, true, Passing::ToolNumberOrValue, nullptr},
     {"threshold", true, true, Passing::ToolValue, nullptr},
     {"keep_tones", true, true, Passing::ToolFlag, nullptr},
+    {"exact", true, true, Passing::ToolFlag, nullptr},
     {"output", false, true, Passing::ToolValue, nullptr},
     {"output_dir", false, true, Passing::ToolValue, nullptr},
     {"format", false, true, Passing::ToolValue, nullptr},

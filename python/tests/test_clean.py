@@ -10,7 +10,7 @@ import pytest
 from PIL import Image
 
 import pelorin
-from conftest import PAGE_DPI, ink_of
+from conftest import PAGE_DPI, ink_of, run_tool
 
 
 def as_kind(ink: numpy.ndarray, kind: str):
@@ -184,3 +184,9 @@ def test_threads_clean_pages_side_by_side(pages, tool_outputs):
     for page in pages:
         assert numpy.array_equal(results[page], ink_of(tool_outputs[page]))
 
+
+
+def test_exact_gives_what_the_tool_gives_with_exact(pages, tmp_path):
+    run_tool(pages[:1], tmp_path, "--exact")
+    result = pelorin.clean(ink_of(pages[0]), dpi=PAGE_DPI, exact=True)
+    assert numpy.array_equal(result.image, ink_of(tmp_path / (pages[0].stem + "-clean.png")))

@@ -15,7 +15,7 @@ using testing::RasterOf;
 using testing::Resampled;
 using testing::ScoreOf;
 
-TEST(CleanScan, OneBitPagesAtAWorkingResolutionOrUntaggedGiveExactlyTheEngineResultWhenExact) {
+TEST(CleanScan, ExactOneBitPagesAtAWorkingResolutionOrUntaggedGiveTheEngineResult) {
   const formgen::GeneratedPage form = FormPage(3);
   const imaging::Raster expected = EngineResult(RasterOf(form.page, 300, 300));
   ScanOptions exact;

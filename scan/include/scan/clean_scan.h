@@ -10,10 +10,10 @@
 //   - A 1-bit page whose grid is not resampled reaches the engine byte for byte. A
 //     1-bit page of low resolution is resampled for the engine, never re-thresholded
 //     at a working resolution.
-//   - Unless ScanOptions::exact, strokes that crossed a removed base line or tooth are
-//     repaired on the working grid (refine/stroke_repair.h) before anything is mapped
-//     back; with it, a 1-bit page that reached the engine unchanged gives exactly the
-//     engine's result.
+//   - With ScanOptions::exact the engine's removal is the result; without it the
+//     refinements that follow the engine on the working grid apply.
+//   - The first of those refinements repairs the strokes the engine cut where they
+//     crossed or stood on a comb's base line or tooth (refine/stroke_repair.h).
 //   - Back on the input's grid an input pixel counts as removed when more than half of
 //     its area was removed on the working grid.
 #pragma once
@@ -51,7 +51,9 @@ struct ScanOptions {
   AdaptiveMethod method = AdaptiveMethod::kPaperLevel;
   std::optional<GivenResolution> resolution;  // overrides the file's tags
   bool keepTones = false;                     // also make CleanedScan::toned
-  bool exact = false;                         // the engine's removal alone, no refinement after it
+  // The engine's own removal, nothing added: a 1-bit page at a working resolution then
+  // comes back exactly as PL_Run cleans it.
+  bool exact = false;
 };
 
 struct CleanedScan {

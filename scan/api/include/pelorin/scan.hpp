@@ -69,7 +69,8 @@ struct ScanSettings {
   Resolution resolution;
   // Also make ScanResult::toned.
   bool keepTones = false;
-  // The engine's removal alone, without the repair of the strokes it cut.
+  // The engine's removal alone, nothing added after it: a 1-bit page at 250 dpi or
+  // more, or without a resolution, then gives exactly what Clean gives.
   bool exact = false;
 };
 
