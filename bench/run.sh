@@ -112,7 +112,9 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   cat "$work/quality.md"
   echo
-  echo "Side by side (original | Pelorin | Leptonica | OpenCV), a crop of seed 1 of each style around the comb where most handwriting meets it:"
+  echo "*Pelorin repaired* is the scan front end's default on the same pages: the engine, then the strokes it cut repaired (\`scan/src/refine/stroke_repair.h\`); *Pelorin* is the engine alone, as \`--exact\` gives it."
+  echo
+  echo "Side by side (original | Pelorin | Pelorin repaired | Leptonica | OpenCV), a crop of seed 1 of each style around the comb where most handwriting meets it:"
   echo
   for style in clean skewed thick small-pitch noisy; do
     echo "- $style: ![$style](results/side-by-side-$style.png)"
@@ -121,6 +123,10 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "A larger crop of the clean A4 page at 300 dpi, before and after Pelorin:"
   echo
   echo "![before and after](results/a4-before-after.png)"
+  echo
+  echo "Strokes on a comb of the clean page: as drawn, as the engine leaves them and repaired:"
+  echo
+  echo "![stroke repair](results/stroke-repair.png)"
   echo
   echo "## The tool on files"
   echo

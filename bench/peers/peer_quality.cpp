@@ -10,8 +10,9 @@
 // Writes OUT_DIR/quality.md (the table), OUT_DIR/quality.dat (the shares for the
 // chart), OUT_DIR/side-by-side-STYLE.png: original | Pelorin | Leptonica | OpenCV,
 // each panel a crop of 600 x 240 pixels around the part of a comb where most
-// handwriting meets it, and OUT_DIR/a4-before-after.png: a larger crop of the clean
-// page before and after Pelorin.
+// handwriting meets it, OUT_DIR/a4-before-after.png: a larger crop of the clean
+// page before and after Pelorin, and OUT_DIR/stroke-repair.png: the clean page's
+// crop as drawn, as the engine leaves it and with its strokes repaired.
 #include <leptonica/allheaders.h>
 #include <opencv2/core.hpp>
 
@@ -41,6 +42,7 @@ struct CropSize {
 };
 constexpr CropSize kPanel{600, 240};
 constexpr CropSize kBeforeAfter{1100, 640};
+constexpr CropSize kRepairCrop{480, 160};
 constexpr std::int32_t kGap = 24;
 constexpr std::int32_t kLabelRows = 44;
 
@@ -107,6 +109,12 @@ BitPage FrontEndDefault(const BitPage& page) {
   return cleaned;
 }
 
+// A tool's name as one field of the chart's data: its spaces as dashes.
+std::string DataName(std::string name) {
+  std::replace(name.begin(), name.end(), ' ', '-');
+  return name;
+}
+
 void Write(const std::string& path, const BitPage& picture) {
   if (!formgen::WritePng(path, picture, kDpi)) std::fprintf(stderr, "peer_quality: cannot write %s\n", path.c_str());
 }
@@ -165,6 +173,8 @@ int main(int argc, char** argv) {
         if (style == formgen::PageStyle::kClean) {
           Write(out + "/a4-before-after.png",
                 SideBySide({panels[0], panels[1]}, {labels[0], labels[1]}, BestCrop(strokes.near, kBeforeAfter), kBeforeAfter));
+          Write(out + "/stroke-repair.png", SideBySide({panels[0], panels[1], panels[2]}, {labels[0], "ENGINE", "REPAIRED"},
+                                                       BestCrop(strokes.near, kRepairCrop), kRepairCrop));
         }
       }
     }
@@ -173,7 +183,7 @@ int main(int argc, char** argv) {
       std::fprintf(table, "| %s | %s | %.1f %% | %.1f %% | %.1f %% | %.1f %% |\n", styleName.c_str(), tools[t].name.c_str(),
                    100 * bench::Share(c.rakeRemoved, c.rake), 100 * bench::Share(c.inkKept, c.ink),
                    100 * bench::Share(c.crossingKept, c.crossing), 100 * bench::Share(c.nearKept, c.near));
-      std::fprintf(data, "%s %s %.4f %.4f %.4f %.4f\n", styleName.c_str(), tools[t].name.c_str(), bench::Share(c.rakeRemoved, c.rake),
+      std::fprintf(data, "%s %s %.4f %.4f %.4f %.4f\n", styleName.c_str(), DataName(tools[t].name).c_str(), bench::Share(c.rakeRemoved, c.rake),
                    bench::Share(c.inkKept, c.ink), bench::Share(c.crossingKept, c.crossing), bench::Share(c.nearKept, c.near));
       overall[t] += c;
     }
@@ -183,7 +193,7 @@ int main(int argc, char** argv) {
     std::fprintf(table, "| **all** | **%s** | **%.1f %%** | **%.1f %%** | **%.1f %%** | **%.1f %%** |\n", tools[t].name.c_str(),
                  100 * bench::Share(c.rakeRemoved, c.rake), 100 * bench::Share(c.inkKept, c.ink),
                  100 * bench::Share(c.crossingKept, c.crossing), 100 * bench::Share(c.nearKept, c.near));
-    std::fprintf(data, "all %s %.4f %.4f %.4f %.4f\n", tools[t].name.c_str(), bench::Share(c.rakeRemoved, c.rake),
+    std::fprintf(data, "all %s %.4f %.4f %.4f %.4f\n", DataName(tools[t].name).c_str(), bench::Share(c.rakeRemoved, c.rake),
                  bench::Share(c.inkKept, c.ink), bench::Share(c.crossingKept, c.crossing), bench::Share(c.nearKept, c.near));
   }
   std::fclose(table);

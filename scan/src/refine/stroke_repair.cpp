@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -24,6 +25,12 @@ constexpr int kWidestStub = 20;
 // The slant, in columns per row, beyond which a stroke coming down onto a tooth is
 // not standing on it but crossing it.
 constexpr double kSteepest = 0.5;
+// Columns on either side over which the line's rows are taken where it runs.
+constexpr int kNeighbourhood = 32;
+// A column without a run of the line's.
+constexpr int kNoRun = -1000000;
+// Fewest pixels of kept ink that count as writing a removed piece may belong to.
+constexpr int kSmallestWriting = 12;
 // Window margin around a band: room for the overreach and the look-out.
 constexpr int kMargin = kOverreach + kLookOut + 2;
 
@@ -255,6 +262,25 @@ int Median(std::vector<int> values) {
   return values[values.size() / 2];
 }
 
+// The pieces of `kept` (8-connected) of at least kSmallestWriting pixels: writing,
+// where a smaller piece may be a speck of dirt beside the comb.
+cv::Mat WritingIn(const cv::Mat& kept) {
+  cv::Mat labels;
+  cv::Mat stats;
+  cv::Mat centroids;
+  const int count = cv::connectedComponentsWithStats(kept, labels, stats, centroids, 8, CV_32S);
+  std::vector<std::uint8_t> large(static_cast<std::size_t>(count));
+  for (int piece = 1; piece < count; ++piece)
+    large[static_cast<std::size_t>(piece)] = stats.at<std::int32_t>(piece, cv::CC_STAT_AREA) >= kSmallestWriting ? 1 : 0;
+  cv::Mat writing(kept.size(), CV_8U);
+  for (int row = 0; row < kept.rows; ++row) {
+    const auto* label = labels.ptr<std::int32_t>(row);
+    auto* out = writing.ptr<std::uint8_t>(row);
+    for (int column = 0; column < kept.cols; ++column) out[column] = large[static_cast<std::size_t>(label[column])];
+  }
+  return writing;
+}
+
 // Restores every piece of `removed` outside `comb` (the comb's own pixels as drawn)
 // that reaches more than a pixel away from the comb and touches ink still on the
 // page, and then the pieces that touch those, in turn: a pen stroke's stem that the
@@ -273,11 +299,12 @@ void RestoreStrokePieces(cv::Mat& removed, const cv::Mat& ink, const cv::Mat& co
     for (int column = 0; column < labels.cols; ++column)
       if (near[column] == 0) reachesOut[static_cast<std::size_t>(label[column])] = true;
   }
+  cv::Mat anchors = WritingIn(ink & (1 - removed));
   std::vector<bool> restored(static_cast<std::size_t>(count));
   for (bool grew = true; grew;) {
     grew = false;
     cv::Mat touching;
-    cv::dilate(ink & (1 - removed), touching, cv::Mat::ones(3, 3, CV_8U));
+    cv::dilate(anchors, touching, cv::Mat::ones(3, 3, CV_8U));
     for (int row = 0; row < labels.rows; ++row) {
       const auto* label = labels.ptr<std::int32_t>(row);
       const auto* touch = touching.ptr<std::uint8_t>(row);
@@ -291,8 +318,9 @@ void RestoreStrokePieces(cv::Mat& removed, const cv::Mat& ink, const cv::Mat& co
     for (int row = 0; grew && row < labels.rows; ++row) {
       const auto* label = labels.ptr<std::int32_t>(row);
       auto* out = removed.ptr<std::uint8_t>(row);
+      auto* anchor = anchors.ptr<std::uint8_t>(row);
       for (int column = 0; column < labels.cols; ++column)
-        if (restored[static_cast<std::size_t>(label[column])]) out[column] = 0;
+        if (restored[static_cast<std::size_t>(label[column])]) out[column] = 0, anchor[column] = 1;
     }
   }
 }
@@ -329,9 +357,13 @@ class CombRepair {
       for (int y = std::max(firstRow, rect.y); y <= std::min(lastRow, rect.y + rect.height - 1); ++y)
         if (x >= rect.x && x < rect.x + rect.width) pixels.at<std::uint8_t>(y - rect.y, x - rect.x) = 1;
     };
+    // Per column, the rows of the run the engine cleared through the line, as offsets
+    // from the line's course; a column whose run is longer than a line is a tooth's or
+    // a stroke's, and has none.
     const int longestRun = 2 * comb.thickness + 2 * kOverreach;
-    std::vector<int> tops;
-    std::vector<int> bottoms;
+    const auto columns = static_cast<std::size_t>(comb.x1 - comb.x0 + 1);
+    std::vector<int> tops(columns, kNoRun);
+    std::vector<int> bottoms(columns, kNoRun);
     for (int x = comb.x0; x <= comb.x1; ++x) {
       const int top = LineTop(comb, x);
       int hit = top - 1;
@@ -342,19 +374,37 @@ class CombRepair {
       while (isRemoved(x, first - 1) && hit - first < longestRun) --first;
       while (isRemoved(x, last + 1) && last - hit < longestRun) ++last;
       if (last - first + 1 > longestRun) continue;
-      tops.push_back(first - top);
-      bottoms.push_back(last - top);
+      tops[static_cast<std::size_t>(x - comb.x0)] = first - top;
+      bottoms[static_cast<std::size_t>(x - comb.x0)] = last - top;
     }
-    const int topOffset = tops.empty() ? 0 : Median(tops);
-    const int bottomOffset = bottoms.empty() ? comb.thickness - 1 : Median(bottoms);
-    for (int x = comb.x0; x <= comb.x1; ++x) fill(x, LineTop(comb, x) + topOffset, LineTop(comb, x) + bottomOffset);
+    // The line's rows at column x: the offsets most runs nearby have, so that a course
+    // a row off at one end of the line is followed all the same.
+    auto lineRows = [&](int x) {
+      std::vector<int> nearTops;
+      std::vector<int> nearBottoms;
+      const int from = std::max(comb.x0, x - kNeighbourhood);
+      const int to = std::min(comb.x1, x + kNeighbourhood);
+      for (int c = from; c <= to; ++c) {
+        const auto at = static_cast<std::size_t>(c - comb.x0);
+        if (tops[at] == kNoRun) continue;
+        nearTops.push_back(tops[at]);
+        nearBottoms.push_back(bottoms[at]);
+      }
+      const int top = LineTop(comb, x);
+      if (nearTops.empty()) return std::pair{top, top + comb.thickness - 1};
+      return std::pair{top + Median(nearTops), top + Median(nearBottoms)};
+    };
+    for (int x = comb.x0; x <= comb.x1; ++x) {
+      const auto [first, last] = lineRows(x);
+      fill(x, first, last);
+    }
 
     std::vector<int> heights;
     for (const pelorin::CombTooth& tooth : comb.teeth) heights.push_back(tooth.height);
     const int common = Median(heights);
     for (const pelorin::CombTooth& tooth : comb.teeth) {
-      const int height = std::min(tooth.height, common + 1);
-      const int foot = std::min(LineTop(comb, tooth.x0), LineTop(comb, tooth.x1)) + topOffset - 1;
+      const int height = common + 1;
+      const int foot = std::min(lineRows(tooth.x0).first, lineRows(tooth.x1).first) - 1;
       const int widest = 2 * (tooth.x1 - tooth.x0 + 1) + 2 * kOverreach;
       std::vector<int> lefts;
       std::vector<int> rights;
@@ -372,7 +422,7 @@ class CombRepair {
       }
       const int left = lefts.empty() ? tooth.x0 : Median(lefts);
       const int right = rights.empty() ? tooth.x1 : Median(rights);
-      for (int x = left; x <= right; ++x) fill(x, LineTop(comb, x) + topOffset - height, LineTop(comb, x) + topOffset - 1);
+      for (int x = left; x <= right; ++x) fill(x, lineRows(x).first - height, lineRows(x).first - 1);
     }
     return pixels;
   }
