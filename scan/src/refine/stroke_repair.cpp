@@ -27,6 +27,8 @@ constexpr int kWidestStub = 20;
 constexpr double kSteepest = 0.5;
 // Columns on either side over which the line's rows are taken where it runs.
 constexpr int kNeighbourhood = 32;
+// Columns that share the line's rows as found around the first of them.
+constexpr int kOffsetStep = 8;
 // A column without a run of the line's.
 constexpr int kNoRun = -1000000;
 // Fewest pixels of kept ink that count as writing a removed piece may belong to.
@@ -241,23 +243,22 @@ void RepairBand(BandWindow& band) {
     if (!beforeUsed[b]) CarryDown(band, cleared, before[b]);
 }
 
-// The pixels of `plane` in `rect` whose bit is `bit`, as 1, else 0; `transposed`
-// turns the window a quarter (window row = page column).
-cv::Mat Window(const imaging::Raster& plane, int bit, const cv::Rect& rect, bool transposed) {
-  cv::Mat window = transposed ? cv::Mat(rect.width, rect.height, CV_8U) : cv::Mat(rect.height, rect.width, CV_8U);
-  for (int y = 0; y < rect.height; ++y)
+// The pixels of `plane` (1 bit) in `rect` whose bit is `bit`, as 1, else 0.
+cv::Mat Window(const imaging::Raster& plane, int bit, const cv::Rect& rect) {
+  cv::Mat window(rect.height, rect.width, CV_8U);
+  for (int y = 0; y < rect.height; ++y) {
+    const std::uint8_t* row = plane.row(rect.y + y);
+    auto* out = window.ptr<std::uint8_t>(y);
     for (int x = 0; x < rect.width; ++x) {
-      const std::uint8_t value = imaging::PixelIndex(plane, rect.x + x, rect.y + y) == bit ? 1 : 0;
-      if (transposed)
-        window.at<std::uint8_t>(x, y) = value;
-      else
-        window.at<std::uint8_t>(y, x) = value;
+      const int column = rect.x + x;
+      out[x] = ((row[column >> 3] >> (7 - (column & 7))) & 1) == bit ? 1 : 0;
     }
+  }
   return window;
 }
 
-// The median of `values` (not empty).
-int Median(std::vector<int> values) {
+// The median of `values` (not empty), which it reorders.
+int Median(std::vector<int>& values) {
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
   return values[values.size() / 2];
 }
@@ -282,59 +283,71 @@ cv::Mat WritingIn(const cv::Mat& kept) {
 }
 
 // Restores every piece of `removed` outside `comb` (the comb's own pixels as drawn)
-// that reaches more than a pixel away from the comb and touches ink still on the
-// page, and then the pieces that touch those, in turn: a pen stroke's stem that the
-// engine took for a tooth, or the foot of a stroke. A piece within a pixel of the
-// comb is a sliver of its ragged edge or of a line whose course is a row off, never
-// restored.
+// that reaches more than a pixel away from the comb and touches writing still on the
+// page, directly or through other such pieces: a pen stroke's stem that the engine
+// took for a tooth, or the foot of a stroke. A piece within a pixel of the comb is a
+// sliver of its ragged edge or of a line whose course is a row off, never restored.
 void RestoreStrokePieces(cv::Mat& removed, const cv::Mat& ink, const cv::Mat& comb) {
   cv::Mat labels;
   const int count = cv::connectedComponents(removed & (1 - comb), labels, 8, CV_32S);
   cv::Mat slack;
   cv::dilate(comb, slack, cv::Mat::ones(3, 3, CV_8U));
-  std::vector<bool> reachesOut(static_cast<std::size_t>(count));
+  std::vector<std::uint8_t> reachesOut(static_cast<std::size_t>(count));
   for (int row = 0; row < labels.rows; ++row) {
     const auto* label = labels.ptr<std::int32_t>(row);
     const auto* near = slack.ptr<std::uint8_t>(row);
     for (int column = 0; column < labels.cols; ++column)
-      if (near[column] == 0) reachesOut[static_cast<std::size_t>(label[column])] = true;
+      if (near[column] == 0 && label[column] != 0) reachesOut[static_cast<std::size_t>(label[column])] = 1;
   }
-  cv::Mat anchors = WritingIn(ink & (1 - removed));
-  std::vector<bool> restored(static_cast<std::size_t>(count));
-  for (bool grew = true; grew;) {
-    grew = false;
-    cv::Mat touching;
-    cv::dilate(anchors, touching, cv::Mat::ones(3, 3, CV_8U));
-    for (int row = 0; row < labels.rows; ++row) {
-      const auto* label = labels.ptr<std::int32_t>(row);
-      const auto* touch = touching.ptr<std::uint8_t>(row);
-      for (int column = 0; column < labels.cols; ++column) {
-        const auto piece = static_cast<std::size_t>(label[column]);
-        if (piece == 0 || restored[piece] || !reachesOut[piece] || touch[column] == 0) continue;
-        restored[piece] = true;
-        grew = true;
-      }
-    }
-    for (int row = 0; grew && row < labels.rows; ++row) {
-      const auto* label = labels.ptr<std::int32_t>(row);
-      auto* out = removed.ptr<std::uint8_t>(row);
-      auto* anchor = anchors.ptr<std::uint8_t>(row);
-      for (int column = 0; column < labels.cols; ++column)
-        if (restored[static_cast<std::size_t>(label[column])]) out[column] = 0, anchor[column] = 1;
-    }
+  cv::Mat candidates(removed.size(), CV_8U);
+  for (int row = 0; row < labels.rows; ++row) {
+    const auto* label = labels.ptr<std::int32_t>(row);
+    auto* out = candidates.ptr<std::uint8_t>(row);
+    for (int column = 0; column < labels.cols; ++column) out[column] = reachesOut[static_cast<std::size_t>(label[column])];
+  }
+  const cv::Mat writing = WritingIn(ink & (1 - removed));
+  cv::Mat groups;
+  const int groupCount = cv::connectedComponents(candidates | writing, groups, 8, CV_32S);
+  std::vector<std::uint8_t> anchored(static_cast<std::size_t>(groupCount));
+  for (int row = 0; row < groups.rows; ++row) {
+    const auto* group = groups.ptr<std::int32_t>(row);
+    const auto* written = writing.ptr<std::uint8_t>(row);
+    for (int column = 0; column < groups.cols; ++column)
+      if (written[column] != 0) anchored[static_cast<std::size_t>(group[column])] = 1;
+  }
+  for (int row = 0; row < groups.rows; ++row) {
+    const auto* group = groups.ptr<std::int32_t>(row);
+    const auto* candidate = candidates.ptr<std::uint8_t>(row);
+    auto* out = removed.ptr<std::uint8_t>(row);
+    for (int column = 0; column < groups.cols; ++column)
+      if (candidate[column] != 0 && anchored[static_cast<std::size_t>(group[column])] != 0) out[column] = 0;
   }
 }
 
 class CombRepair {
  public:
   CombRepair(const imaging::Raster& ink, imaging::Raster& removed)
-      : ink_(ink), removed_(removed), inkBit_(imaging::InkBitValue(ink)), page_(0, 0, ink.width, ink.height) {}
+      : inkPage_(ink), removedPage_(removed), inkBit_(imaging::InkBitValue(ink)), page_(0, 0, ink.width, ink.height) {}
 
+  // Repairs the strokes around `comb` on a window of the page that holds the comb,
+  // the strokes standing on it and the look-out around it, read once and written back
+  // once.
   void Repair(const pelorin::Comb& comb) {
     if (comb.teeth.empty() || comb.thickness <= 0) return;
-    RestorePieces(comb);
-    RepairBaseLine(comb);
+    const int tallest = TallestTooth(comb);
+    window_ = cv::Rect(cv::Point(std::min(comb.x0, comb.teeth.front().x0) - kMargin,
+                                 std::min(comb.y0, comb.y1) - 2 * tallest - kMargin),
+                       cv::Point(std::max(comb.x1, comb.teeth.back().x1) + 1 + kMargin,
+                                 std::max(comb.y0, comb.y1) + comb.thickness + tallest + kMargin)) &
+              page_;
+    if (window_.empty()) return;
+    removed_ = Window(removedPage_, 1, window_);
+    ink_ = Window(inkPage_, inkBit_, window_);
+    const cv::Mat before = removed_.clone();
+    RestoreStrokePieces(removed_, ink_, CombPixels(comb, window_, removed_));
+    RepairBaseLine(comb, tallest);
     for (const pelorin::CombTooth& tooth : comb.teeth) RepairTooth(comb, tooth);
+    WriteBack(before);
   }
 
  private:
@@ -377,23 +390,30 @@ class CombRepair {
       tops[static_cast<std::size_t>(x - comb.x0)] = first - top;
       bottoms[static_cast<std::size_t>(x - comb.x0)] = last - top;
     }
-    // The line's rows at column x: the offsets most runs nearby have, so that a course
-    // a row off at one end of the line is followed all the same.
-    auto lineRows = [&](int x) {
-      std::vector<int> nearTops;
-      std::vector<int> nearBottoms;
-      const int from = std::max(comb.x0, x - kNeighbourhood);
-      const int to = std::min(comb.x1, x + kNeighbourhood);
-      for (int c = from; c <= to; ++c) {
+    // The line's rows at each column: the offsets most runs nearby have, so that a
+    // course a row off at one end of the line is followed all the same.
+    std::vector<std::pair<int, int>> offsets(columns, {0, comb.thickness - 1});
+    std::vector<int> nearTops;
+    std::vector<int> nearBottoms;
+    for (int x = comb.x0; x <= comb.x1; x += kOffsetStep) {
+      nearTops.clear();
+      nearBottoms.clear();
+      for (int c = std::max(comb.x0, x - kNeighbourhood); c <= std::min(comb.x1, x + kNeighbourhood); ++c) {
         const auto at = static_cast<std::size_t>(c - comb.x0);
         if (tops[at] == kNoRun) continue;
         nearTops.push_back(tops[at]);
         nearBottoms.push_back(bottoms[at]);
       }
-      const int top = LineTop(comb, x);
-      if (nearTops.empty()) return std::pair{top, top + comb.thickness - 1};
-      return std::pair{top + Median(nearTops), top + Median(nearBottoms)};
-    };
+      if (nearTops.empty()) continue;
+      const std::pair<int, int> offset{Median(nearTops), Median(nearBottoms)};
+      for (int c = x; c < std::min(comb.x1 + 1, x + kOffsetStep); ++c) offsets[static_cast<std::size_t>(c - comb.x0)] = offset;
+    }
+    std::vector<std::pair<int, int>> rows(columns);
+    for (int x = comb.x0; x <= comb.x1; ++x) {
+      const auto [top, bottom] = offsets[static_cast<std::size_t>(x - comb.x0)];
+      rows[static_cast<std::size_t>(x - comb.x0)] = {LineTop(comb, x) + top, LineTop(comb, x) + bottom};
+    }
+    auto lineRows = [&](int x) { return rows[static_cast<std::size_t>(std::clamp(x, comb.x0, comb.x1) - comb.x0)]; };
     for (int x = comb.x0; x <= comb.x1; ++x) {
       const auto [first, last] = lineRows(x);
       fill(x, first, last);
@@ -427,82 +447,77 @@ class CombRepair {
     return pixels;
   }
 
-  void RestorePieces(const pelorin::Comb& comb) {
+  static int TallestTooth(const pelorin::Comb& comb) {
     int tallest = 0;
     for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, tooth.height);
-    const cv::Rect rect = cv::Rect(cv::Point(std::min(comb.x0, comb.teeth.front().x0) - kMargin,
-                                             std::min(comb.y0, comb.y1) - 2 * tallest - kMargin),
-                                   cv::Point(std::max(comb.x1, comb.teeth.back().x1) + 1 + kMargin,
-                                             std::max(comb.y0, comb.y1) + comb.thickness + tallest + kMargin)) &
-                          page_;
-    if (rect.empty()) return;
-    cv::Mat removed = Window(removed_, 1, rect, false);
-    const cv::Mat ink = Window(ink_, inkBit_, rect, false);
-    const cv::Mat before = removed.clone();
-    RestoreStrokePieces(removed, ink, CombPixels(comb, rect, removed));
-    WriteBack(before, removed, rect, false);
+    return tallest;
   }
 
-  void RepairBaseLine(const pelorin::Comb& comb) {
-    int tallest = 0;
-    for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, tooth.height);
+  void RepairBaseLine(const pelorin::Comb& comb, int tallest) {
     const cv::Rect rect = cv::Rect(cv::Point(comb.x0, std::min(comb.y0, comb.y1) - tallest - kMargin),
                                    cv::Point(comb.x1 + 1, std::max(comb.y0, comb.y1) + comb.thickness + kMargin)) &
-                          page_;
+                          window_;
     if (rect.empty()) return;
     BandWindow band = Open(rect, false);
     band.rows = comb.thickness;
     band.reachBefore = tallest + kOverreach;
     for (int column = 0; column < rect.width; ++column) band.top[static_cast<std::size_t>(column)] = LineTop(comb, rect.x + column) - rect.y;
-    Close(band, rect, false);
+    RepairBand(band);
   }
 
-  // A tooth, turned a quarter so that it lies along the window's columns, from the
-  // row above its mean height down to two rows above the base line: lower down its
+  // A tooth, turned a quarter so that it lies along the band's columns, from the row
+  // above its mean height down to two rows above the base line: lower down its
   // cleared run joins the line's.
   void RepairTooth(const pelorin::Comb& comb, const pelorin::CombTooth& tooth) {
     const int foot = std::min(LineTop(comb, tooth.x0), LineTop(comb, tooth.x1)) - 2;
     const int head = foot - tooth.height - kOverreach;
     const cv::Rect rect =
-        cv::Rect(cv::Point(tooth.x0 - kMargin, head), cv::Point(tooth.x1 + 1 + kMargin, foot + 1)) & page_;
+        cv::Rect(cv::Point(tooth.x0 - kMargin, head), cv::Point(tooth.x1 + 1 + kMargin, foot + 1)) & window_;
     if (rect.empty()) return;
     BandWindow band = Open(rect, true);
     band.rows = tooth.x1 - tooth.x0 + 1;
     std::fill(band.top.begin(), band.top.end(), tooth.x0 - rect.x);
-    Close(band, rect, true);
+    RepairBand(band);
+    cv::transpose(band.removed, removed_(rect - window_.tl()));
   }
 
+  // The band over `rect` of the page: a view of the comb's window as it lies, or a
+  // copy turned a quarter.
   BandWindow Open(const cv::Rect& rect, bool transposed) const {
+    const cv::Rect local = rect - window_.tl();
     BandWindow band;
-    band.removed = Window(removed_, 1, rect, transposed);
-    const cv::Mat ink = Window(ink_, inkBit_, rect, transposed);
-    band.kept = ink & (1 - band.removed);
+    if (transposed) {
+      cv::transpose(removed_(local), band.removed);
+      cv::Mat ink;
+      cv::transpose(ink_(local), ink);
+      band.kept = ink & (1 - band.removed);
+    } else {
+      band.removed = removed_(local);
+      band.kept = ink_(local) & (1 - band.removed);
+    }
     band.top.assign(static_cast<std::size_t>(band.removed.cols), -1);
     return band;
   }
 
-  // Repairs the band and clears the restored pixels on the page.
-  void Close(BandWindow& band, const cv::Rect& rect, bool transposed) {
-    const cv::Mat before = band.removed.clone();
-    RepairBand(band);
-    WriteBack(before, band.removed, rect, transposed);
+  // Clears on the page the pixels of the comb's window that were removed and are no
+  // longer.
+  void WriteBack(const cv::Mat& before) {
+    for (int row = 0; row < removed_.rows; ++row) {
+      const auto* was = before.ptr<std::uint8_t>(row);
+      const auto* is = removed_.ptr<std::uint8_t>(row);
+      for (int column = 0; column < removed_.cols; ++column)
+        if (was[column] != 0 && is[column] == 0) imaging::SetPixelIndex(removedPage_, window_.x + column, window_.y + row, 0);
+    }
   }
 
-  // Clears on the page the pixels of the window that `after` no longer holds.
-  void WriteBack(const cv::Mat& before, const cv::Mat& after, const cv::Rect& rect, bool transposed) {
-    for (int row = 0; row < after.rows; ++row)
-      for (int column = 0; column < after.cols; ++column) {
-        if (before.at<std::uint8_t>(row, column) == 0 || after.at<std::uint8_t>(row, column) != 0) continue;
-        const int x = rect.x + (transposed ? row : column);
-        const int y = rect.y + (transposed ? column : row);
-        imaging::SetPixelIndex(removed_, x, y, 0);
-      }
-  }
-
-  const imaging::Raster& ink_;
-  imaging::Raster& removed_;
+  const imaging::Raster& inkPage_;
+  imaging::Raster& removedPage_;
   int inkBit_;
   cv::Rect page_;
+  // The comb's window of the page, and its removed pixels and ink (1 where set).
+  cv::Rect window_;
+  cv::Mat removed_;
+  cv::Mat ink_;
 };
 
 }  // namespace
