@@ -67,6 +67,7 @@ struct Stub {
   int width() const { return to - from + 1; }
 };
 
+// Whether (row, column) lies on `plane` and is set there.
 bool Set(const cv::Mat& plane, int row, int column) {
   return row >= 0 && row < plane.rows && column >= 0 && column < plane.cols && plane.at<std::uint8_t>(row, column) != 0;
 }
@@ -213,7 +214,8 @@ void CarryDown(BandWindow& band, const std::vector<Cleared>& cleared, const Stub
 }
 
 // Joins each stub before the band to the stub after it that continues its stroke,
-// nearest pairs first, each stub at most once.
+// nearest pairs first, each stub at most once; a stub before it left without a
+// partner may have stood on a tooth (CarryDown).
 void RepairBand(BandWindow& band) {
   std::vector<Cleared> cleared(static_cast<std::size_t>(band.removed.cols));
   for (int column = 0; column < band.removed.cols; ++column) cleared[static_cast<std::size_t>(column)] = ClearedAcross(band, column);
