@@ -335,7 +335,7 @@ class CombRepair {
   // the strokes standing on it and the look-out around it, read once and written back
   // once.
   void Repair(const pelorin::Comb& comb) {
-    if (comb.teeth.empty() || comb.thickness <= 0) return;
+    if (comb.teeth.empty() || comb.thickness <= 0 || comb.x1 < comb.x0) return;
     const int tallest = TallestTooth(comb);
     window_ = cv::Rect(cv::Point(std::min(comb.x0, comb.teeth.front().x0) - kMargin,
                                  std::min(comb.y0, comb.y1) - 2 * tallest - kMargin),

@@ -33,7 +33,7 @@ namespace pelorin::scan {
 // removed at bit value 1), of the same size. `combs`: the combs the engine found, in
 // the same pixels. Returns `removed` without the repaired strokes' pixels; every pixel
 // it restores is ink of `ink` that `removed` holds. Combs that reach past the page
-// are clipped to it.
+// are clipped to it; a comb without teeth, line or length is passed over.
 imaging::Raster RepairStrokes(const imaging::Raster& ink, imaging::Raster removed, const std::vector<pelorin::Comb>& combs);
 
 }  // namespace pelorin::scan
