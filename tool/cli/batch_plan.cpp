@@ -24,7 +24,9 @@ std::string FirstNulRefusal(const Options& options) {
 }  // namespace
 
 std::string NulRefusal(const std::string& name) {
-  return name.find('\0') == std::string::npos ? std::string() : name + ": a file name cannot hold a NUL byte";
+  // Without the name: the part after its NUL would be lost wherever the message is
+  // handled as a C string.
+  return name.find('\0') == std::string::npos ? std::string() : "a file name cannot hold a NUL byte";
 }
 
 BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder) {
