@@ -14,9 +14,9 @@ namespace pelorin::scan {
 // the palette entry nearest that colour. `removed` and `ink` are 1-bit rasters of the
 // page's size, each read with its own polarity (imaging::InkBitValue).
 //
-// Memory beyond the copy is bounded by a tile's worth of planes, whatever the page's
-// size: the page is worked through in tiles, and a tile without removed pixels costs
-// only the look at its removed bits.
+// Beyond the copy, memory is bounded by the planes of a few dozen rows of the page
+// whatever its height, and the time goes to the removed pixels' surroundings: rows
+// without removed pixels cost only a look at their packed bits.
 imaging::Raster FillWithPaper(const imaging::Raster& page, const imaging::Raster& removed,
                               const imaging::Raster& ink);
 
