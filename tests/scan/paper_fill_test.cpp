@@ -178,5 +178,23 @@ TEST(PaperFill, WhereInkLeavesNoPaperNearAWiderWindowThenThePageThenWhiteGiveThe
     }
 }
 
+TEST(PaperFill, TinyPagesAreFilledAtEveryWidth) {
+  // The first column is a removed line; beside it the ink's grown edge, then paper
+  // from the third column on.
+  for (const int width : {1, 2, 3, 7, 8, 9, 17})
+    for (const int height : {1, 2})
+      for (const Kind kind : {Kind::kColour, Kind::kGreyReversedPalette, Kind::kColourPalette, Kind::kOneBit}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height << ", kind " << static_cast<int>(kind));
+        cv::Mat ink = cv::Mat::zeros(height, width, CV_8UC1);
+        ink.col(0) = 255;
+        const imaging::Raster page = PageOf(kind, ink, [](int, int) { return kCream; });
+        const imaging::Raster filled = FillWithPaper(page, PackInk(ink), PackInk(ink));
+        ExpectOnlyRemovedChanged(page, filled, ink);
+        const Colour paper = width > 2 ? ColourAt(page, width - 1, 0) : kWhite;
+        const Colour stored = kind == Kind::kGreyReversedPalette ? Colour::all(Luma(paper)) : paper;
+        for (int y = 0; y < height; ++y) ASSERT_EQ(ColourAt(filled, 0, y), kind == Kind::kOneBit ? kWhite : stored);
+      }
+}
+
 }  // namespace
 }  // namespace pelorin::scan
