@@ -4,9 +4,10 @@
 //
 //   scan_quality PELORIN WORKDIR PAGES_PER_DPI [quick] > table.md
 //
-// PELORIN "-" leaves out the rows that run the tool; "quick" keeps only the first two
-// rows (for tuning). Rows, all on the same pages:
+// PELORIN "-" leaves out the rows that run the tool; "quick" keeps only the first
+// three rows (for tuning). Rows, all on the same pages:
 //   - in process, the front end as it is by default;
+//   - in process, the same with `exact`: the engine's removal without stroke repair;
 //   - the engine's ceiling: the page as drawn, brought to the scan's resolution as the
 //     masks are (a perfect threshold), through the front end as a 1-bit page;
 //   - the tool as it was: nearest-colour reduction, the engine at the scan's own
@@ -221,10 +222,11 @@ int main(int argc, char** argv) {
   auto fromTool = [](const std::string& folder) {
     return [folder](const Page& page) { return pelorin::scan::InkOf(Decode(CleanedPath(folder, page))); };
   };
-  auto inProcess = [](pelorin::scan::AdaptiveMethod method) {
-    return [method](const Page& page) {
+  auto inProcess = [](pelorin::scan::AdaptiveMethod method, bool exact = false) {
+    return [method, exact](const Page& page) {
       pelorin::scan::ScanOptions options;
       options.method = method;
+      options.exact = exact;
       const auto scan = pelorin::scan::CleanScan(Decode(page.path), options);
       return pelorin::scan::InkOf(scan.cleaned);
     };
@@ -236,6 +238,7 @@ int main(int argc, char** argv) {
   // broken down by look below the table.
   std::vector<std::pair<std::string, Cleaner>> cleaners = {
       {"front end with OpenCV's paper level threshold (the default), engine", inProcess(AdaptiveMethod::kPaperLevel)},
+      {"the same with --exact: the engine's removal, its strokes not repaired", inProcess(AdaptiveMethod::kPaperLevel, true)},
       {"the engine on a perfect threshold: the drawn page at the scan's resolution, as the masks", IdealThreshold},
   };
   if (withTool) {
