@@ -346,7 +346,14 @@ class CombRepair {
     removed_ = Window(removedPage_, 1, window_);
     ink_ = Window(inkPage_, inkBit_, window_);
     const cv::Mat before = removed_.clone();
-    RestoreStrokePieces(removed_, ink_, CombPixels(comb, window_, removed_));
+    // Pieces are sought where something was removed, with room for the writing they
+    // may touch to count as writing.
+    const int room = kSmallestWriting + 1;
+    const cv::Rect busy = (cv::boundingRect(removed_) + cv::Size(2 * room, 2 * room) - cv::Point(room, room)) &
+                          cv::Rect(0, 0, removed_.cols, removed_.rows);
+    if (busy.empty()) return;
+    cv::Mat busyRemoved = removed_(busy);
+    RestoreStrokePieces(busyRemoved, ink_(busy), CombPixels(comb, window_, removed_)(busy));
     RepairBaseLine(comb, tallest);
     for (const pelorin::CombTooth& tooth : comb.teeth) RepairTooth(comb, tooth);
     WriteBack(before);
