@@ -10,6 +10,7 @@
 //                         cleaned page on the input's grid
 //   Stage/<name>          the default front end's stages one by one
 //   Engine                the engine on the working page (pelorin's own cost)
+//   Stage/stroke_repair   repairing the strokes the engine cut on the working page
 //   CleanScan/keep_tones  the whole front end with the engine, making the cleaned page
 //                         in black and white (0) or in the input's own tones with the
 //                         removed pixels filled with the paper around them (1)
@@ -26,6 +27,7 @@
 #include "image/codecs/jpeg_codec.h"
 #include "map_back.h"
 #include "paper_fill.h"
+#include "refine/stroke_repair.h"
 #include "scan/clean_scan.h"
 
 namespace {
@@ -116,6 +118,15 @@ void Engine(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(scan::RunEngine(working));
 }
 BENCHMARK(Engine)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void StageStrokeRepair(benchmark::State& state) {
+  const auto& page = DecodedPage();
+  const auto working = scan::ThresholdForWorkingGrid(scan::GreyOf(page), WorkingSize(page)).working;
+  const scan::EngineOutcome outcome = scan::RunEngine(working);
+  const pelorin::imaging::Raster removed = scan::InkNotIn(working, outcome.cleaned);
+  for (auto _ : state) benchmark::DoNotOptimize(scan::RepairStrokes(working, removed, outcome.combs));
+}
+BENCHMARK(StageStrokeRepair)->Name("Stage/stroke_repair")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void StagePaperFill(benchmark::State& state) {
   const auto& page = DecodedPage();
