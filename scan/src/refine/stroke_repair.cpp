@@ -1,8 +1,10 @@
 #include "refine/stroke_repair.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -245,16 +247,26 @@ void RepairBand(BandWindow& band) {
     if (!beforeUsed[b]) CarryDown(band, cleared, before[b]);
 }
 
-// The pixels of `plane` (1 bit) in `rect` whose bit is `bit`, as 1, else 0.
+// The pixels of `plane` (1 bit) in `rect` whose bit is `bit`, as 1, else 0, a byte of
+// the plane at a time.
 cv::Mat Window(const imaging::Raster& plane, int bit, const cv::Rect& rect) {
+  static const auto kUnpacked = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+      for (int k = 0; k < 8; ++k) table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(k)] = (byte >> (7 - k)) & 1;
+    return table;
+  }();
   cv::Mat window(rect.height, rect.width, CV_8U);
+  const int firstByte = rect.x / 8;
+  const int lastByte = (rect.x + rect.width - 1) / 8;
+  std::vector<std::uint8_t> unpacked(static_cast<std::size_t>(lastByte - firstByte + 1) * 8);
+  const std::uint8_t flip = bit != 0 ? 0x00 : 0xFF;
   for (int y = 0; y < rect.height; ++y) {
     const std::uint8_t* row = plane.row(rect.y + y);
-    auto* out = window.ptr<std::uint8_t>(y);
-    for (int x = 0; x < rect.width; ++x) {
-      const int column = rect.x + x;
-      out[x] = ((row[column >> 3] >> (7 - (column & 7))) & 1) == bit ? 1 : 0;
-    }
+    for (int byte = firstByte; byte <= lastByte; ++byte)
+      std::memcpy(unpacked.data() + static_cast<std::size_t>(byte - firstByte) * 8,
+                  kUnpacked[static_cast<std::uint8_t>(row[byte] ^ flip)].data(), 8);
+    std::memcpy(window.ptr<std::uint8_t>(y), unpacked.data() + (rect.x - firstByte * 8), static_cast<std::size_t>(rect.width));
   }
   return window;
 }
