@@ -11,6 +11,10 @@ bool NamesFolder(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// An overlay is always written in a format its extension names, so a --diff value
+// without an extension can only be a folder, which is made when missing as -d's is.
+bool NamesOverlayFolder(const std::string& path) { return NamesFolder(path) || FileExtension(path).empty(); }
+
 }  // namespace
 
 BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder) {
@@ -38,7 +42,7 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
   const bool overlays = options.diff.has_value() || sample;
   if (!options.diff) {
     overlayFolder = currentFolder;
-  } else if (NamesFolder(*options.diff)) {
+  } else if (NamesOverlayFolder(*options.diff)) {
     overlayFolder = *options.diff;
     plan.folders.push_back(overlayFolder);
   } else {

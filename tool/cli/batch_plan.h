@@ -28,11 +28,11 @@ struct BatchPlan {
 
 // Plans the batch for `options`. Without inputs the one input is `samplePath`, and its
 // cleaned image and overlay go into `currentFolder` (an absolute path) unless -o, -d or
-// --diff say otherwise. --diff names a folder when its value ends in "/" or is an
-// existing folder, else one file; --report likewise, and "-" for standard output. Usage
-// errors: -o or --diff FILE whose extension names
-// no format that can be written (and, for -o, no -f), and --diff FILE or --report FILE
-// with several inputs.
+// --diff say otherwise. --diff names a folder when its value ends in "/", is an existing
+// folder or has no extension, else one file; --report names a folder when its value
+// ends in "/" or is an existing folder, "-" for standard output, else one file. Usage
+// errors: -o or --diff FILE whose extension names no format that can be written (and,
+// for -o, no -f), and --diff FILE or --report FILE with several inputs.
 BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder);
 
 }  // namespace pelorin::cli
