@@ -28,6 +28,10 @@ ordered_json CombObject(const pelorin::Comb& comb) {
   ordered_json cells = ordered_json::array();
   for (const pelorin::CombCell& cell : comb.cells)
     cells.push_back({{"x0", cell.x0}, {"y0", cell.y0}, {"x1", cell.x1}, {"y1", cell.y1}});
+  ordered_json lid = nullptr;
+  if (comb.lid)
+    lid = {{"x0", comb.lid->x0}, {"y0", comb.lid->y0}, {"x1", comb.lid->x1}, {"y1", comb.lid->y1},
+           {"thickness", comb.lid->thickness}};
   return {{"x0", comb.x0},
           {"y0", comb.y0},
           {"x1", comb.x1},
@@ -37,7 +41,8 @@ ordered_json CombObject(const pelorin::Comb& comb) {
           {"tooth_height", comb.toothHeight},
           {"angle_degrees", comb.angleDegrees},
           {"teeth", std::move(teeth)},
-          {"cells", std::move(cells)}};
+          {"cells", std::move(cells)},
+          {"lid", std::move(lid)}};
 }
 
 ordered_json Header(const std::string& file) { return {{"version", kCombReportVersion}, {"file", file}}; }

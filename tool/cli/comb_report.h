@@ -3,7 +3,7 @@
 //
 //   {"version": 1, "file": "scan.png", "pages": [{"page": 1, "width": 2480,
 //    "height": 3508, "dpi": [300, 300], "combs": [{"x0": ..., "teeth": [...],
-//    "cells": [...]}]}]}
+//    "cells": [...], "lid": null}]}]}
 //
 // An input that failed has "error": "reason" in place of "pages". Coordinates are
 // the input's own pixels (origin at the top-left pixel, x right, y down, inclusive).

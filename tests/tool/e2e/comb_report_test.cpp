@@ -35,6 +35,7 @@ void ExpectCombPage(const json& page, int number) {
   EXPECT_EQ(comb["teeth"][11], json::parse(R"({"x0": 368, "x1": 369, "height": 20})"));
   ASSERT_EQ(comb["cells"].size(), 11u);
   EXPECT_EQ(comb["cells"][0], json::parse(R"({"x0": 40, "y0": 60, "x1": 67, "y1": 79})"));
+  EXPECT_TRUE(comb["lid"].is_null()) << "an open comb has no lid";
 }
 
 TEST(CombReport, FolderGetsOneFilePerInputAndAFailedInputSaysWhy) {

@@ -1,0 +1,142 @@
+#include "debris_removal.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "comb_lines.h"
+
+namespace pelorin::scan {
+namespace {
+
+// Columns and rows around a comb's parts that still count as the comb: the engine's
+// and the lid's edges may leave a pixel of blur beside a line.
+constexpr std::int32_t kSlack = 2;
+// A comb is left standing when more than this share of its span still has a line-thick
+// run of ink in its base line's rows ...
+constexpr double kLineLeft = 0.25;
+// ... or more than this share of its teeth still stand at least half their height.
+constexpr double kTeethLeft = 0.5;
+
+// Marks the comb's parts of `ink` widened by kSlack in `zone` (of the page's size,
+// clear) and returns the rectangle that holds them.
+cv::Rect MarkCombZone(const cv::Mat& ink, const pelorin::Comb& comb, cv::Mat& zone) {
+  const ColumnSpan span = SpanOf(comb);
+  std::int32_t top = comb.toothHeight;
+  for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
+  cv::Rect box;
+  auto fill = [&](std::int32_t x, std::int32_t y0, std::int32_t y1) {
+    const cv::Rect rect = cv::Rect(x, y0, 1, y1 - y0 + 1) & cv::Rect(0, 0, zone.cols, zone.rows);
+    if (rect.empty()) return;
+    zone(rect).setTo(255);
+    box = box.empty() ? rect : (box | rect);
+  };
+  for (std::int32_t x = span.left - kSlack; x <= span.right + kSlack; ++x) {
+    const std::int32_t base = BaseRowAt(comb, x);
+    fill(x, base - kSlack, base + comb.thickness - 1 + kSlack);
+    if (comb.lid) {
+      const std::int32_t lid = LidRowAt(*comb.lid, x);
+      fill(x, lid - kSlack, lid + comb.lid->thickness - 1 + kSlack);
+    }
+  }
+  for (const pelorin::CombTooth& tooth : ToothPlaces(ink, comb))
+    for (std::int32_t x = tooth.x0 - kSlack; x <= tooth.x1 + kSlack; ++x) {
+      const std::int32_t base = BaseRowAt(comb, x);
+      fill(x, comb.lid ? LidRowAt(*comb.lid, x) : base - top - kSlack, base);
+    }
+  return box;
+}
+
+// Removes the pieces of ink left in `box` that lie wholly inside `zone` and do not
+// touch the box's edge (a piece cut by the edge may go on beyond it).
+void RemovePiecesInside(const cv::Mat& left, const cv::Mat& zone, cv::Rect box, cv::Mat& removed) {
+  cv::Mat labels;
+  cv::Mat stats;
+  cv::Mat centroids;
+  const int count = cv::connectedComponentsWithStats(left(box), labels, stats, centroids, 8, CV_32S);
+  std::vector<std::uint8_t> debris(static_cast<std::size_t>(count), 1);
+  debris[0] = 0;
+  for (int label = 1; label < count; ++label) {
+    const int x = stats.at<int>(label, cv::CC_STAT_LEFT);
+    const int y = stats.at<int>(label, cv::CC_STAT_TOP);
+    if (x == 0 || y == 0 || x + stats.at<int>(label, cv::CC_STAT_WIDTH) == box.width ||
+        y + stats.at<int>(label, cv::CC_STAT_HEIGHT) == box.height)
+      debris[static_cast<std::size_t>(label)] = 0;
+  }
+  const cv::Mat inside = zone(box);
+  for (int y = 0; y < box.height; ++y)
+    for (int x = 0; x < box.width; ++x) {
+      const int label = labels.at<int>(y, x);
+      if (label != 0 && inside.at<std::uint8_t>(y, x) == 0) debris[static_cast<std::size_t>(label)] = 0;
+    }
+  cv::Mat out = removed(box);
+  for (int y = 0; y < box.height; ++y)
+    for (int x = 0; x < box.width; ++x)
+      if (debris[static_cast<std::size_t>(labels.at<int>(y, x))] != 0) out.at<std::uint8_t>(y, x) = 255;
+}
+
+// The length of the run of ink left in column x that holds row y (0 when y is paper).
+std::int32_t RunThrough(const cv::Mat& left, std::int32_t x, std::int32_t y) {
+  if (!IsSet(left, x, y)) return 0;
+  std::int32_t top = y;
+  while (IsSet(left, x, top - 1)) --top;
+  std::int32_t bottom = y;
+  while (IsSet(left, x, bottom + 1)) ++bottom;
+  return bottom - top + 1;
+}
+
+// Whether the comb of `ink` is still on the page in `left`: its base line over more than
+// kLineLeft of its span, or more than kTeethLeft of its teeth.
+bool StillStanding(const cv::Mat& ink, const cv::Mat& left, const pelorin::Comb& comb) {
+  const ColumnSpan span = SpanOf(comb);
+  std::int32_t lineColumns = 0;
+  for (std::int32_t x = span.left; x <= span.right; ++x) {
+    const std::int32_t base = BaseRowAt(comb, x);
+    for (std::int32_t y = base; y < base + comb.thickness; ++y) {
+      const std::int32_t run = RunThrough(left, x, y);
+      if (run > 0 && run <= comb.thickness + 2) {
+        ++lineColumns;
+        break;
+      }
+    }
+  }
+  const std::vector<pelorin::CombTooth> places = ToothPlaces(ink, comb);
+  std::int32_t standing = 0;
+  for (const pelorin::CombTooth& tooth : places) {
+    const std::int32_t x = (tooth.x0 + tooth.x1) / 2;
+    const std::int32_t base = BaseRowAt(comb, x);
+    const std::int32_t half = std::max(1, comb.toothHeight / 2);
+    std::int32_t set = 0;
+    for (std::int32_t up = 1; up <= half; ++up) set += IsSet(left, x, base - up) ? 1 : 0;
+    standing += 5 * set >= 4 * half ? 1 : 0;
+  }
+  return lineColumns > kLineLeft * span.width() ||
+         (!places.empty() && standing > kTeethLeft * static_cast<double>(places.size()));
+}
+
+// The ink of `ink` not in `removed`, written into `left` within `box`.
+void LeaveInk(const cv::Mat& ink, const cv::Mat& removed, cv::Rect box, cv::Mat& left) {
+  cv::Mat within = left(box);
+  cv::bitwise_and(ink(box), ~removed(box), within);
+}
+
+}  // namespace
+
+void RemoveDebris(const cv::Mat& ink, CombRemoval& removal) {
+  cv::Mat zone = cv::Mat::zeros(ink.size(), CV_8U);
+  cv::Mat left = ink & ~removal.removed;
+  for (const pelorin::Comb& comb : removal.combs) {
+    const cv::Rect box = MarkCombZone(ink, comb, zone);
+    if (box.empty()) continue;
+    RemovePiecesInside(left, zone, box, removal.removed);
+    LeaveInk(ink, removal.removed, box, left);
+    if (StillStanding(ink, left, comb)) {
+      removal.removed(box).setTo(0, zone(box));
+      LeaveInk(ink, removal.removed, box, left);
+    }
+    zone(box).setTo(0);
+  }
+}
+
+}  // namespace pelorin::scan

@@ -1,0 +1,17 @@
+// Debris: what is left of a comb once the engine and the lid removal are done with
+// it: tooth stubs, specks where teeth stood, pieces of the base line. Left on the
+// page they are worse for a reader than the whole comb.
+#pragma once
+
+#include "comb_removal.h"
+
+namespace pelorin::scan {
+
+// For each comb of `removal`, removes every piece of ink left on `ink` (the working
+// page before cleaning, CV_8U, 255 ink) that lies wholly where the comb's base line,
+// lid and teeth were: a piece that reaches beyond them is writing and stays. A comb
+// whose base line or most of whose teeth are still standing after that could not be
+// removed whole, and is restored whole: nothing is removed where it lies.
+void RemoveDebris(const cv::Mat& ink, CombRemoval& removal);
+
+}  // namespace pelorin::scan
