@@ -12,7 +12,7 @@ namespace {
 
 // Columns and rows around a comb's parts that still count as the comb: the engine's
 // and the lid's edges may leave a pixel of blur beside a line.
-constexpr std::int32_t kSlack = 2;
+constexpr std::int32_t kSlack = 1;
 // A comb is left standing when more than this share of its span still has a line-thick
 // run of ink in its base line's rows ...
 constexpr double kLineLeft = 0.25;
