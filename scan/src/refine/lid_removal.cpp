@@ -96,12 +96,18 @@ void RemoveLids(const cv::Mat& ink, CombRemoval& removal) {
     if (!rows) continue;
     const ColumnSpan span = SpanOf(comb);
     const std::int32_t thickness = rows->top - rows->bottom + 1;
+    ColumnSpan drawn{span.right + 1, span.left - 1};  // the columns where the lid has ink
     for (std::int32_t x = span.left; x <= span.right; ++x) {
       const std::int32_t base = BaseRowAt(comb, x);
+      for (std::int32_t y = base - rows->top; y <= base - rows->bottom; ++y)
+        if (IsSet(ink, x, y)) {
+          drawn.left = std::min(drawn.left, x);
+          drawn.right = std::max(drawn.right, x);
+        }
       RemoveLidRun(ink, removal.removed, x, base - rows->top, base - rows->bottom);
     }
-    comb.lid = pelorin::CombLid{span.left, BaseRowAt(comb, span.left) - rows->top, span.right,
-                                BaseRowAt(comb, span.right) - rows->top, thickness};
+    comb.lid = pelorin::CombLid{drawn.left, BaseRowAt(comb, drawn.left) - rows->top, drawn.right,
+                                BaseRowAt(comb, drawn.right) - rows->top, thickness};
     if (comb.teeth.empty()) RecordSides(ink, comb, rows->bottom - 1);
     for (pelorin::CombCell& cell : comb.cells)
       cell.y0 = std::min(cell.y1, BaseRowAt(comb, (cell.x0 + cell.x1) / 2) - rows->bottom + 1);
