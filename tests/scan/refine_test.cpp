@@ -148,6 +148,23 @@ TEST(Debris, ARowWhoseBaseLineStaysJoinedToWritingIsRestoredWhole) {
   EXPECT_EQ(cv::countNonZero(removal.removed), 0) << "the row is whole again";
 }
 
+TEST(Debris, TheRestOfARowTheEngineTookOnlyPartOfGoesToo) {
+  formgen::BitPage page(600, 220);
+  formgen::DrawComb(page, OpenShape());
+  // The engine took the first four boxes: their teeth and base line.
+  pelorin::Comb part = OpenCombRecord();
+  part.teeth.resize(5);
+  part.x1 = part.teeth.back().x1;
+  formgen::BitPage taken(600, 220);
+  formgen::CombShape partShape = OpenShape();
+  partShape.boxCount = 4;
+  formgen::DrawComb(taken, partShape);
+  CombRemoval removal{Plane(taken), {part}};
+  const cv::Mat ink = Plane(page);
+  RemoveDebris(ink, removal);
+  EXPECT_EQ(cv::countNonZero(ink & ~removal.removed), 0) << "nothing of the row is left";
+}
+
 TEST(DuplicateCombs, ARowFoundTwiceAFewRowsApartIsReportedOnce) {
   pelorin::Comb upper = OpenCombRecord();
   pelorin::Comb lower = upper;

@@ -23,18 +23,19 @@ ColumnSpan SpanOf(const pelorin::Comb& comb) {
   return {std::min(comb.teeth.front().x0, comb.x0), std::max(comb.teeth.back().x1, comb.x1)};
 }
 
+std::int32_t RiseAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x) {
+  const std::int32_t base = BaseRowAt(comb, x);
+  std::int32_t gap = 0;
+  std::int32_t up = 1;
+  for (; gap <= 1 && base - up >= 0; ++up) gap = IsSet(ink, x, base - up) ? 0 : gap + 1;
+  return up - 1 - gap;
+}
+
 std::vector<pelorin::CombTooth> StandingTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t rise) {
   const ColumnSpan span = SpanOf(comb);
   std::vector<pelorin::CombTooth> teeth;
-  auto risesTo = [&](std::int32_t x) {
-    const std::int32_t base = BaseRowAt(comb, x);
-    std::int32_t gap = 0;
-    std::int32_t up = 1;
-    for (; gap <= 1 && base - up >= 0; ++up) gap = IsSet(ink, x, base - up) ? 0 : gap + 1;
-    return up - 1 - gap;
-  };
   for (std::int32_t x = span.left; x <= span.right; ++x) {
-    const std::int32_t height = risesTo(x);
+    const std::int32_t height = RiseAt(ink, comb, x);
     if (height < rise) continue;
     if (!teeth.empty() && teeth.back().x1 == x - 1) {
       teeth.back().x1 = x;
@@ -81,6 +82,19 @@ std::vector<pelorin::CombTooth> ToothPlaces(const cv::Mat& ink, const pelorin::C
   std::sort(places.begin(), places.end(),
             [](const pelorin::CombTooth& a, const pelorin::CombTooth& b) { return a.x0 < b.x0; });
   return places;
+}
+
+void RemoveLineRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t x, std::int32_t top, std::int32_t bottom) {
+  auto left = [&](std::int32_t y) { return IsSet(ink, x, y) && !IsSet(removed, x, y); };
+  std::int32_t first = top;
+  while (first <= bottom && !left(first)) ++first;
+  if (first > bottom) return;
+  std::int32_t runTop = first;
+  while (left(runTop - 1)) --runTop;
+  std::int32_t runBottom = first;
+  while (left(runBottom + 1)) ++runBottom;
+  if (runBottom - runTop > bottom - top + 2) return;
+  for (std::int32_t y = runTop; y <= runBottom; ++y) removed.at<std::uint8_t>(y, x) = 255;
 }
 
 }  // namespace pelorin::scan

@@ -27,6 +27,10 @@ struct ColumnSpan {
 };
 ColumnSpan SpanOf(const pelorin::Comb& comb);
 
+// The rows that ink rises in column x of `ink` from just above the comb's base line,
+// without a break of more than one row.
+std::int32_t RiseAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x);
+
 // The teeth as they stand on `ink` (the page before cleaning): groups of neighbouring
 // columns of the comb's span, narrower than half the pitch, where ink rises from just
 // above the base line at least `rise` rows without a break of more than one row, and
@@ -39,6 +43,12 @@ std::vector<pelorin::CombTooth> StandingTeeth(const cv::Mat& ink, const pelorin:
 // of the pitch from the first where there is none: where a row of boxes has its sides
 // even when the engine passed some by. Left to right.
 std::vector<pelorin::CombTooth> ToothPlaces(const cv::Mat& ink, const pelorin::Comb& comb);
+
+// Removes (sets in `removed`) the run of ink of `ink` not yet removed in column x that
+// holds the first such pixel of rows top..bottom of a line there, when the run is no
+// longer than the line's rows and one more either side: a run that continues as a
+// stroke above or below the line stays, as the engine leaves it.
+void RemoveLineRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t x, std::int32_t top, std::int32_t bottom);
 
 // Whether (x, y) is inside `plane` and set there.
 inline bool IsSet(const cv::Mat& plane, std::int32_t x, std::int32_t y) {

@@ -1,6 +1,7 @@
 #include "debris_removal.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -18,6 +19,78 @@ constexpr std::int32_t kSlack = 1;
 constexpr double kLineLeft = 0.25;
 // ... or more than this share of its teeth still stand at least half their height.
 constexpr double kTeethLeft = 0.5;
+// A row goes on beside a comb where its base line has ink under this share of a box.
+constexpr double kRowGoesOn = 0.8;
+
+// Whether the base line of `comb` goes on in `left` under at least kRowGoesOn of the
+// columns from..to (in either order).
+bool BaseGoesOn(const cv::Mat& left, const pelorin::Comb& comb, std::int32_t from, std::int32_t to) {
+  const std::int32_t first = std::min(from, to);
+  const std::int32_t last = std::max(from, to);
+  std::int32_t under = 0;
+  for (std::int32_t x = first; x <= last; ++x) {
+    const std::int32_t base = BaseRowAt(comb, x);
+    for (std::int32_t y = base - 1; y <= base + comb.thickness; ++y)
+      if (IsSet(left, x, y)) {
+        ++under;
+        break;
+      }
+  }
+  return under >= kRowGoesOn * (last - first + 1);
+}
+
+// The column near `x` (within kSlack and the tooth's width) where a tooth rises in
+// `left` at least half the tooth height, if any.
+std::optional<std::int32_t> ToothNear(const cv::Mat& left, const pelorin::Comb& comb, std::int32_t x, std::int32_t width) {
+  for (std::int32_t at = x - 2 * kSlack; at <= x + width - 1 + 2 * kSlack; ++at)
+    if (2 * RiseAt(left, comb, at) >= comb.toothHeight) return at;
+  return std::nullopt;
+}
+
+// `comb` reaching over the boxes of its row that the engine left standing beside it
+// (the engine may take only part of a row): box by box outwards from each end, while
+// the base line goes on under the next box and a tooth rises at its far side. The
+// teeth found there are added to its teeth.
+pelorin::Comb ReachAlongRow(const cv::Mat& left, const pelorin::Comb& comb) {
+  pelorin::Comb reach = comb;
+  if (comb.pitch <= 0 || comb.teeth.empty()) return reach;
+  const std::int32_t width = comb.teeth.back().x1 - comb.teeth.back().x0 + 1;
+  for (const std::int32_t step : {comb.pitch, -comb.pitch}) {
+    std::int32_t end = step > 0 ? comb.teeth.back().x0 : comb.teeth.front().x0;
+    for (;;) {
+      const std::int32_t next = end + step;
+      // Where the engine took the base line, the row goes on past the line's end.
+      const std::int32_t from = step > 0 ? std::max(end, comb.x1) + 1 : std::min(end, comb.x0) - 1;
+      if (next < 0 || next >= left.cols) break;
+      if ((step > 0 ? from < next : from > next) && !BaseGoesOn(left, comb, from, next)) break;
+      const std::optional<std::int32_t> tooth = ToothNear(left, comb, next, width);
+      if (!tooth) break;
+      reach.teeth.push_back({*tooth, *tooth + width - 1, comb.toothHeight});
+      end = *tooth;
+    }
+    if (step > 0) {
+      reach.x1 = std::max(reach.x1, end + width - 1);
+      reach.y1 = BaseRowAt(comb, reach.x1);
+    } else {
+      reach.x0 = std::min(reach.x0, end);
+      reach.y0 = BaseRowAt(comb, reach.x0);
+    }
+  }
+  std::sort(reach.teeth.begin(), reach.teeth.end(),
+            [](const pelorin::CombTooth& a, const pelorin::CombTooth& b) { return a.x0 < b.x0; });
+  return reach;
+}
+
+// Removes the base line of `reach` where it goes on beyond the ends of `found`, the
+// comb the engine took, as the engine removes one.
+void RemoveBaseBeyond(const cv::Mat& ink, const pelorin::Comb& found, const pelorin::Comb& reach, cv::Mat& removed) {
+  auto remove = [&](std::int32_t x) {
+    const std::int32_t base = BaseRowAt(reach, x);
+    RemoveLineRun(ink, removed, x, base, base + reach.thickness - 1);
+  };
+  for (std::int32_t x = reach.x0; x < found.x0; ++x) remove(x);
+  for (std::int32_t x = found.x1 + 1; x <= reach.x1; ++x) remove(x);
+}
 
 // Marks the comb's parts of `ink` widened by kSlack in `zone` (of the page's size,
 // clear) and returns the rectangle that holds them.
@@ -126,12 +199,14 @@ void LeaveInk(const cv::Mat& ink, const cv::Mat& removed, cv::Rect box, cv::Mat&
 void RemoveDebris(const cv::Mat& ink, CombRemoval& removal) {
   cv::Mat zone = cv::Mat::zeros(ink.size(), CV_8U);
   cv::Mat left = ink & ~removal.removed;
-  for (const pelorin::Comb& comb : removal.combs) {
+  for (const pelorin::Comb& found : removal.combs) {
+    const pelorin::Comb comb = ReachAlongRow(left, found);
     const cv::Rect box = MarkCombZone(ink, comb, zone);
     if (box.empty()) continue;
+    RemoveBaseBeyond(ink, found, comb, removal.removed);
     RemovePiecesInside(left, zone, box, removal.removed);
     LeaveInk(ink, removal.removed, box, left);
-    if (StillStanding(ink, left, comb)) {
+    if (StillStanding(ink, left, found)) {
       removal.removed(box).setTo(0, zone(box));
       LeaveInk(ink, removal.removed, box, left);
     }

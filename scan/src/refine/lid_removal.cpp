@@ -73,21 +73,6 @@ void RecordSides(const cv::Mat& ink, pelorin::Comb& comb, std::int32_t rise) {
   }
 }
 
-// Removes in column x the run of ink left on the page that holds the lid's rows there,
-// when it is no thicker than the lid (with a row to spare each side).
-void RemoveLidRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t x, std::int32_t top, std::int32_t bottom) {
-  auto left = [&](std::int32_t y) { return IsSet(ink, x, y) && !IsSet(removed, x, y); };
-  std::int32_t first = top;
-  while (first <= bottom && !left(first)) ++first;
-  if (first > bottom) return;
-  std::int32_t runTop = first;
-  while (left(runTop - 1)) --runTop;
-  std::int32_t runBottom = first;
-  while (left(runBottom + 1)) ++runBottom;
-  if (runBottom - runTop > bottom - top + 2) return;
-  for (std::int32_t y = runTop; y <= runBottom; ++y) removed.at<std::uint8_t>(y, x) = 255;
-}
-
 }  // namespace
 
 void RemoveLids(const cv::Mat& ink, CombRemoval& removal) {
@@ -104,7 +89,7 @@ void RemoveLids(const cv::Mat& ink, CombRemoval& removal) {
           drawn.left = std::min(drawn.left, x);
           drawn.right = std::max(drawn.right, x);
         }
-      RemoveLidRun(ink, removal.removed, x, base - rows->top, base - rows->bottom);
+      RemoveLineRun(ink, removal.removed, x, base - rows->top, base - rows->bottom);
     }
     comb.lid = pelorin::CombLid{drawn.left, BaseRowAt(comb, drawn.left) - rows->top, drawn.right,
                                 BaseRowAt(comb, drawn.right) - rows->top, thickness};
