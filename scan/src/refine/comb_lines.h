@@ -1,6 +1,7 @@
 // Where a comb's parts lie on the working page, as the refinements after the engine
 // read them from its record: the base line and the lid along their slope, the span
-// the teeth cover, and the columns where teeth stand or should stand.
+// the teeth cover, and the columns where teeth stand or should stand; and how the
+// refinements remove a line there, as the engine removes one.
 #pragma once
 
 #include <cstdint>

@@ -39,10 +39,11 @@ bool BaseGoesOn(const cv::Mat& left, const pelorin::Comb& comb, std::int32_t fro
   return under >= kRowGoesOn * (last - first + 1);
 }
 
-// The column near `x` (within kSlack and the tooth's width) where a tooth rises in
-// `left` at least half the tooth height, if any.
+// The first column from two before `x` to two after a tooth `width` columns wide
+// standing at x where a tooth rises in `left` at least half the tooth height, if any.
 std::optional<std::int32_t> ToothNear(const cv::Mat& left, const pelorin::Comb& comb, std::int32_t x, std::int32_t width) {
-  for (std::int32_t at = x - 2 * kSlack; at <= x + width - 1 + 2 * kSlack; ++at)
+  constexpr std::int32_t kOffPitch = 2;
+  for (std::int32_t at = x - kOffPitch; at <= x + width - 1 + kOffPitch; ++at)
     if (2 * RiseAt(left, comb, at) >= comb.toothHeight) return at;
   return std::nullopt;
 }
