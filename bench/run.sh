@@ -112,7 +112,7 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   cat "$work/quality.md"
   echo
-  echo "*Pelorin repaired* is the scan front end's default on the same pages: the engine, then the strokes it cut repaired (\`scan/src/refine/stroke_repair.h\`); *Pelorin* is the engine alone, as \`--exact\` gives it."
+  echo "*Pelorin repaired* is the scan front end's default on the same pages: the engine, then the refinements after it (\`scan/src/refine/\`), the repair of the strokes it cut last; *Pelorin* is the engine alone, as \`--exact\` gives it."
   echo
   echo "Side by side (original | Pelorin | Pelorin repaired | Leptonica | OpenCV), a crop of seed 1 of each style around the comb where most handwriting meets it:"
   echo

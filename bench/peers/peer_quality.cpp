@@ -5,7 +5,8 @@
 //   peer_quality OUT_DIR
 //
 // Beside the engine's own result, the table has the front end's default (scan/: the
-// engine, then the strokes it cut repaired), as the tool cleans such a page.
+// engine, then the refinements after it, the repair of the strokes it cut last), as
+// the tool cleans such a page.
 //
 // Writes OUT_DIR/quality.md (the table), OUT_DIR/quality.dat (the shares for the
 // chart), OUT_DIR/side-by-side-STYLE.png: original | Pelorin | Leptonica | OpenCV,
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
   std::fprintf(data, "# style tool removed kept crossing near\n");
 
   std::vector<bench::QualityCounts> overall(tools.size());
-  for (formgen::PageStyle style : formgen::kAllStyles) {
+  for (formgen::PageStyle style : formgen::kOpenCombStyles) {
     const std::string styleName(formgen::StyleName(style));
     std::vector<bench::QualityCounts> sums(tools.size());
     for (std::uint64_t seed : kSeeds) {

@@ -123,8 +123,15 @@ void StageStrokeRepair(benchmark::State& state) {
   const auto& page = DecodedPage();
   const auto working = scan::ThresholdForWorkingGrid(scan::GreyOf(page), WorkingSize(page)).working;
   const scan::EngineOutcome outcome = scan::RunEngine(working);
-  const pelorin::imaging::Raster removed = scan::InkNotIn(working, outcome.cleaned);
-  for (auto _ : state) benchmark::DoNotOptimize(scan::RepairStrokes(working, removed, outcome.combs));
+  const cv::Mat ink = scan::InkOf(working);
+  const cv::Mat removed = scan::InkOf(scan::InkNotIn(working, outcome.cleaned));
+  for (auto _ : state) {
+    state.PauseTiming();
+    cv::Mat repaired = removed.clone();
+    state.ResumeTiming();
+    scan::RepairStrokes(ink, repaired, outcome.combs);
+    benchmark::DoNotOptimize(repaired.data);
+  }
 }
 BENCHMARK(StageStrokeRepair)->Name("Stage/stroke_repair")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 

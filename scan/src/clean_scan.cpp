@@ -12,7 +12,7 @@
 #include "image/raster_access.h"
 #include "map_back.h"
 #include "paper_fill.h"
-#include "refine/stroke_repair.h"
+#include "refine/refine_removal.h"
 
 namespace pelorin::scan {
 namespace {
@@ -34,22 +34,18 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// What stays removed of `removed`, the engine's removal from `ink` on the working
-// grid: all of it with `exact`, else without the strokes it cut.
-imaging::Raster Refined(const imaging::Raster& ink, imaging::Raster removed, const std::vector<pelorin::Comb>& combs,
-                        const ScanOptions& options) {
-  if (options.exact) return removed;
-  return RepairStrokes(ink, std::move(removed), combs);
-}
-
-// What the engine removed from `ink` (1 bit, palette {white, black}) on the working
-// grid, refined, and the combs it found there.
-std::string RunOnPlane(const imaging::Raster& ink, const ScanOptions& options, imaging::Raster& removed,
+// What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
+// to: the engine's removal, refined unless `exact`.
+std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
                        std::vector<pelorin::Comb>& combs) {
   EngineOutcome outcome = RunEngine(ink);
   if (!outcome.error.empty()) return outcome.error;
-  removed = Refined(ink, InkNotIn(ink, outcome.cleaned), outcome.combs, options);
+  removed = InkNotIn(ink, outcome.cleaned);
   combs = std::move(outcome.combs);
+  if (exact) return {};
+  CombRemoval refined = RefineRemoval(InkOf(ink), {InkOf(removed), std::move(combs)});
+  removed = PackInk(refined.removed);
+  combs = std::move(refined.combs);
   return {};
 }
 
@@ -76,22 +72,22 @@ void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const i
 
 // A 1-bit page: unchanged to the engine at a working resolution, else resampled.
 std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
-  if (!scan.grid.resampled()) {
+  if (!scan.grid.resampled() && options.exact) {
     EngineOutcome outcome = RunEngine(page);
     if (!outcome.error.empty()) return outcome.error;
-    if (options.exact) {
-      scan.removed = InkNotIn(page, outcome.cleaned);
-      scan.removedPixels = outcome.removedPixels;
-      scan.cleaned = std::move(outcome.cleaned);
-    } else {
-      scan.removed = Refined(page, InkNotIn(page, outcome.cleaned), outcome.combs, options);
-      scan.removedPixels = InkCount(scan.removed);
-      scan.cleaned = InkNotIn(page, scan.removed);
-    }
+    scan.removed = InkNotIn(page, outcome.cleaned);
     KeepResolution(page, scan.removed);
+    scan.removedPixels = outcome.removedPixels;
     scan.combs = std::move(outcome.combs);
     scan.mono = page;
+    scan.cleaned = std::move(outcome.cleaned);
     KeepResolution(page, scan.cleaned);
+    return {};
+  }
+  if (!scan.grid.resampled()) {
+    imaging::Raster removed;
+    if (std::string error = RunOnPlane(page, false, removed, scan.combs); !error.empty()) return error;
+    FinishFromPlanes(page, PackInk(InkOf(page)), removed, scan);
     return {};
   }
   const cv::Mat monoInk = InkOf(page);
@@ -99,7 +95,7 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, options, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
@@ -112,7 +108,7 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
                               options.method);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, options, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};

@@ -10,6 +10,7 @@
 #include "formgen/comb.h"
 #include "formgen/generated_page.h"
 #include "formgen/pen.h"
+#include "grey_page.h"
 #include "refine/stroke_repair.h"
 #include "scan/clean_scan.h"
 #include "scan_fixtures.h"
@@ -161,9 +162,10 @@ TEST(StrokeRepair, CombsOffThePageOrWithoutShapeChangeNothing) {
   formgen::PageLayers layers = CombLayers();
   formgen::DrawPolyline(layers.ink, {{kTooth + 5.0, kLineTop - 40.0, 5.0}, {kTooth + 7.0, kLineTop + 30.0, 5.0}});
   const formgen::GeneratedPage page = formgen::ComposePage(layers);
-  const imaging::Raster ink = RasterOf(page.page, 300, 300);
+  const cv::Mat ink = InkOf(RasterOf(page.page, 300, 300));
   const CleanedScan exact = Cleaned(page, true);
-  pelorin::Comb found = exact.combs.front();
+  const cv::Mat removed = InkOf(exact.removed);
+  const pelorin::Comb found = exact.combs.front();
   pelorin::Comb offPage = found;
   for (pelorin::CombTooth& tooth : offPage.teeth) tooth.x0 += 5000, tooth.x1 += 5000;
   offPage.x0 += 5000, offPage.x1 += 5000, offPage.y0 -= 5000, offPage.y1 -= 5000;
@@ -175,10 +177,14 @@ TEST(StrokeRepair, CombsOffThePageOrWithoutShapeChangeNothing) {
   std::swap(backwards.x0, backwards.x1);
   pelorin::Comb tall = found;
   for (pelorin::CombTooth& tooth : tall.teeth) tooth.height = 100000;
-  for (const pelorin::Comb& comb : {offPage, noTeeth, noLine, backwards})
-    EXPECT_EQ(RepairStrokes(ink, exact.removed, {comb}).pixels, exact.removed.pixels);
+  auto repaired = [&](const pelorin::Comb& comb) {
+    cv::Mat out = removed.clone();
+    RepairStrokes(ink, out, {comb});
+    return cv::countNonZero(out != removed);
+  };
+  for (const pelorin::Comb& comb : {offPage, noTeeth, noLine, backwards}) EXPECT_EQ(repaired(comb), 0);
   // Teeth taller than the page are clipped to it, and the strokes still repaired.
-  EXPECT_NE(RepairStrokes(ink, exact.removed, {tall}).pixels, exact.removed.pixels);
+  EXPECT_GT(repaired(tall), 0);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 //     at a working resolution.
 //   - With ScanOptions::exact the engine's removal is the result; without it the
 //     refinements that follow the engine on the working grid apply.
-//   - The first of those refinements repairs the strokes the engine cut where they
-//     crossed or stood on a comb's base line or tooth (refine/stroke_repair.h).
+//     The last of them repairs the strokes the engine cut where they crossed or stood
+//     on a comb's base line or tooth (refine/stroke_repair.h).
 //   - Back on the input's grid an input pixel counts as removed when more than half of
 //     its area was removed on the working grid.
 #pragma once
@@ -60,8 +60,8 @@ struct CleanedScan {
   std::string error;  // empty on success
   // The page in black and white on the input's grid, before and after cleaning, 1 bit:
   // the engine's own input (and with ScanOptions::exact its result) when the page went
-  // to it unchanged, else with palette {white, black} (ink at bit value 1). Width, height and resolution (and the
-  // resolution's origin flags) are the input's.
+  // to it unchanged, else with palette {white, black} (ink at bit value 1). Width,
+  // height and resolution (and the resolution's origin flags) are the input's.
   imaging::Raster mono;
   imaging::Raster cleaned;
   // The pixels removed, on the input's grid: 1 bit, palette {white, black}, removed
@@ -69,7 +69,8 @@ struct CleanedScan {
   imaging::Raster removed;
   std::int64_t removedPixels = 0;
   // The combs the engine found, in the input's own pixels (mapped back from the
-  // working grid by pelorin::MapComb when the page was resampled).
+  // working grid by pelorin::MapComb when the page was resampled); unless
+  // ScanOptions::exact, each row once and with its lid.
   std::vector<pelorin::Comb> combs;
   // With ScanOptions::keepTones: the input's own pixels (depth, palette, alpha and
   // resolution kept), each removed pixel replaced by the paper colour around it.

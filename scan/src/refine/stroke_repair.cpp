@@ -1,17 +1,14 @@
 #include "refine/stroke_repair.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "image/raster_access.h"
 
 namespace pelorin::scan {
 namespace {
@@ -247,27 +244,10 @@ void RepairBand(BandWindow& band) {
     if (!beforeUsed[b]) CarryDown(band, cleared, before[b]);
 }
 
-// The pixels of `plane` (1 bit) in `rect` whose bit is `bit`, as 1, else 0, a byte of
-// the plane at a time.
-cv::Mat Window(const imaging::Raster& plane, int bit, const cv::Rect& rect) {
-  static const auto kUnpacked = [] {
-    std::array<std::array<std::uint8_t, 8>, 256> table{};
-    for (int byte = 0; byte < 256; ++byte)
-      for (int k = 0; k < 8; ++k) table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(k)] = (byte >> (7 - k)) & 1;
-    return table;
-  }();
-  cv::Mat window(rect.height, rect.width, CV_8U);
-  const int firstByte = rect.x / 8;
-  const int lastByte = (rect.x + rect.width - 1) / 8;
-  std::vector<std::uint8_t> unpacked(static_cast<std::size_t>(lastByte - firstByte + 1) * 8);
-  const std::uint8_t flip = bit != 0 ? 0x00 : 0xFF;
-  for (int y = 0; y < rect.height; ++y) {
-    const std::uint8_t* row = plane.row(rect.y + y);
-    for (int byte = firstByte; byte <= lastByte; ++byte)
-      std::memcpy(unpacked.data() + static_cast<std::size_t>(byte - firstByte) * 8,
-                  kUnpacked[static_cast<std::uint8_t>(row[byte] ^ flip)].data(), 8);
-    std::memcpy(window.ptr<std::uint8_t>(y), unpacked.data() + (rect.x - firstByte * 8), static_cast<std::size_t>(rect.width));
-  }
+// The pixels of `plane` in `rect`, 1 where set, else 0.
+cv::Mat Window(const cv::Mat& plane, const cv::Rect& rect) {
+  cv::Mat window;
+  cv::min(plane(rect), 1, window);
   return window;
 }
 
@@ -340,8 +320,7 @@ void RestoreStrokePieces(cv::Mat& removed, const cv::Mat& ink, const cv::Mat& co
 
 class CombRepair {
  public:
-  CombRepair(const imaging::Raster& ink, imaging::Raster& removed)
-      : inkPage_(ink), removedPage_(removed), inkBit_(imaging::InkBitValue(ink)), page_(0, 0, ink.width, ink.height) {}
+  CombRepair(const cv::Mat& ink, cv::Mat& removed) : inkPage_(ink), removedPage_(removed), page_(0, 0, ink.cols, ink.rows) {}
 
   // Repairs the strokes around `comb` on a window of the page that holds the comb,
   // the strokes standing on it and the look-out around it, read once and written back
@@ -355,8 +334,8 @@ class CombRepair {
                                  std::max(comb.y0, comb.y1) + comb.thickness + tallest + kMargin)) &
               page_;
     if (window_.empty()) return;
-    removed_ = Window(removedPage_, 1, window_);
-    ink_ = Window(inkPage_, inkBit_, window_);
+    removed_ = Window(removedPage_, window_);
+    ink_ = Window(inkPage_, window_);
     const cv::Mat before = removed_.clone();
     // Pieces are sought where something was removed, with room for the writing they
     // may touch to count as writing.
@@ -381,9 +360,10 @@ class CombRepair {
   // The comb as drawn, in `rect` of the page, from what the engine reports and what
   // it removed (`removed`, the window of the page at `rect`): the base line at the
   // rows and the teeth at the columns that most of their removed runs cover, each
-  // tooth up to the comb's common height. The report alone can be a row or a column
-  // short on a ragged page; a tooth the engine found taller than its neighbours has a
-  // stroke standing on it, which the common height leaves out.
+  // tooth up to the comb's common height, and the lid that closes its boxes, if any.
+  // The report alone can be a row or a column short on a ragged page; a tooth the
+  // engine found taller than its neighbours has a stroke standing on it, which the
+  // common height leaves out.
   static cv::Mat CombPixels(const pelorin::Comb& comb, const cv::Rect& rect, const cv::Mat& removed) {
     auto isRemoved = [&](int x, int y) { return Set(removed, y - rect.y, x - rect.x); };
     cv::Mat pixels = cv::Mat::zeros(rect.height, rect.width, CV_8U);
@@ -438,6 +418,16 @@ class CombRepair {
     for (int x = comb.x0; x <= comb.x1; ++x) {
       const auto [first, last] = lineRows(x);
       fill(x, first, last);
+    }
+
+    if (comb.lid) {
+      const pelorin::CombLid& lid = *comb.lid;
+      for (int x = lid.x0; x <= lid.x1; ++x) {
+        const int top = lid.x1 == lid.x0 ? lid.y0
+                                         : lid.y0 + static_cast<int>(std::lround(static_cast<double>(x - lid.x0) *
+                                                                                 (lid.y1 - lid.y0) / (lid.x1 - lid.x0)));
+        fill(x, top, top + lid.thickness - 1);
+      }
     }
 
     std::vector<int> heights;
@@ -527,13 +517,12 @@ class CombRepair {
       const auto* was = before.ptr<std::uint8_t>(row);
       const auto* is = removed_.ptr<std::uint8_t>(row);
       for (int column = 0; column < removed_.cols; ++column)
-        if (was[column] != 0 && is[column] == 0) imaging::SetPixelIndex(removedPage_, window_.x + column, window_.y + row, 0);
+        if (was[column] != 0 && is[column] == 0) removedPage_.at<std::uint8_t>(window_.y + row, window_.x + column) = 0;
     }
   }
 
-  const imaging::Raster& inkPage_;
-  imaging::Raster& removedPage_;
-  int inkBit_;
+  const cv::Mat& inkPage_;
+  cv::Mat& removedPage_;
   cv::Rect page_;
   // The comb's window of the page, and its removed pixels and ink (1 where set).
   cv::Rect window_;
@@ -543,10 +532,9 @@ class CombRepair {
 
 }  // namespace
 
-imaging::Raster RepairStrokes(const imaging::Raster& ink, imaging::Raster removed, const std::vector<pelorin::Comb>& combs) {
+void RepairStrokes(const cv::Mat& ink, cv::Mat& removed, const std::vector<pelorin::Comb>& combs) {
   CombRepair repair(ink, removed);
   for (const pelorin::Comb& comb : combs) repair.Repair(comb);
-  return removed;
 }
 
 }  // namespace pelorin::scan

@@ -23,17 +23,18 @@
 
 #include <vector>
 
-#include "image/raster.h"
+#include <opencv2/core.hpp>
+
 #include "pelorin/pelorin.hpp"
 
 namespace pelorin::scan {
 
-// `ink`: the working page the engine was given (1 bit, ink as imaging::InkBitValue
-// reads it). `removed`: the pixels taken from it (1 bit, palette {white, black},
-// removed at bit value 1), of the same size. `combs`: the combs the engine found, in
-// the same pixels. Returns `removed` without the repaired strokes' pixels; every pixel
-// it restores is ink of `ink` that `removed` holds. Combs that reach past the page
-// are clipped to it; a comb without teeth, line or length is passed over.
-imaging::Raster RepairStrokes(const imaging::Raster& ink, imaging::Raster removed, const std::vector<pelorin::Comb>& combs);
+// `ink`: the working page the engine was given; `removed`: the pixels taken from it
+// (after the engine and the refinements before this one); both CV_8U of one size,
+// set (255) where ink, or removed ink, is. `combs`: the combs the engine found, in the
+// same pixels. Clears in `removed` the pixels of the strokes repaired; every pixel it
+// clears is ink of `ink` that `removed` held. Combs that reach past the page are
+// clipped to it; a comb without teeth, line or length is passed over.
+void RepairStrokes(const cv::Mat& ink, cv::Mat& removed, const std::vector<pelorin::Comb>& combs);
 
 }  // namespace pelorin::scan
