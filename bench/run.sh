@@ -152,7 +152,7 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   echo "## Scans"
   echo
-  echo "The scan front end (\`scan/\`, \`CleanScan\`) on generated scan-style pages (\`bench/scan/scan_quality\`, formgen's scan style): grey or tinted paper, black, blue or faint ink, blur, shading, noise, JPEG or PNG, with or without a resolution tag, at 100 to 300 dpi, scored against the generator's masks brought to the scan's resolution. *Comb pixels removed*: of the comb's pixels; *other ink kept*: of every other ink pixel. The row *perfect threshold* is the engine's own ceiling: the page as drawn, brought to the scan's resolution exactly as the masks are, through the front end as a 1-bit page (at 100 dpi that page has lost the detail a grey scan still holds, so the grey front end may beat it there). The row *--exact* is the default front end without stroke repair."
+  echo "The scan front end (\`scan/\`, \`CleanScan\`) on generated scan-style pages (\`bench/scan/scan_quality\`, formgen's scan style): grey or tinted paper, black, blue or faint ink, blur, shading, noise, JPEG or PNG, with or without a resolution tag, at 100 to 300 dpi, scored against the generator's masks brought to the scan's resolution. *Comb pixels removed*: of the comb's pixels; *other ink kept*: of every other ink pixel. The row *perfect threshold* is the engine's own ceiling: the page as drawn, brought to the scan's resolution exactly as the masks are, through the front end as a 1-bit page (at 100 dpi that page has lost the detail a grey scan still holds, so the grey front end may beat it there). The row *--exact* is the front end with the engine's removal alone, nothing refined after it."
   echo
   cat "$work/scan-quality.md"
   echo

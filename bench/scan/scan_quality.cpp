@@ -7,7 +7,7 @@
 // PELORIN "-" leaves out the rows that run the tool; "quick" keeps only the first
 // three rows (for tuning). Rows, all on the same pages:
 //   - in process, the front end as it is by default;
-//   - in process, the same with `exact`: the engine's removal without stroke repair;
+//   - in process, the same with `exact`: the engine's removal alone;
 //   - the engine's ceiling: the page as drawn, brought to the scan's resolution as the
 //     masks are (a perfect threshold), through the front end as a 1-bit page;
 //   - the tool as it was: nearest-colour reduction, the engine at the scan's own
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
   // broken down by look below the table.
   std::vector<std::pair<std::string, Cleaner>> cleaners = {
       {"front end with OpenCV's paper level threshold (the default), engine", inProcess(AdaptiveMethod::kPaperLevel)},
-      {"the same with --exact: the engine's removal, its strokes not repaired", inProcess(AdaptiveMethod::kPaperLevel, true)},
+      {"the same with --exact: the engine's removal alone, nothing refined after it", inProcess(AdaptiveMethod::kPaperLevel, true)},
       {"the engine on a perfect threshold: the drawn page at the scan's resolution, as the masks", IdealThreshold},
   };
   if (withTool) {
