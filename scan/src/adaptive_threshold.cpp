@@ -131,11 +131,20 @@ cv::Mat MeanOffset(const cv::Mat& grey) {
 constexpr int kPaperCell = 12;
 constexpr int kPaperWindow = 7;
 
-// Ink is what lies darker than the paper by at least kInkShare of the page's ink
-// contrast, and by more than kNoiseSpread times the spread of the paper's own grain
-// (above its median). The share was chosen on the scan harness (bench/scan): 0.3 and
-// 0.5 removed fewer comb pixels for the same ink kept.
-constexpr double kInkShare = 0.4;
+// Ink is what lies darker than the paper by at least kInkShare of the darkest contrast
+// within kInkReach working pixels: that is the stroke's own ink level, and a blurred
+// stroke's edge lies near the middle between it and the paper, so a stroke keeps its
+// drawn width however light its ink, even beside print much darker than it. The share
+// sits a little under the middle because ballpoint and gel strokes are lighter at the
+// edge than in the core. Ink is also darker than kNoiseSpread times the spread of the
+// paper's own grain (above its median), and than kFaintShare of the page's median ink
+// contrast, which leaves to the paper a dropout-colour comb so faint that it would
+// come out as dots no longer read as a comb. The shares were chosen on the scan
+// harness (bench/scan), on its scan-style and pen-style pages: an ink share of 0.3
+// or 0.5 kept less ink; a faint share of 0.3 or more lost pale pens beside black print.
+constexpr double kInkShare = 0.35;
+constexpr int kInkReach = 4;
+constexpr double kFaintShare = 0.15;
 constexpr double kNoiseSpread = 3.5;
 
 // The paper's level on the page's own grid, from the brightest cell means near each
@@ -163,10 +172,11 @@ cv::Mat PaperLevel(const cv::Mat& grey, double workingPerInput) {
   return level;
 }
 
-// The contrast (paper level less grey) from which a pixel is ink, 1 to 127: a share of
-// the ink's median contrast, and never within the paper's grain. Otsu's level tells the
-// ink's contrasts from the paper's; every fourth row is plenty to count them on.
-int InkContrast(const cv::Mat& contrast) {
+// The contrast (paper level less grey) from which any pixel may be ink, 1 to 127: more
+// than kNoiseSpread times the spread of the paper's own grain above its median, and
+// kFaintShare of the ink's median contrast. Otsu's level tells the ink's contrasts
+// from the paper's; every fourth row is plenty to count them on.
+int LeastInkContrast(const cv::Mat& contrast) {
   const cv::Mat sample(contrast.rows / 4 + (contrast.rows % 4 != 0 ? 1 : 0), contrast.cols, CV_8UC1, contrast.data,
                        contrast.step * 4);
   cv::Mat split;
@@ -190,19 +200,34 @@ int InkContrast(const cv::Mat& contrast) {
     return to;
   };
   const int ink = quantile(std::min(otsu + 1, 255), 255, 0.5);
+  // The grain's spread from one and a half standard deviations above the median, far
+  // enough that whole grey levels measure a smooth paper's spread.
   const int paperMedian = quantile(0, otsu, 0.5);
-  const int paperHigh = quantile(0, otsu, 0.84);
-  const double grain = paperMedian + kNoiseSpread * std::max(1, paperHigh - paperMedian);
-  return std::clamp(static_cast<int>(std::lround(std::max(kInkShare * ink, grain))), 1, 127);
+  const int paperHigh = quantile(0, otsu, 0.933);
+  const double grain = paperMedian + kNoiseSpread * std::max(1, paperHigh - paperMedian) / 1.5;
+  return std::clamp(static_cast<int>(std::lround(std::max(grain, kFaintShare * ink))), 1, 127);
 }
 
 // Grey levelled against the paper: 128 + (contrast - threshold), saturated, so that
-// ink is 128 or more on any grid it is interpolated to.
+// ink is 128 or more on any grid it is interpolated to. The threshold is each pixel's
+// own: kInkShare of the darkest contrast near it, never under the least ink contrast.
 cv::Mat LevelledAgainstPaper(const cv::Mat& grey, double workingPerInput) {
   cv::Mat contrast;
   cv::subtract(PaperLevel(grey, workingPerInput), grey, contrast);
+  const int reach = std::max(1, static_cast<int>(std::lround(kInkReach / workingPerInput)));
+  cv::Mat inkLevel;
+  cv::dilate(contrast, inkLevel, cv::getStructuringElement(cv::MORPH_RECT, {2 * reach + 1, 2 * reach + 1}), {-1, -1}, 1,
+             cv::BORDER_REPLICATE);
+  // 128 less the threshold for each ink level, so that one table look-up and one
+  // saturated addition level a pixel.
+  const int least = LeastInkContrast(contrast);
+  cv::Mat offsets(1, 256, CV_8UC1);
+  for (int level = 0; level < 256; ++level)
+    offsets.at<std::uint8_t>(level) =
+        static_cast<std::uint8_t>(128 - std::clamp(static_cast<int>(std::lround(kInkShare * level)), least, 127));
+  cv::LUT(inkLevel, offsets, inkLevel);
   cv::Mat levelled;
-  cv::add(contrast, cv::Scalar(128 - InkContrast(contrast)), levelled);
+  cv::add(contrast, inkLevel, levelled);
   return levelled;
 }
 
