@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "image/raster_access.h"
@@ -81,16 +82,35 @@ std::optional<std::array<int, 3>> InkAxis(const cv::Mat& colour) {
   return weights;
 }
 
-// Grey from `colour` by weights in 256ths summing to 256.
+// Grey from `colour` by weights in 256ths summing to 256. Sixteen pixels at a time in
+// 16-bit lanes: a weighted sum is at most 255 * 256, so no lane overflows.
 void Projected(const cv::Mat& colour, const std::array<int, 3>& weights, cv::Mat& grey) {
-  const auto b = static_cast<std::uint32_t>(weights[0]);
-  const auto g = static_cast<std::uint32_t>(weights[1]);
-  const auto r = static_cast<std::uint32_t>(weights[2]);
+  const auto b = static_cast<std::uint16_t>(weights[0]);
+  const auto g = static_cast<std::uint16_t>(weights[1]);
+  const auto r = static_cast<std::uint16_t>(weights[2]);
   for (int y = 0; y < colour.rows; ++y) {
     const std::uint8_t* in = colour.ptr<std::uint8_t>(y);
     std::uint8_t* out = grey.ptr<std::uint8_t>(y);
-    for (int x = 0; x < colour.cols; ++x, in += 3)
-      out[x] = static_cast<std::uint8_t>((b * in[0] + g * in[1] + r * in[2] + 128) >> 8);
+    int x = 0;
+#if CV_SIMD128
+    const cv::v_uint16x8 wb = cv::v_setall_u16(b), wg = cv::v_setall_u16(g), wr = cv::v_setall_u16(r);
+    const cv::v_uint16x8 half = cv::v_setall_u16(128);
+    for (; x + 16 <= colour.cols; x += 16) {
+      cv::v_uint8x16 blue, green, red;
+      cv::v_load_deinterleave(in + 3 * x, blue, green, red);
+      cv::v_uint16x8 b0, b1, g0, g1, r0, r1;
+      cv::v_expand(blue, b0, b1);
+      cv::v_expand(green, g0, g1);
+      cv::v_expand(red, r0, r1);
+      const cv::v_uint16x8 low = cv::v_shr<8>(cv::v_mul_wrap(b0, wb) + cv::v_mul_wrap(g0, wg) + cv::v_mul_wrap(r0, wr) + half);
+      const cv::v_uint16x8 high = cv::v_shr<8>(cv::v_mul_wrap(b1, wb) + cv::v_mul_wrap(g1, wg) + cv::v_mul_wrap(r1, wr) + half);
+      cv::v_store(out + x, cv::v_pack(low, high));
+    }
+#endif
+    for (; x < colour.cols; ++x) {
+      const std::uint8_t* pixel = in + 3 * x;
+      out[x] = static_cast<std::uint8_t>((b * pixel[0] + g * pixel[1] + r * pixel[2] + 128) >> 8);
+    }
   }
 }
 
