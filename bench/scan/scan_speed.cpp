@@ -10,7 +10,10 @@
 //                         cleaned page on the input's grid
 //   Stage/<name>          the default front end's stages one by one
 //   Engine                the engine on the working page (pelorin's own cost)
-//   CleanScan             the whole front end with the engine
+//   CleanScan/keep_tones  the whole front end with the engine, making the cleaned page
+//                         in black and white (0) or in the input's own tones with the
+//                         removed pixels filled with the paper around them (1)
+//   Stage/paper_fill      that fill alone
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgproc.hpp>
@@ -22,6 +25,7 @@
 #include "grey_page.h"
 #include "image/codecs/jpeg_codec.h"
 #include "map_back.h"
+#include "paper_fill.h"
 #include "scan/clean_scan.h"
 
 namespace {
@@ -113,11 +117,20 @@ void Engine(benchmark::State& state) {
 }
 BENCHMARK(Engine)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+void StagePaperFill(benchmark::State& state) {
+  const auto& page = DecodedPage();
+  const scan::CleanedScan cleaned = scan::CleanScan(page);
+  for (auto _ : state) benchmark::DoNotOptimize(scan::FillWithPaper(page, cleaned.removed, cleaned.mono));
+}
+BENCHMARK(StagePaperFill)->Name("Stage/paper_fill")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
 void CleanScan(benchmark::State& state) {
   const auto& page = DecodedPage();
-  for (auto _ : state) benchmark::DoNotOptimize(scan::CleanScan(page));
+  scan::ScanOptions options;
+  options.keepTones = state.range(0) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(scan::CleanScan(page, options));
 }
-BENCHMARK(CleanScan)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CleanScan)->ArgName("keep_tones")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

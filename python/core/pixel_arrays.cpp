@@ -1,6 +1,7 @@
 #include "core/pixel_arrays.h"
 
 #include <string>
+#include <vector>
 
 #include "core/binding_errors.h"
 #include "image/interleaved_pixels.h"
@@ -12,16 +13,7 @@ namespace {
 constexpr imaging::RgbQuad kWhite{255, 255, 255, 0};
 constexpr imaging::RgbQuad kBlack{0, 0, 0, 0};
 
-void CheckSize(const PixelArrayView& view) {
-  if (view.height <= 0 || view.width <= 0) throw ArrayError("the image is empty");
-  if (view.height > imaging::kMaxDimension || view.width > imaging::kMaxDimension ||
-      view.height * view.width > imaging::kMaxPixelCount)
-    throw ArrayError("the image is too large: " + std::to_string(view.width) + " x " + std::to_string(view.height) +
-                     " pixels");
-}
-
 imaging::Raster BlankRaster(const PixelArrayView& view, int bpp) {
-  CheckSize(view);
   imaging::Raster raster;
   raster.width = static_cast<std::int32_t>(view.width);
   raster.height = static_cast<std::int32_t>(view.height);
@@ -36,7 +28,44 @@ imaging::InterleavedLayout LayoutOf(PixelKind kind) {
                                   : imaging::InterleavedLayout::kRgba;
 }
 
+ArrayStrides StridesOf(const PixelArrayView& view) {
+  const std::int64_t channels = ChannelsOf(view.kind);
+  return view.strides.value_or(ArrayStrides{view.width * channels, channels, 1});
+}
+
+// The colour pixels of `view` as packed rows (width * channels bytes each, no gaps).
+std::vector<std::uint8_t> PackedRows(const PixelArrayView& view, const ArrayStrides& strides) {
+  const std::int64_t channels = ChannelsOf(view.kind);
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(view.height * view.width * channels));
+  std::uint8_t* out = packed.data();
+  for (std::int64_t y = 0; y < view.height; ++y)
+    for (std::int64_t x = 0; x < view.width; ++x)
+      for (std::int64_t c = 0; c < channels; ++c)
+        *out++ = view.data[y * strides.row + x * strides.pixel + c * strides.channel];
+  return packed;
+}
+
+imaging::Raster RasterFromColour(const PixelArrayView& view) {
+  const ArrayStrides strides = StridesOf(view);
+  const auto width = static_cast<std::int32_t>(view.width);
+  const auto height = static_cast<std::int32_t>(view.height);
+  const std::int64_t channels = ChannelsOf(view.kind);
+  if (strides.pixel == channels && strides.channel == 1 && strides.row >= 0)
+    return imaging::RasterFromInterleaved(view.data, width, height, static_cast<std::size_t>(strides.row),
+                                          LayoutOf(view.kind));
+  const std::vector<std::uint8_t> packed = PackedRows(view, strides);
+  return imaging::RasterFromInterleaved(packed.data(), width, height, static_cast<std::size_t>(view.width * channels),
+                                        LayoutOf(view.kind));
+}
+
 }  // namespace
+
+void CheckArraySize(std::int64_t height, std::int64_t width) {
+  if (height <= 0 || width <= 0) throw ArrayError("the image is empty");
+  if (height > imaging::kMaxDimension || width > imaging::kMaxDimension || height * width > imaging::kMaxPixelCount)
+    throw ArrayError("the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels)");
+}
 
 int ChannelsOf(PixelKind kind) {
   switch (kind) {
@@ -50,19 +79,15 @@ int ChannelsOf(PixelKind kind) {
 }
 
 imaging::Raster RasterFromArray(const PixelArrayView& view) {
-  if (view.kind != PixelKind::Ink) {
-    CheckSize(view);
-    return imaging::RasterFromInterleaved(view.data, static_cast<std::int32_t>(view.width),
-                                          static_cast<std::int32_t>(view.height),
-                                          static_cast<std::size_t>(view.width) * ChannelsOf(view.kind),
-                                          LayoutOf(view.kind));
-  }
+  CheckArraySize(view.height, view.width);
+  if (view.kind != PixelKind::Ink) return RasterFromColour(view);
   imaging::Raster raster = BlankRaster(view, 1);
   raster.palette = {kWhite, kBlack};
-  const std::uint8_t* source = view.data;
+  const ArrayStrides strides = StridesOf(view);
   for (std::int32_t y = 0; y < raster.height; ++y) {
+    const std::uint8_t* source = view.data + y * strides.row;
     std::uint8_t* row = raster.row(y);
-    for (std::int32_t x = 0; x < raster.width; ++x, ++source)
+    for (std::int32_t x = 0; x < raster.width; ++x, source += strides.pixel)
       if (source[0] != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
   }
   return raster;

@@ -1,9 +1,10 @@
-// Pages as numpy hands them over and takes them back, without numpy itself: a
-// C-contiguous block of bytes with a height, a width and a kind, to and from the
-// imaging layer's Raster.
+// Pages as numpy hands them over and takes them back, without numpy itself: bytes with
+// a height, a width, a kind and, for a strided view, the steps between its rows, pixels
+// and channels, to and from the imaging layer's Raster.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "image/raster.h"
 
@@ -17,20 +18,35 @@ enum class PixelKind {
   Rgba,  // uint8 (H, W, 4): red, green, blue, alpha (255 opaque)
 };
 
+// Bytes from one row, pixel or channel to the next, as numpy's strides; any may be
+// negative (a reversed view) or 0 (a broadcast one).
+struct ArrayStrides {
+  std::int64_t row = 0;
+  std::int64_t pixel = 0;
+  std::int64_t channel = 1;
+};
+
 struct PixelArrayView {
-  const std::uint8_t* data = nullptr;  // height * width * channels bytes, rows top first
+  const std::uint8_t* data = nullptr;  // the first pixel's first channel
   std::int64_t height = 0;
   std::int64_t width = 0;
   PixelKind kind = PixelKind::Ink;
+  std::optional<ArrayStrides> strides = std::nullopt;  // none: C order, height * width * channels bytes
 };
 
 // Bytes per pixel of `kind`.
 int ChannelsOf(PixelKind kind);
 
+// Throws ArrayError, with the decoders' wording, for a page of `height` x `width`
+// pixels that is empty or larger than the imaging layer takes (kMaxDimension a side,
+// kMaxPixelCount in all). Needs nothing but the shape, so it runs before any copy.
+void CheckArraySize(std::int64_t height, std::int64_t width);
+
 // The page in `view` as a raster of the imaging layer: 1 bit with the palette
 // {white, black} for ink, 8-bit with a grey ramp for grey, 24-bit (with alpha for RGBA)
-// for colour, and no resolution of its own. Throws ArrayError for an empty page or one
-// larger than the imaging layer takes.
+// for colour, and no resolution of its own. A strided view is read through its strides;
+// only a colour view whose pixels are not packed is gathered into rows first. Throws as
+// CheckArraySize.
 imaging::Raster RasterFromArray(const PixelArrayView& view);
 
 // Writes the 1-bit `page` as height * width bytes into `out`: 1 for ink and 0 for paper

@@ -27,7 +27,9 @@ from ._pelorin import Error
 
 __all__ = ["clean", "clean_file", "Comb", "Error", "Result"]
 
-PathLike = Union[str, "os.PathLike[str]"]
+# A file name as os.fsencode takes it. Names that are not UTF-8 come back (Result.output,
+# messages) as os.fsdecode gives them, with "\udcXX" for each byte that is not UTF-8.
+PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
 class Comb:
@@ -80,7 +82,8 @@ class Result:
     removed_pixels: how many ink pixels were erased.
     dpi: the page's resolution in dots per inch (the ``dpi`` given for an array, the
         file's for a page read from a file), or None when none was given.
-    output: the file the cleaned page was written to (clean_file only), else None.
+    output: the file the cleaned page was written to (clean_file only), else None; as
+        os.fsdecode gives it, so os.fsencode(output) is the name's bytes.
     """
 
     image: numpy.ndarray
@@ -127,7 +130,9 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
         uint8 (H, W, 3)      RGB
         uint8 (H, W, 4)      RGBA
       or a PIL.Image (mode "1", "L", "RGB", "RGBA"; other modes are converted to RGB
-      or RGBA first). Arrays that are not C-contiguous are copied.
+      or RGBA first). An array is read through its strides (a slice, a reversed or a
+      broadcast view is not copied first), and its size is checked from its shape
+      before anything is read.
     dpi: the page's resolution in dots per inch, kept in the result. A page under 250
       dpi is cleaned at 300 dpi and mapped back to its own pixels. Without it, a grey or
       colour page's resolution is estimated from its paper size or its text, and a
@@ -137,7 +142,8 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
       threshold="adaptive" (default: a local threshold on the page in grey) or
         "nearest" (the nearer of black and white);
       keep_tones=True: the result is the input's own pixels with only the removed
-        pixels replaced by the paper around them.
+        pixels replaced by the paper around them;
+      exact=True: exactly what the rake engine removes, nothing more.
 
     Raises ValueError for an array of another dtype or shape, an empty or oversized
     page, or a bad option value; TypeError for an unknown option; pelorin.Error when
@@ -149,6 +155,9 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
 
 def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -> list[Result]:
     """Clean every page of an image file, write the cleaned image, return one Result per page.
+
+    path and out are file names as str, bytes or os.PathLike, any name the file system
+    takes: bytes that are not UTF-8 are kept (as os.fsencode and os.fsdecode treat them).
 
     The file is read and written as the command-line tool does: any format the tool
     reads; grey, colour and low-resolution pages go through the tool's scan front end;
@@ -163,17 +172,18 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
       output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
       replace an existing output; an input is never replaced), dpi=N or "XxY" (--dpi:
       the page's resolution over what the file says), threshold="adaptive"|"nearest",
-      keep_tones=True.
+      keep_tones=True, exact=True (the rake engine's removal alone).
 
     Every page is cleaned before anything is written, and each file is written to a
     temporary file that is renamed into place, so a failure leaves no half-written
     output. Raises OSError for an input that cannot be read or decoded and an output
     that may not or cannot be written (with the decoder's or the system's message),
-    ValueError for bad options, pelorin.Error when the engine cannot clean a page.
+    ValueError for bad options or a name that holds a NUL byte (before anything is
+    read or written), pelorin.Error when the engine cannot clean a page.
     """
     settings = dict(options)
     if out is not None:
         settings["output"] = out
-    pages, written = _pelorin.clean_file(os.fspath(path), settings)
+    pages, written = _pelorin.clean_file(path, settings)
     outputs = written if len(written) == len(pages) else written[:1] * len(pages)
     return [_result(page, output) for page, output in zip(pages, outputs)]

@@ -1,12 +1,16 @@
 """python3 -m pelorin: the command-line tool's interface on top of the package.
 
-    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--report FILE]
+    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--exact] [--report FILE]
                        [--dask SCHEDULER] [-q] INPUT...
 
 Without --dask the inputs are cleaned one after the other in this process; with
 --dask tcp://HOST:8786 they are cleaned on that Dask cluster, one task per file, into
-the folder of -d (default: the current folder). Exit status: 0 when every input was
-cleaned, 1 when any failed, 2 for a usage error.
+the folder of -d (default: the current folder). --report - writes the report to
+standard output, and what is said about the files goes to standard error. Names are
+printed as the tool prints them (control characters and bytes that are not UTF-8 as
+\\xHH); in the report they are JSON strings with "\\udcXX" for each byte that is not
+UTF-8. Exit status: 0 when every input was cleaned, 1 when any failed, 2 for a usage
+error.
 """
 from __future__ import annotations
 
@@ -14,7 +18,7 @@ import argparse
 import json
 import sys
 import time
-from typing import Any, Optional, Sequence
+from typing import Any, Optional, Sequence, TextIO
 
 import pelorin
 from pelorin import _pelorin
@@ -34,21 +38,24 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--threshold", metavar="METHOD", help="adaptive (default) or nearest")
     parser.add_argument("--keep-tones", action="store_true",
                         help="write the input's own tones with only the removed pixels painted over")
-    parser.add_argument("--report", metavar="FILE", help="write a JSON report of the combs removed")
+    parser.add_argument("--exact", action="store_true",
+                        help="remove exactly what the rake engine removes, nothing more")
+    parser.add_argument("--report", metavar="FILE",
+                        help="write a JSON report of the combs removed (- for standard output)")
     parser.add_argument("--dask", metavar="SCHEDULER", help="clean on the Dask cluster of this scheduler address")
     parser.add_argument("-q", "--quiet", action="store_true", help="print nothing but errors")
     return parser
 
 
 def _clean_here(args: argparse.Namespace, options: dict[str, Any]) -> Any:
-    from pelorin.dask import Failure, FileOutcome, Summary, clean_file_task
+    from pelorin.dask import Failure, Summary, clean_file_task, reason
 
     cleaned, failures = [], []
     for path in args.inputs:
         try:
             cleaned.append(clean_file_task(path, options))
         except (OSError, ValueError, pelorin.Error) as error:
-            failures.append(Failure(path, str(error)))
+            failures.append(Failure(path, reason(path, error)))
     return Summary(len(args.inputs), sum(len(o.pages) for o in cleaned),
                    sum(o.removed_pixels for o in cleaned), failures, cleaned)
 
@@ -67,13 +74,31 @@ def _report(summary: Any, inputs: Sequence[str]) -> list[dict[str, Any]]:
     return [entries[path] for path in dict.fromkeys(inputs) if path in entries]
 
 
+def _say(stream: TextIO, line: str) -> None:
+    """Prints a line that holds names as the tool does (see pelorin._pelorin.terminal_text)."""
+    print(_pelorin.terminal_text(line), file=stream)
+
+
+def _write_report(target: str, entries: list[dict[str, Any]]) -> None:
+    """Writes the report to the file `target`, or to standard output for "-". JSON's
+    ASCII escapes keep names that are not UTF-8 whole ("\\udcXX")."""
+    text = json.dumps(entries, indent=2) + "\n"
+    if target == "-":
+        sys.stdout.write(text)
+        sys.stdout.flush()
+        return
+    with open(target, "w", encoding="ascii") as report:
+        report.write(text)
+
+
 def main(argv: Optional[Sequence[str]] = None) -> int:
     parser = _parser()
     args = parser.parse_args(argv)
     if args.output and len(args.inputs) > 1:
         parser.error("-o names the output of one input; use -d for several")
     options: dict[str, Any] = {"format": args.format, "force": args.force, "dpi": args.dpi,
-                               "threshold": args.threshold, "keep_tones": args.keep_tones}
+                               "threshold": args.threshold, "keep_tones": args.keep_tones,
+                               "exact": args.exact}
     if args.output:
         options["output"] = args.output
     elif args.output_dir:
@@ -89,33 +114,33 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
             summary = clean_files(args.inputs, args.output_dir or ".", client=args.dask,
                                   progress=not args.quiet and sys.stderr.isatty(),
                                   format=args.format, force=args.force, dpi=args.dpi, threshold=args.threshold,
-                                  keep_tones=args.keep_tones)
+                                  keep_tones=args.keep_tones, exact=args.exact)
         else:
             summary = _clean_here(args, options)
     except ValueError as error:
-        parser.error(str(error))
+        parser.error(_pelorin.terminal_text(str(error)))
     except OSError as error:
         where = f" at {args.dask}" if args.dask else ""
         print(f"pelorin: cannot run the batch{where}: {error}", file=sys.stderr)
         return 1
 
+    # With the report on standard output, what is said about the files goes to standard error.
+    out = sys.stderr if args.report == "-" else sys.stdout
     for outcome in summary.cleaned:
         if not args.quiet:
-            print(f"{outcome.path}: {len(outcome.pages)} page(s), {outcome.removed_pixels} pixels removed,"
-                  f" written to {', '.join(outcome.outputs)}")
+            _say(out, f"{outcome.path}: {len(outcome.pages)} page(s), {outcome.removed_pixels} pixels removed,"
+                      f" written to {', '.join(outcome.outputs)}")
     for failure in summary.failures:
-        print(f"pelorin: {failure.path}: {failure.message}", file=sys.stderr)
+        _say(sys.stderr, f"pelorin: {failure.path}: {failure.message}")
     if args.report:
         try:
-            with open(args.report, "w", encoding="utf-8") as report:
-                json.dump(_report(summary, args.inputs), report, indent=2)
-                report.write("\n")
+            _write_report(args.report, _report(summary, args.inputs))
         except OSError as error:
-            print(f"pelorin: cannot write the report {args.report}: {error}", file=sys.stderr)
+            _say(sys.stderr, f"pelorin: cannot write the report {args.report}: {error.strerror or error}")
             return 1
     if not args.quiet:
         print(_pelorin.format_summary(summary.files, summary.pages, summary.removed_pixels,
-                                      len(summary.failures), time.monotonic() - started))
+                                      len(summary.failures), time.monotonic() - started), file=out)
     return 0 if summary.ok else 1
 
 

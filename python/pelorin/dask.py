@@ -23,7 +23,7 @@ from __future__ import annotations
 
 import os
 from dataclasses import dataclass, field
-from typing import Any, Iterable, Optional, Union
+from typing import Any, Iterable
 
 import pelorin
 from pelorin import _pelorin
@@ -36,7 +36,11 @@ CONNECT_TIMEOUT = "10s"
 
 @dataclass(frozen=True)
 class Failure:
-    """An input that was not cleaned, and why."""
+    """An input that was not cleaned, and why.
+
+    path: the input as os.fsdecode gives it. message: the reason, which does not repeat
+    the input's name.
+    """
 
     path: str
     message: str
@@ -44,7 +48,8 @@ class Failure:
 
 @dataclass(frozen=True)
 class FileOutcome:
-    """An input that was cleaned: what was written and what each page gave."""
+    """An input that was cleaned: what was written and what each page gave (names as
+    os.fsdecode gives them)."""
 
     path: str
     outputs: list[str]
@@ -92,34 +97,36 @@ def _connect(client: Any) -> tuple[Any, list[Any]]:
     return client, []
 
 
-def clean_files(paths: Iterable[Union[str, "os.PathLike[str]"]], out_dir: Union[str, "os.PathLike[str]"],
+def clean_files(paths: Iterable[pelorin.PathLike], out_dir: pelorin.PathLike,
                 client: Any = None, progress: bool = False, **options: Any) -> Summary:
     """Clean image files on a Dask cluster, one task per file, and return a Summary.
 
-    paths: the input files. out_dir: the folder for the cleaned images (made when
-    missing). client: a distributed.Client, a scheduler address such as
+    paths: the input files, as str, bytes or os.PathLike (any name the file system
+    takes). out_dir: the folder for the cleaned images (made when missing). client: a distributed.Client, a scheduler address such as
     "tcp://scheduler:8786", or None to start a LocalCluster with one worker process per
     core for this batch. progress: show Dask's progress bar (distributed.progress).
     options: as for pelorin.clean_file (format, force, ...).
 
     Before any task starts, every input and its output are checked as the tool does: an
-    input that is missing or a folder, an output that exists (without force=True) or
-    that two inputs would share is a failure of that input. A file that fails on a
+    input that is missing or a folder, whose name holds a NUL byte, an output that exists
+    (without force=True) or that two inputs would share is a failure of that input. A file that fails on a
     worker (unreadable, broken, unwritable output, or its worker lost too often) is a
     failure with its message and the batch goes on. Failures are in Summary.failures.
 
-    Raises ValueError for bad options and OSError when the scheduler cannot be reached.
+    Raises ValueError for bad options (out_dir among them) and OSError when the
+    scheduler cannot be reached.
     """
-    paths = [os.fspath(path) for path in paths]
-    task_options = {**options, "output_dir": os.fspath(out_dir)}
+    paths = [os.fsdecode(path) for path in paths]
+    task_options = {**options, "output_dir": os.fsdecode(out_dir)}
+    _pelorin.check_options(task_options)
     failures: list[Failure] = []
     admitted: list[str] = []
     claimed: dict[str, str] = {}
     for path in paths:
         try:
             output = os.path.realpath(_pelorin.plan_output(path, task_options))
-        except OSError as error:
-            failures.append(Failure(path, str(error)))
+        except (OSError, ValueError) as error:
+            failures.append(Failure(path, reason(path, error)))
             continue
         if output in claimed:
             failures.append(Failure(path, f"will not write {output} twice: {claimed[output]} is written there"))
@@ -142,7 +149,7 @@ def clean_files(paths: Iterable[Union[str, "os.PathLike[str]"]], out_dir: Union[
                 try:
                     cleaned.append(future.result())
                 except Exception as error:  # each task's own failure, whatever its kind
-                    failures.append(Failure(path, _message(error)))
+                    failures.append(Failure(path, reason(path, error)))
             client.cancel(futures)
         finally:
             for resource in to_close:
@@ -154,7 +161,9 @@ def clean_files(paths: Iterable[Union[str, "os.PathLike[str]"]], out_dir: Union[
                    failures=failures, cleaned=cleaned)
 
 
-def _message(error: BaseException) -> str:
+def reason(path: str, error: BaseException) -> str:
+    """Why `path` failed, from the error it raised, without the leading name that the
+    messages of clean_file give."""
     if type(error).__name__ == "KilledWorker":
         return "its worker process died every time it ran: " + str(error)
-    return str(error) or type(error).__name__
+    return (str(error) or type(error).__name__).removeprefix(path + ": ")

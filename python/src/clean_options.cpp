@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_plan.h"
 #include "core/binding_errors.h"
+#include "src/file_names.h"
 
 namespace pelorin::python {
 namespace {
@@ -37,6 +39,7 @@ constexpr OptionRow kOptionRows[] = {
     {"dpi", false, true, Passing::ToolNumberOrValue, nullptr},
     {"threshold", true, true, Passing::ToolValue, nullptr},
     {"keep_tones", true, true, Passing::ToolFlag, nullptr},
+    {"exact", true, true, Passing::ToolFlag, nullptr},
     {"output", false, true, Passing::ToolValue, nullptr},
     {"output_dir", false, true, Passing::ToolValue, nullptr},
     {"format", false, true, Passing::ToolValue, nullptr},
@@ -56,10 +59,14 @@ std::string ToolName(std::string_view name) {
   return "--" + dashed;
 }
 
-// Paths may be given as os.PathLike; everything else as text.
+// Values are text, and paths may also be bytes or os.PathLike; all of them reach the
+// tool's parser as file names do, so that a name that is not UTF-8 keeps its bytes.
 std::string ToolValue(py::handle value) {
-  if (py::isinstance<py::str>(value)) return py::cast<std::string>(value);
-  if (py::hasattr(value, "__fspath__")) return py::cast<std::string>(py::module_::import("os").attr("fspath")(value));
+  if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) || py::hasattr(value, "__fspath__")) {
+    std::string text = FileNameBytes(value);
+    if (std::string refusal = cli::NulRefusal(text); !refusal.empty()) throw OptionError(refusal);
+    return text;
+  }
   throw OptionError("expected text, got " + std::string(py::str(value.get_type().attr("__name__"))));
 }
 

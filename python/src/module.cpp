@@ -17,7 +17,9 @@
 #include "core/binding_errors.h"
 #include "cli/batch_report.h"
 #include "cli/comb_report.h"
+#include "cli/name_text.h"
 #include "src/clean_options.h"
+#include "src/file_names.h"
 #include "core/file_cleaning.h"
 #include "core/page_cleaning.h"
 #include "core/pixel_arrays.h"
@@ -27,7 +29,7 @@ using namespace pelorin::python;
 
 namespace {
 
-// The pixels of an input array in C order, kept alive while they are read.
+// An input array and the view of its pixels, kept alive while they are read.
 struct ArrayInput {
   py::array pixels;
   PixelArrayView view;
@@ -53,17 +55,18 @@ PixelKind KindOf(const py::array& array) {
                    shape);
 }
 
+// The array's size is checked from its shape before anything is copied or allocated,
+// and its pixels are read later through its own strides.
 ArrayInput ReadArray(const py::handle& image) {
   if (!py::isinstance<py::array>(image))
     throw ArrayError("the image must be a numpy array, not " + std::string(py::str(image.get_type().attr("__name__"))));
   auto array = py::reinterpret_borrow<py::array>(image);
   const PixelKind kind = KindOf(array);
-  // A strided or reversed view is copied once into C order; the pixels are copied into
-  // the raster anyway.
-  auto contiguous = py::array_t<std::uint8_t, py::array::c_style>::ensure(array.view("uint8"));
-  if (!contiguous) throw ArrayError("the image cannot be copied into C order");
-  const PixelArrayView view{contiguous.data(), array.shape(0), array.shape(1), kind};
-  return {std::move(contiguous), view};
+  CheckArraySize(array.shape(0), array.shape(1));
+  const ArrayStrides strides{array.strides(0), array.strides(1), array.ndim() == 3 ? array.strides(2) : 1};
+  const PixelArrayView view{static_cast<const std::uint8_t*>(array.data()), array.shape(0), array.shape(1), kind,
+                            strides};
+  return {std::move(array), view};
 }
 
 // A new (height, width) array for a cleaned page: bool for ink, else uint8 grey.
@@ -138,7 +141,8 @@ py::tuple CleanArray(const py::object& image, const py::dict& options) {
                      settings.dpi ? py::cast(*settings.dpi) : py::none());
 }
 
-py::tuple CleanPath(const std::string& path, const py::dict& options) {
+py::tuple CleanPath(const py::object& name, const py::dict& options) {
+  const std::string path = FileNameBytes(name);
   const CleanSettings settings = ReadCleanOptions(options, OptionScope::File);
   CleanedFile cleaned;
   {
@@ -153,12 +157,17 @@ py::tuple CleanPath(const std::string& path, const py::dict& options) {
     const double dpi = std::floor(page.image.xdpi + 0.5);
     pages.append(ResultTuple(ToArray(page.image), page, combs[i], py::cast(dpi)));
   }
-  return py::make_tuple(pages, py::cast(cleaned.written));
+  py::list written;
+  for (const std::string& file : cleaned.written) written.append(FileNameText(file));
+  return py::make_tuple(pages, written);
 }
 
-std::string PlanPath(const std::string& path, const py::dict& options) {
-  return PlanOutput(path, ReadCleanOptions(options, OptionScope::File).tool);
+py::str PlanPath(const py::object& name, const py::dict& options) {
+  return FileNameText(PlanOutput(FileNameBytes(name), ReadCleanOptions(options, OptionScope::File).tool));
 }
+
+// Sets the Python exception `type` with `message`, whose names keep their bytes.
+void SetError(PyObject* type, const char* message) { PyErr_SetObject(type, FileNameText(message).ptr()); }
 
 }  // namespace
 
@@ -170,13 +179,13 @@ PYBIND11_MODULE(_pelorin, module) {
     try {
       if (failure) std::rethrow_exception(failure);
     } catch (const ArrayError& e) {
-      PyErr_SetString(PyExc_ValueError, e.what());
+      SetError(PyExc_ValueError, e.what());
     } catch (const OptionError& e) {
-      PyErr_SetString(PyExc_ValueError, e.what());
+      SetError(PyExc_ValueError, e.what());
     } catch (const FileError& e) {
-      PyErr_SetString(PyExc_OSError, e.what());
+      SetError(PyExc_OSError, e.what());
     } catch (const CleaningError& e) {
-      PyErr_SetString(error.ptr(), e.what());
+      SetError(error.ptr(), e.what());
     }
   });
   module.def("clean", &CleanArray, py::arg("image"), py::arg("options"),
@@ -191,4 +200,9 @@ PYBIND11_MODULE(_pelorin, module) {
   module.def("format_summary", &pelorin::cli::FormatSummary, py::arg("files"), py::arg("pages"),
              py::arg("removed_pixels"), py::arg("failures"), py::arg("seconds"),
              "The command-line tool's closing summary line.");
+  module.def(
+      "terminal_text", [](const py::object& text) { return pelorin::cli::TerminalText(FileNameBytes(text)); },
+      py::arg("text"),
+      "A name, or a line that holds names, as the tool prints it: control characters and bytes that are not "
+      "UTF-8 escaped as \\xHH, and \\ doubled.");
 }

@@ -4,13 +4,14 @@ from __future__ import annotations
 import sys
 import threading
 import time
+import tracemalloc
 
 import numpy
 import pytest
 from PIL import Image
 
 import pelorin
-from conftest import PAGE_DPI, ink_of
+from conftest import PAGE_DPI, ink_of, run_tool
 
 
 def as_kind(ink: numpy.ndarray, kind: str):
@@ -30,12 +31,25 @@ def as_kind(ink: numpy.ndarray, kind: str):
         wide = numpy.zeros((ink.shape[0], ink.shape[1] * 2), dtype=bool)
         wide[:, ::2] = ink
         return wide[:, ::2]
+    # Views read through their strides: rows bottom up, columns right to left, a
+    # transposed grey page, colour planes as the last axis.
+    if kind == "reversed":
+        return numpy.ascontiguousarray(ink[::-1])[::-1]
+    if kind == "grey-mirrored":
+        return numpy.ascontiguousarray(grey[:, ::-1])[:, ::-1]
+    if kind == "grey-fortran":
+        return numpy.asfortranarray(grey)
+    if kind == "rgb-planar":
+        return numpy.moveaxis(numpy.stack([grey] * 3), 0, -1)
+    if kind == "rgba-reversed":
+        return numpy.ascontiguousarray(as_kind(ink, "rgba")[::-1])[::-1]
     if kind.startswith("pil-"):
         return Image.fromarray(grey).convert(kind[4:])
     raise AssertionError(kind)
 
 
-KINDS = ["bool", "grey", "rgb", "rgba", "fortran", "strided", "pil-1", "pil-L", "pil-RGB", "pil-RGBA", "pil-P"]
+KINDS = ["bool", "grey", "rgb", "rgba", "fortran", "strided", "reversed", "grey-mirrored", "grey-fortran",
+         "rgb-planar", "rgba-reversed", "pil-1", "pil-L", "pil-RGB", "pil-RGBA", "pil-P"]
 
 
 @pytest.mark.parametrize("kind", KINDS)
@@ -44,7 +58,7 @@ def test_every_kind_of_page_is_cleaned_like_the_tool(kind, pages, tool_outputs):
     ink = ink_of(page)
     # Grey and colour renderings of a black-and-white page go through the nearest-colour
     # reduction, which gives back exactly that page.
-    threshold = None if kind in ("bool", "fortran", "strided", "pil-1") else "nearest"
+    threshold = None if kind in ("bool", "fortran", "strided", "reversed", "pil-1") else "nearest"
     result = pelorin.clean(as_kind(ink, kind), dpi=PAGE_DPI, threshold=threshold)
     expected = ink_of(tool_outputs[page])
     assert result.image.shape == ink.shape
@@ -127,6 +141,38 @@ def test_bad_arrays_raise_value_error(image, message):
         pelorin.clean(image)
 
 
+def broadcast(shape: tuple[int, ...], dtype) -> numpy.ndarray:
+    """An array of `shape` whose every element is one byte: all strides 0."""
+    return numpy.lib.stride_tricks.as_strided(numpy.zeros(1, dtype), shape, (0,) * len(shape))
+
+
+@pytest.mark.parametrize("shape,dtype", [((65535, 65535), numpy.uint8), ((10**6, 10**6), numpy.uint8),
+                                         ((10**6, 10**6), bool), ((20000, 20000, 3), numpy.uint8),
+                                         ((1, 65536, 4), numpy.uint8)])
+def test_oversized_views_are_refused_from_their_shape_without_a_copy(shape, dtype):
+    height, width = shape[:2]
+    tracemalloc.start()
+    try:
+        with pytest.raises(ValueError) as refused:
+            pelorin.clean(broadcast(shape, dtype))
+        _, peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    # The wording of the decoders for a file of that size.
+    assert str(refused.value) == f"the image is too large ({width} x {height} pixels)"
+    assert peak < 1 << 20
+
+
+@pytest.mark.parametrize("kind", ["bool", "grey", "rgb"])
+def test_a_broadcast_page_within_the_limits_is_cleaned_as_its_copy(kind):
+    row = as_kind((numpy.arange(300) % 40 < 3)[None], kind)
+    page = numpy.broadcast_to(row, (200, *row.shape[1:]))
+    assert page.strides[0] == 0
+    expected = pelorin.clean(numpy.ascontiguousarray(page), threshold="nearest" if kind != "bool" else None)
+    result = pelorin.clean(page, threshold="nearest" if kind != "bool" else None)
+    assert numpy.array_equal(result.image, expected.image)
+
+
 def test_options():
     page = numpy.zeros((20, 30), dtype=bool)
     assert pelorin.clean(page).dpi is None
@@ -184,3 +230,9 @@ def test_threads_clean_pages_side_by_side(pages, tool_outputs):
     for page in pages:
         assert numpy.array_equal(results[page], ink_of(tool_outputs[page]))
 
+
+
+def test_exact_gives_what_the_tool_gives_with_exact(pages, tmp_path):
+    run_tool(pages[:1], tmp_path, "--exact")
+    result = pelorin.clean(ink_of(pages[0]), dpi=PAGE_DPI, exact=True)
+    assert numpy.array_equal(result.image, ink_of(tmp_path / (pages[0].stem + "-clean.png")))

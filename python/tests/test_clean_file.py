@@ -130,3 +130,39 @@ def test_bad_options(pages, tmp_path, options, error):
     with pytest.raises(error):
         pelorin.clean_file(pages[0], **options)
     assert not list(pages[0].parent.glob("*-clean*"))
+
+
+# Names the file system takes that are not plain text: bytes that are not UTF-8, a
+# surrogate's encoding, escape sequences, a newline, a C1 control.
+HOSTILE_NAMES = [b"bad\xff\xfe.png", b"half\xed\xa0\x80.png", b"esc\x1b[2J.png", b"new\nline.png", b"c1\xc2\x9b.png"]
+
+
+@pytest.mark.parametrize("name", HOSTILE_NAMES)
+@pytest.mark.parametrize("spelling", [bytes, os.fsdecode, lambda name: pathlib.Path(os.fsdecode(name))])
+def test_any_name_the_file_system_takes_is_read_and_written(pages, tmp_path, name, spelling):
+    source = os.path.join(bytes(tmp_path), name)
+    pathlib.Path(os.fsdecode(source)).write_bytes(pages[0].read_bytes())
+    expected = source.removesuffix(b".png") + b"-clean.png"
+
+    results = pelorin.clean_file(spelling(source))
+
+    assert [os.fsencode(result.output) for result in results] == [expected]
+    assert results[0].output == os.fsdecode(expected)
+    plain = pelorin.clean_file(pages[0], output_dir=tmp_path / "plain")[0].output
+    assert pathlib.Path(os.fsdecode(expected)).read_bytes() == pathlib.Path(plain).read_bytes()
+    missing = os.path.join(bytes(tmp_path), b"missing-" + name)
+    with pytest.raises(OSError) as refused:
+        pelorin.clean_file(spelling(missing))
+    assert os.fsencode(str(refused.value)).startswith(missing + b": cannot open it")
+
+
+@pytest.mark.parametrize("where", ["path", "out", "output_dir"])
+def test_a_name_with_nul_is_refused_before_anything_is_read_or_written(pages, tmp_path, where):
+    source = tmp_path / "good.png"
+    source.write_bytes(pages[0].read_bytes())
+    call = {"path": lambda: pelorin.clean_file(str(source) + "\0.tif"),
+            "out": lambda: pelorin.clean_file(source, out=str(tmp_path / "x.png") + "\0.tif"),
+            "output_dir": lambda: pelorin.clean_file(source, output_dir=b"out\0put")}[where]
+    with pytest.raises(ValueError, match="a file name cannot hold a NUL byte"):
+        call()
+    assert files_in(tmp_path) == ["good.png"]

@@ -51,8 +51,10 @@ def test_a_batch_equals_the_tool_and_failures_do_not_stop_it(client, batch, tmp_
     summary = pelorin.dask.clean_files(inputs, tmp_path / "out", client=client)
 
     assert (summary.files, summary.pages, len(summary.cleaned)) == (22, 20, 20)
-    assert [(failure.path, "broken.png" in failure.message or "cannot open" in failure.message)
-            for failure in summary.failures] == [(str(broken), True), (str(tmp_path / "missing.png"), True)]
+    # Each failure holds its input apart, and its message does not name it again.
+    assert [failure.path for failure in summary.failures] == [str(broken), str(tmp_path / "missing.png")]
+    assert summary.failures[0].message and "broken.png" not in summary.failures[0].message
+    assert summary.failures[1].message == "cannot open it: No such file or directory"
     assert summary.removed_pixels == sum(outcome.removed_pixels for outcome in summary.cleaned) > 0
     assert_outputs_equal_the_tools(tmp_path / "out", tool_dir)
 
@@ -112,3 +114,22 @@ def test_the_command_line_runs_a_batch_on_the_cluster(client, batch, tmp_path, c
     pages, tool_dir = batch
     assert main(["-q", "--dask", client.scheduler.address, "-d", str(tmp_path), *map(str, pages)]) == 0
     assert_outputs_equal_the_tools(tmp_path, tool_dir)
+
+
+def test_hostile_names_fail_or_pass_one_by_one_and_keep_their_bytes(client, batch, tmp_path):
+    pages, _ = batch
+    names = [b"bad\xff\xfe.png", b"esc\x1b[2J.png", b"new\nline.png"]
+    for name in names:
+        (tmp_path / os.fsdecode(name)).write_bytes(pages[0].read_bytes())
+    inputs = [os.path.join(bytes(tmp_path), name)
+              for name in [names[0], b"nul\0.png", names[1], b"missing\xff.png", names[2]]]
+
+    summary = pelorin.dask.clean_files(inputs, tmp_path / "out", client=client)
+
+    assert (summary.files, summary.pages) == (5, 3)
+    assert [os.fsencode(outcome.path) for outcome in summary.cleaned] == [inputs[0], inputs[2], inputs[4]]
+    assert [(os.fsencode(failure.path), failure.message) for failure in summary.failures] == [
+        (inputs[1], "a file name cannot hold a NUL byte"),
+        (inputs[3], "cannot open it: No such file or directory")]
+    assert sorted(os.fsencode(name) for name in os.listdir(tmp_path / "out")) == sorted(
+        name.removesuffix(b".png") + b"-clean.png" for name in names)

@@ -101,6 +101,7 @@ scan::ScanOptions OptionsOf(const ScanSettings& settings) {
   scan::ScanOptions options;
   options.threshold = settings.threshold == Threshold::kNearest ? scan::Threshold::kNearest : scan::Threshold::kAdaptive;
   options.keepTones = settings.keepTones;
+  options.exact = settings.exact;
   if (settings.resolution.x > 0 && settings.resolution.y > 0)
     options.resolution = scan::GivenResolution{static_cast<double>(settings.resolution.x),
                                                static_cast<double>(settings.resolution.y)};

@@ -129,7 +129,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
       return scan;
     }
     scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, scan);
-    if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, InkOf(scan.removed), InkOf(scan.mono));
+    if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
   } catch (const std::bad_alloc&) {
     scan = {};
     scan.error = "out of memory while cleaning the page";

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
@@ -157,8 +158,11 @@ cv::Mat GreyOf(const imaging::Raster& page) {
   return grey;
 }
 
-cv::Mat InkOf(const imaging::Raster& page) {
-  // Each byte of bits unpacked to its eight pixels by one table look-up.
+cv::Mat InkOf(const imaging::Raster& page) { return InkOf(page, cv::Rect(0, 0, page.width, page.height)); }
+
+cv::Mat InkOf(const imaging::Raster& page, const cv::Rect& area) {
+  // Each byte of bits unpacked to its eight pixels by one table look-up, a row's bytes
+  // from the one holding the area's first pixel into a scratch row.
   const std::uint8_t flip = imaging::InkBitValue(page) == 1 ? 0x00 : 0xFF;
   static const std::array<std::array<std::uint8_t, 8>, 256> kUnpacked = [] {
     std::array<std::array<std::uint8_t, 8>, 256> table{};
@@ -166,13 +170,15 @@ cv::Mat InkOf(const imaging::Raster& page) {
       for (std::size_t bit = 0; bit < 8; ++bit) table[byte][bit] = (byte & (0x80u >> bit)) != 0 ? 255 : 0;
     return table;
   }();
-  cv::Mat ink(page.height, page.width, CV_8UC1);
-  const std::int32_t whole = page.width / 8;
-  for (std::int32_t y = 0; y < page.height; ++y) {
-    const std::uint8_t* in = page.row(y);
-    std::uint8_t* out = ink.ptr<std::uint8_t>(y);
-    for (std::int32_t i = 0; i < whole; ++i) std::memcpy(out + 8 * i, kUnpacked[in[i] ^ flip].data(), 8);
-    for (std::int32_t x = 8 * whole; x < page.width; ++x) out[x] = kUnpacked[in[whole] ^ flip][x & 7];
+  cv::Mat ink(area.height, area.width, CV_8UC1);
+  const std::int32_t first = area.x / 8;
+  const std::int32_t bytes = (area.x + area.width + 7) / 8 - first;
+  const std::int32_t skip = area.x - 8 * first;
+  std::vector<std::uint8_t> unpacked(8 * static_cast<std::size_t>(bytes));
+  for (std::int32_t y = 0; y < area.height; ++y) {
+    const std::uint8_t* in = page.row(area.y + y) + first;
+    for (std::int32_t i = 0; i < bytes; ++i) std::memcpy(unpacked.data() + 8 * i, kUnpacked[in[i] ^ flip].data(), 8);
+    std::memcpy(ink.ptr<std::uint8_t>(y), unpacked.data() + skip, static_cast<std::size_t>(area.width));
   }
   return ink;
 }

@@ -18,8 +18,9 @@ namespace pelorin::scan {
 // palette, by the usual luma weights of red, green and blue (0.299, 0.587, 0.114).
 cv::Mat GreyOf(const imaging::Raster& page);
 
-// The ink plane of a 1-bit raster.
+// The ink plane of a 1-bit raster, whole or within `area` (inside the page).
 cv::Mat InkOf(const imaging::Raster& page);
+cv::Mat InkOf(const imaging::Raster& page, const cv::Rect& area);
 
 // A 1-bit raster, palette {white, black}, with ink (bit value 1) where `ink` is 128 or
 // more: where an ink plane is 255, or where a plane levelled so that ink is above the

@@ -71,6 +71,55 @@ TEST(PixelArrays, EmptyAndOversizedPagesAreRefused) {
       {&pixel, 60000, 60000, PixelKind::Rgb},
   };
   for (const PixelArrayView& view : refused) EXPECT_THROW(RasterFromArray(view), ArrayError);
+  try {
+    CheckArraySize(65535, 65535);
+    ADD_FAILURE() << "a page of 65535 x 65535 pixels was taken";
+  } catch (const ArrayError& error) {
+    EXPECT_STREQ(error.what(), "the image is too large (65535 x 65535 pixels)");
+  }
+}
+
+// A strided view gives the raster its packed copy gives: reversed rows, mirrored
+// columns, broadcast rows and pixels, and colour planes as the last axis.
+TEST(PixelArrays, StridedViewsAreReadAsTheirPackedCopies) {
+  // A 2 x 3 page, packed, and each channel of a colour page a plane of its own.
+  const std::vector<std::uint8_t> ink{1, 0, 1, 0, 0, 1};
+  const std::vector<std::uint8_t> grey{10, 20, 30, 40, 50, 60};
+  const std::vector<std::uint8_t> rgb{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  const std::vector<std::uint8_t> planes{1, 4, 7, 10, 13, 16, 2, 5, 8, 11, 14, 17, 3, 6, 9, 12, 15, 18};
+  const std::vector<std::uint8_t> inkUpsideDown{0, 0, 1, 1, 0, 1};
+  const std::vector<std::uint8_t> greyMirrored{30, 20, 10, 60, 50, 40};
+  const std::vector<std::uint8_t> firstRowTwice{10, 20, 30, 10, 20, 30};
+  const std::vector<std::uint8_t> onePixel{7, 8, 9};
+  const std::vector<std::uint8_t> onePixelPacked{7, 8, 9, 7, 8, 9, 7, 8, 9, 7, 8, 9, 7, 8, 9, 7, 8, 9};
+  const std::vector<std::uint8_t> rgbUpsideDown{10, 11, 12, 13, 14, 15, 16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const struct {
+    const char* what;
+    PixelArrayView strided;
+    PixelArrayView packed;
+  } cases[] = {
+      {"ink, rows bottom up", {inkUpsideDown.data() + 3, 2, 3, PixelKind::Ink, ArrayStrides{-3, 1, 1}},
+       {ink.data(), 2, 3, PixelKind::Ink}},
+      {"grey, columns right to left", {greyMirrored.data() + 2, 2, 3, PixelKind::Grey, ArrayStrides{3, -1, 1}},
+       {grey.data(), 2, 3, PixelKind::Grey}},
+      {"grey, one row broadcast", {grey.data(), 2, 3, PixelKind::Grey, ArrayStrides{0, 1, 1}},
+       {firstRowTwice.data(), 2, 3, PixelKind::Grey}},
+      {"rgb, one pixel broadcast", {onePixel.data(), 2, 3, PixelKind::Rgb, ArrayStrides{0, 0, 1}},
+       {onePixelPacked.data(), 2, 3, PixelKind::Rgb}},
+      {"rgb, planes as the last axis", {planes.data(), 2, 3, PixelKind::Rgb, ArrayStrides{3, 1, 6}},
+       {rgb.data(), 2, 3, PixelKind::Rgb}},
+      {"rgb, rows bottom up", {rgbUpsideDown.data() + 9, 2, 3, PixelKind::Rgb, ArrayStrides{-9, 3, 1}},
+       {rgb.data(), 2, 3, PixelKind::Rgb}},
+      {"rgb, rows with a gap", {rgb.data(), 1, 2, PixelKind::Rgb, ArrayStrides{100, 3, 1}},
+       {rgb.data(), 1, 2, PixelKind::Rgb}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const imaging::Raster strided = RasterFromArray(c.strided);
+    const imaging::Raster packed = RasterFromArray(c.packed);
+    EXPECT_EQ(strided.pixels, packed.pixels);
+    EXPECT_EQ(strided.palette, packed.palette);
+  }
 }
 
 TEST(PixelArrays, InkIsReadThroughThePalette) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/raster_access.h"
 #include "shared/engine_oracle.h"
 #include "scan_fixtures.h"
 
@@ -15,15 +16,17 @@ using testing::RasterOf;
 using testing::Resampled;
 using testing::ScoreOf;
 
-TEST(CleanScan, OneBitPagesAtAWorkingResolutionOrUntaggedGiveExactlyTheEngineResult) {
+TEST(CleanScan, ExactOneBitPagesAtAWorkingResolutionOrUntaggedGiveTheEngineResult) {
   const formgen::GeneratedPage form = FormPage(3);
   const imaging::Raster expected = EngineResult(RasterOf(form.page, 300, 300));
+  ScanOptions exact;
+  exact.exact = true;
   // 300 dpi, no tag, and a 72 dpi placeholder (an A5 page at 300 dpi would measure 24
   // inches at 72) all reach the engine unchanged.
   for (const double dpi : {300.0, 0.0, 72.0}) {
     SCOPED_TRACE(dpi);
     const imaging::Raster page = RasterOf(form.page, dpi, dpi);
-    const CleanedScan scan = CleanScan(page);
+    const CleanedScan scan = CleanScan(page, exact);
     ASSERT_TRUE(scan.ok()) << scan.error;
     EXPECT_FALSE(scan.grid.resampled());
     EXPECT_EQ(scan.cleaned.pixels, expected.pixels);
@@ -123,6 +126,50 @@ TEST(CleanScan, KeepTonesChangesOnlyThePixelsUnderRemovedCombPixels) {
     }
   EXPECT_GT(changed, scan.removedPixels * 9 / 10);
   EXPECT_GT(paperLike, scan.removedPixels * 9 / 10);
+}
+
+TEST(CleanScan, KeepTonesOnATintedColourPageWithAlphaFillsWithTheTintAndKeepsTheAlpha) {
+  // A whole A5 form on paper whose tint changes across and down the page.
+  const formgen::GeneratedPage form = FormPage(8);
+  const auto tint = [](std::int32_t x, std::int32_t y) {
+    return imaging::RgbQuad{static_cast<std::uint8_t>(150 + x / 20), static_cast<std::uint8_t>(200 + y / 100), 230, 0};
+  };
+  imaging::Raster page;
+  page.width = form.page.width();
+  page.height = form.page.height();
+  page.bpp = 24;
+  page.pixels.resize(static_cast<std::size_t>(page.stride() * page.height));
+  page.alpha.resize(static_cast<std::size_t>(page.width) * page.height);
+  for (std::int32_t y = 0; y < page.height; ++y)
+    for (std::int32_t x = 0; x < page.width; ++x) {
+      const imaging::RgbQuad c = form.page.Get(x, y) ? imaging::RgbQuad{60, 30, 30, 0} : tint(x, y);
+      imaging::SetPixelColour(page, x, y, c.red, c.green, c.blue);
+      page.alpha[static_cast<std::size_t>(y) * page.width + x] = static_cast<std::uint8_t>(255 - (x + y) % 128);
+    }
+  page.xdpi = page.ydpi = 300;
+  page.xdpiFromFile = page.ydpiFromFile = true;
+  ScanOptions options;
+  options.keepTones = true;
+  const CleanedScan scan = CleanScan(page, options);
+  ASSERT_TRUE(scan.ok()) << scan.error;
+  ASSERT_GT(scan.removedPixels, 10000);
+  const imaging::Raster& toned = scan.toned;
+  ASSERT_EQ(toned.bpp, 24);
+  EXPECT_EQ(toned.alpha, page.alpha);
+  EXPECT_EQ(toned.xdpi, 300);
+  for (std::int32_t y = 0; y < page.height; ++y)
+    for (std::int32_t x = 0; x < page.width; ++x) {
+      const imaging::RgbQuad before = imaging::PixelColour(page, x, y);
+      const imaging::RgbQuad after = imaging::PixelColour(toned, x, y);
+      if (!InkAt(scan.removed, x, y)) {
+        ASSERT_EQ(after, before) << x << "," << y;
+        continue;
+      }
+      const imaging::RgbQuad expected = tint(x, y);
+      ASSERT_NEAR(after.blue, expected.blue, 2) << x << "," << y;
+      ASSERT_NEAR(after.green, expected.green, 2) << x << "," << y;
+      ASSERT_EQ(after.red, expected.red) << x << "," << y;
+    }
 }
 
 TEST(CleanScan, PageTooLargeOnceResampledIsRefusedWithAReason) {

@@ -30,6 +30,19 @@ TEST(Planes, PackingKeepsEveryPixelAndLeavesTheBitsPastARowClear) {
   }
 }
 
+TEST(Planes, InkWithinAnAreaIsThatAreaOfTheWholePlaneAtEveryBitOffset) {
+  const cv::Mat ink = RandomInk(37, 6, 3);
+  imaging::Raster reversed = PackInk(ink);
+  reversed.palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};  // ink at bit value 0
+  for (std::uint8_t& byte : reversed.pixels) byte = static_cast<std::uint8_t>(~byte);
+  for (const imaging::Raster& packed : {PackInk(ink), reversed})
+    for (int x = 0; x < ink.cols; ++x)
+      for (const int width : {1, 7, 8, 9, 20}) {
+        const cv::Rect area = cv::Rect(x, 1, width, 4) & cv::Rect(0, 0, ink.cols, ink.rows);
+        ASSERT_EQ(cv::norm(InkOf(packed, area), ink(area), cv::NORM_INF), 0) << area;
+      }
+}
+
 TEST(Planes, InkLeftAndTakenReadEachPageWithItsOwnPolarity) {
   const cv::Mat before = RandomInk(21, 4, 1);
   const cv::Mat after = before & RandomInk(21, 4, 2);

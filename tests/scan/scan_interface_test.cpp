@@ -1,5 +1,5 @@
-// The scan front end's C++ interface (pelorin/scan.hpp): the same pages as the
-// interface's Clean where the front end changes nothing, the input's own grid where it
+// The scan front end's C++ interface (pelorin/scan.hpp): with `exact` the same pages
+// as the interface's Clean where the front end changes nothing, the input's own grid where it
 // resamples, and clear refusals of broken views.
 #include "pelorin/scan.hpp"
 
@@ -28,11 +28,13 @@ std::vector<std::uint8_t> GreyOf(const formgen::BitPage& page) {
   return grey;
 }
 
-TEST(ScanInterface, AOneBitPageAt300DpiIsExactlyWhatCleanGives) {
+TEST(ScanInterface, WithExactAOneBitPageAt300DpiIsWhatCleanGives) {
   const formgen::GeneratedPage form = FormPage(5);
   const PageView view = ViewOf(form.page, {300, 300});
   const CleanResult direct = Clean(view);
-  const ScanResult scanned = CleanScan(view);
+  ScanSettings exact;
+  exact.exact = true;
+  const ScanResult scanned = CleanScan(view, exact);
   EXPECT_EQ(scanned.page, direct.page);
   EXPECT_EQ(scanned.combs, direct.combs);
   EXPECT_EQ(scanned.removedPixels, direct.removedPixels);

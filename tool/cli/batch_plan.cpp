@@ -11,10 +11,28 @@ bool NamesFolder(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// The refusal of the first name of `options` that holds NUL, or an empty string.
+std::string FirstNulRefusal(const Options& options) {
+  std::vector<std::string> names = options.inputs;
+  for (const auto* name : {&options.outputFile, &options.outputDir, &options.diff, &options.report})
+    if (*name) names.push_back(**name);
+  for (const std::string& name : names)
+    if (std::string refusal = NulRefusal(name); !refusal.empty()) return refusal;
+  return {};
+}
+
 }  // namespace
+
+std::string NulRefusal(const std::string& name) {
+  // Without the name: the part after its NUL would be lost wherever the message is
+  // handled as a C string.
+  return name.find('\0') == std::string::npos ? std::string() : "a file name cannot hold a NUL byte";
+}
 
 BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder) {
   BatchPlan plan;
+  plan.usageError = FirstNulRefusal(options);
+  if (!plan.usageError.empty()) return plan;
   const bool sample = options.inputs.empty();
   const std::vector<std::string> inputs = sample ? std::vector<std::string>{samplePath} : options.inputs;
 

@@ -26,13 +26,17 @@ struct BatchPlan {
   std::string usageError;                // non-empty: the command line cannot be carried out
 };
 
+// Why `name` cannot name a file (it holds NUL, where the system would end it short), or
+// an empty string.
+std::string NulRefusal(const std::string& name);
+
 // Plans the batch for `options`. Without inputs the one input is `samplePath`, and its
 // cleaned image and overlay go into `currentFolder` (an absolute path) unless -o, -d or
 // --diff say otherwise. --diff names a folder when its value ends in "/" or is an
 // existing folder, else one file; --report likewise, and "-" for standard output. Usage
-// errors: -o or --diff FILE whose extension names
-// no format that can be written (and, for -o, no -f), and --diff FILE or --report FILE
-// with several inputs.
+// errors: a name with a NUL byte (the system would read it cut short), -o or --diff FILE
+// whose extension names no format that can be written (and, for -o, no -f), and
+// --diff FILE or --report FILE with several inputs.
 BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const std::string& currentFolder);
 
 }  // namespace pelorin::cli

@@ -1,5 +1,7 @@
 #include "cli/batch_report.h"
 
+#include "cli/name_text.h"
+
 namespace pelorin::cli {
 namespace {
 
@@ -26,7 +28,7 @@ BatchReport::BatchReport(std::FILE* out, std::FILE* errors, bool quiet, bool pro
 
 void BatchReport::PrintLine(std::FILE* stream, const std::string& line) {
   progress_.Clear();
-  std::fprintf(stream, "%s\n", line.c_str());
+  std::fprintf(stream, "%s\n", TerminalText(line).c_str());
   std::fflush(stream);
   progress_.Redraw();
 }

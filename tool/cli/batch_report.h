@@ -1,7 +1,8 @@
 // What a batch tells its user: one line per input in the order the inputs were given
 // (on standard output, what was written and how much was removed), errors with the
 // input's name and the reason (on standard error, also under -q), the progress bar on a
-// terminal, and one closing summary line.
+// terminal, and one closing summary line. Every line is printed through TerminalText
+// (name_text.h), so a name's control characters and stray bytes show escaped.
 #pragma once
 
 #include <chrono>

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/name_text.h"
+
 namespace pelorin::cli {
 namespace {
 
@@ -40,18 +42,15 @@ ordered_json CombObject(const pelorin::Comb& comb) {
           {"cells", std::move(cells)}};
 }
 
-ordered_json Header(const std::string& file) { return {{"version", kCombReportVersion}, {"file", file}}; }
-
-std::string Line(const ordered_json& report) {
-  // Names of files that are not UTF-8 are written with the bad bytes replaced rather
-  // than refused: the report of the rest is still worth having.
-  return report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+// The report's opening fields. Names and messages are bytes that need not be UTF-8, so
+// they are written by JsonString, which keeps every byte; the rest is nlohmann-json's.
+std::string Header(const std::string& file) {
+  return "{\"version\":" + std::to_string(kCombReportVersion) + ",\"file\":" + JsonString(file);
 }
 
 }  // namespace
 
 std::string CombReportOfPages(const std::string& file, std::span<const PageCombs> pages) {
-  ordered_json report = Header(file);
   ordered_json list = ordered_json::array();
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const PageCombs& page = pages[i];
@@ -63,14 +62,11 @@ std::string CombReportOfPages(const std::string& file, std::span<const PageCombs
                     {"dpi", {Dpi(page.xdpi), Dpi(page.ydpi)}},
                     {"combs", std::move(combs)}});
   }
-  report["pages"] = std::move(list);
-  return Line(report);
+  return Header(file) + ",\"pages\":" + list.dump() + "}";
 }
 
 std::string CombReportOfFailure(const std::string& file, const std::string& error) {
-  ordered_json report = Header(file);
-  report["error"] = error;
-  return Line(report);
+  return Header(file) + ",\"error\":" + JsonString(error) + "}";
 }
 
 }  // namespace pelorin::cli

@@ -5,7 +5,8 @@
 //    "height": 3508, "dpi": [300, 300], "combs": [{"x0": ..., "teeth": [...],
 //    "cells": [...]}]}]}
 //
-// An input that failed has "error": "reason" in place of "pages". Coordinates are
+// An input that failed has "error": "reason" in place of "pages". The file's name and
+// the reason are written byte for byte as name_text.h's JsonString writes them. Coordinates are
 // the input's own pixels (origin at the top-left pixel, x right, y down, inclusive).
 #pragma once
 

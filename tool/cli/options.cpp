@@ -7,7 +7,7 @@
 namespace pelorin::cli {
 namespace {
 
-enum class Key { Output, OutputDir, Format, Diff, Report, Dpi, Threshold, KeepTones, Jobs, Quiet, Force, Help, Version };
+enum class Key { Output, OutputDir, Format, Diff, Report, Dpi, Threshold, KeepTones, Exact, Jobs, Quiet, Force, Help, Version };
 
 struct OptionSpec {
   char shortName;  // 0 when the option has only a long name
@@ -20,7 +20,7 @@ constexpr OptionSpec kOptions[] = {
     {'o', "output", Key::Output, true},   {'d', "output-dir", Key::OutputDir, true},
     {'f', "format", Key::Format, true},   {0, "diff", Key::Diff, true},
     {0, "dpi", Key::Dpi, true},           {0, "threshold", Key::Threshold, true},
-    {0, "keep-tones", Key::KeepTones, false},
+    {0, "keep-tones", Key::KeepTones, false}, {0, "exact", Key::Exact, false},
     {'j', "jobs", Key::Jobs, true},       {'q', "quiet", Key::Quiet, false},
     {0, "force", Key::Force, false},      {'h', "help", Key::Help, false},
     {'V', "version", Key::Version, false},
@@ -100,6 +100,9 @@ std::string Apply(const OptionSpec& entry, const std::string& value, Options& op
       break;
     case Key::KeepTones:
       options.keepTones = true;
+      break;
+    case Key::Exact:
+      options.exact = true;
       break;
     case Key::Jobs: {
       const auto jobs = WholeNumber(value, 1, kMaxJobs);
@@ -209,6 +212,7 @@ scan::ScanOptions ScanOptionsOf(const Options& options) {
   scan::ScanOptions scan;
   scan.threshold = options.threshold;
   scan.keepTones = options.keepTones;
+  scan.exact = options.exact;
   if (options.dpi) scan.resolution = scan::GivenResolution{static_cast<double>(options.dpi->x),
                                                            static_cast<double>(options.dpi->y)};
   return scan;
@@ -217,7 +221,8 @@ scan::ScanOptions ScanOptionsOf(const Options& options) {
 std::string UsageText() {
   return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
          "[--report FILE|DIR|-]\n"
-         "               [--dpi N|XxY] [--threshold adaptive|nearest] [--keep-tones] INPUT...\n"
+         "               [--dpi N|XxY] [--threshold adaptive|nearest] [--keep-tones] [--exact]\n"
+         "               INPUT...\n"
          "       pelorin                (cleans the bundled sample form)\n"
          "Try 'pelorin --help' for more information.\n";
 }
@@ -271,6 +276,9 @@ std::string HelpText() {
          "                         \"Decrease Color Depth\" does\n"
          "      --keep-tones       write the input's own grey or colour pixels with only the\n"
          "                         removed pixels replaced by the paper around them\n"
+         "      --exact            remove exactly what the rake engine removes, nothing\n"
+         "                         more: a 1-bit page at 250 dpi or more comes back as the\n"
+         "                         engine alone cleans it\n"
          "  -j, --jobs N           clean pages in N worker processes at once\n"
          "                         (default: one per processor core)\n"
          "      --force            replace existing output files (inputs are never replaced)\n"

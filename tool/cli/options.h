@@ -42,6 +42,7 @@ struct Options {
   std::optional<Resolution> dpi;          // --dpi: resolution of every page (and of rendered metafiles)
   scan::Threshold threshold = scan::Threshold::kAdaptive;  // --threshold: how grey and colour become black and white
   bool keepTones = false;                 // --keep-tones: write the input's own tones, combs painted over
+  bool exact = false;                     // --exact: the engine's removal alone
   int jobs = 0;                           // -j: worker processes; 0 means one per core
   bool quiet = false;                     // -q
   bool force = false;                     // --force: replace existing outputs
@@ -49,7 +50,7 @@ struct Options {
   bool version = false;                   // -V, --version
 };
 
-// How every page is cleaned under `options`: --threshold, --keep-tones, and --dpi as
+// How every page is cleaned under `options`: --threshold, --keep-tones, --exact, and --dpi as
 // the resolution of every page, over what the files say.
 scan::ScanOptions ScanOptionsOf(const Options& options);
 

@@ -19,8 +19,8 @@ struct PageJob {
   std::int32_t pageIndex = 0;                      // 0 is the first page
   FileFormat cleanedFormat = imaging::kFormatPng;  // format of the cleaned image
   std::optional<FileFormat> overlayFormat;         // encode an overlay in this format, or none
-  scan::ScanOptions scan;                          // resolution, threshold and tones (--dpi,
-                                                   // --threshold, --keep-tones)
+  scan::ScanOptions scan;                          // resolution, threshold, tones and exactness
+                                                   // (--dpi, --threshold, --keep-tones, --exact)
 };
 
 // The cleaned page comes back encoded as a file of its own whenever it will be one: in

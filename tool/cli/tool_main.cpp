@@ -10,6 +10,7 @@
 #include "cli/batch_report.h"
 #include "cli/batch_runner.h"
 #include "cli/metafile_pages.h"
+#include "cli/name_text.h"
 #include "cli/options.h"
 #include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 int UsageError(const std::string& error) {
-  std::fprintf(stderr, "pelorin: %s\n%s", error.c_str(), UsageText().c_str());
+  std::fprintf(stderr, "pelorin: %s\n%s", TerminalText(error).c_str(), UsageText().c_str());
   return kUsageError;
 }
 

@@ -168,6 +168,7 @@ std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
   writer.Number<std::int32_t>(static_cast<std::int32_t>(job.scan.threshold));
   writer.Number<std::int32_t>(static_cast<std::int32_t>(job.scan.method));
   writer.Number<std::uint8_t>(job.scan.keepTones ? 1 : 0);
+  writer.Number<std::uint8_t>(job.scan.exact ? 1 : 0);
   writer.Number(job.scan.resolution ? job.scan.resolution->xdpi : 0.0);
   writer.Number(job.scan.resolution ? job.scan.resolution->ydpi : 0.0);
   return writer.Take();
@@ -181,14 +182,15 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
   std::int32_t threshold = 0;
   std::int32_t method = 0;
   std::uint8_t keepTones = 0;
+  std::uint8_t exact = 0;
   double xdpi = 0;
   double ydpi = 0;
   if (!reader.Text(job.path) || !reader.Number(job.pageIndex) || !reader.Number(cleaned) ||
       !reader.Number(overlay) || !reader.Number(threshold) || !reader.Number(method) || !reader.Number(keepTones) ||
-      !reader.Number(xdpi) || !reader.Number(ydpi) || !reader.AtEnd())
+      !reader.Number(exact) || !reader.Number(xdpi) || !reader.Number(ydpi) || !reader.AtEnd())
     return std::nullopt;
   const bool resolutionGiven = xdpi > 0 && ydpi > 0;
-  if (job.pageIndex < 0 || keepTones > 1 || cleaned < 0 ||
+  if (job.pageIndex < 0 || keepTones > 1 || exact > 1 || cleaned < 0 ||
       !IsWritableFormat(static_cast<FileFormat>(cleaned), CleanedPageKinds(keepTones == 1)) ||
       (overlay != kNoOverlay && !IsFormat(overlay)) || threshold < 0 ||
       threshold > static_cast<std::int32_t>(scan::Threshold::kNearest) || method < 0 ||
@@ -200,6 +202,7 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
   job.scan.threshold = static_cast<scan::Threshold>(threshold);
   job.scan.method = static_cast<scan::AdaptiveMethod>(method);
   job.scan.keepTones = keepTones == 1;
+  job.scan.exact = exact == 1;
   if (resolutionGiven) job.scan.resolution = scan::GivenResolution{xdpi, ydpi};
   return job;
 }

@@ -7,9 +7,11 @@
 //     and thresholded with a local adaptive threshold (Threshold::kAdaptive), or reduced
 //     to the nearer of black and white as the viewer's "Decrease Color Depth" does
 //     (Threshold::kNearest) and then handled as a 1-bit page.
-//   - A 1-bit page whose grid is not resampled reaches the engine byte for byte; its
-//     cleaned page is exactly the engine's result. A 1-bit page of low resolution is
-//     resampled for the engine, never re-thresholded at a working resolution.
+//   - A 1-bit page whose grid is not resampled reaches the engine byte for byte. A
+//     1-bit page of low resolution is resampled for the engine, never re-thresholded
+//     at a working resolution.
+//   - With ScanOptions::exact the engine's removal is the result; without it the
+//     refinements that follow the engine on the working grid apply.
 //   - Back on the input's grid an input pixel counts as removed when more than half of
 //     its area was removed on the working grid.
 #pragma once
@@ -47,6 +49,9 @@ struct ScanOptions {
   AdaptiveMethod method = AdaptiveMethod::kPaperLevel;
   std::optional<GivenResolution> resolution;  // overrides the file's tags
   bool keepTones = false;                     // also make CleanedScan::toned
+  // The engine's own removal, nothing added: a 1-bit page at a working resolution then
+  // comes back exactly as PL_Run cleans it.
+  bool exact = false;
 };
 
 struct CleanedScan {

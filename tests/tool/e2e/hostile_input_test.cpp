@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "support/run_tool.h"
 #include "support/test_images.h"
@@ -35,6 +36,48 @@ TEST(HostileInput, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
   for (const auto& c : cases)
     EXPECT_NE(run.err.find("pelorin: " + c.input + ": " + c.message + "\n"), std::string::npos) << run.err;
   EXPECT_EQ(TempFolder::ListOf(folder.path() / "out"), std::vector<std::string>{"form-clean.png"});
+}
+
+// A name is bytes: each is read and written under its own bytes, reported losslessly in
+// JSON and printed with its control characters and stray bytes escaped, and one that
+// fails fails alone.
+TEST(HostileInput, NamesThatAreNotPlainTextAreCleanedReportedAndShownWhole) {
+  TempFolder folder;
+  const struct {
+    std::string stem;
+    std::string shown;
+    std::string inJson;
+  } cases[] = {
+      {"bad\xff\xfe", R"(bad\xff\xfe)", R"(bad\udcff\udcfe)"},
+      {"esc\x1b[2J", R"(esc\x1b[2J)", R"(esc\u001b[2J)"},
+      {"new\nline", R"(new\x0aline)", R"(new\nline)"},
+      {"c1\xc2\x9b", R"(c1\xc2\x9b)", "c1\xc2\x9b"},
+      {"missing\xff", R"(missing\xff)", R"(missing\udcff)"},
+  };
+  std::vector<std::string> arguments{"-d", "out", "--report", "-"};
+  for (const auto& c : cases) {
+    if (!c.stem.starts_with("missing")) SavePng(folder / (c.stem + ".png"), CombPage());
+    arguments.push_back(c.stem + ".png");
+  }
+  const ToolRun run = RunPelorin(arguments, folder.path());
+  EXPECT_EQ(run.status, 1) << run.err;
+
+  std::istringstream lines(run.out);
+  std::string line;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(std::getline(lines, line)) << run.out;
+    EXPECT_TRUE(line.starts_with(R"({"version":1,"file":")" + c.inJson + R"(.png",)")) << line;
+    if (c.stem.starts_with("missing")) {
+      EXPECT_NE(run.err.find("pelorin: " + c.shown + ".png: cannot open it"), std::string::npos) << run.err;
+    } else {
+      EXPECT_TRUE(std::filesystem::exists(folder / ("out/" + c.stem + "-clean.png")));
+      EXPECT_NE(run.err.find(c.shown + ".png: 1 page, "), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "raw ESC on the terminal";
+  EXPECT_EQ(run.err.find("\xc2\x9b"), std::string::npos) << "raw C1 CSI on the terminal";
+  EXPECT_NE(run.err.find("pelorin: 5 files, 4 pages"), std::string::npos) << run.err;
 }
 
 TEST(HostileInput, NoOutputFolderIsMadeWhenAnotherCannotBe) {

@@ -27,7 +27,7 @@ imaging::Raster HalfSize(const imaging::Raster& grey) {
   return half;
 }
 
-TEST(Scans, OneBitPagesAt300DpiOrUntaggedAreExactlyTheEngineResult) {
+TEST(Scans, WithExactOneBitPagesAt300DpiOrUntaggedAreTheEngineResult) {
   TempFolder folder;
   imaging::Raster page = BlankPage(1200, 500);
   DrawComb(page, 40, 60);
@@ -36,7 +36,7 @@ TEST(Scans, OneBitPagesAt300DpiOrUntaggedAreExactlyTheEngineResult) {
   SavePng(folder / "tagged.png", page);
   page.xdpi = page.ydpi = 0;  // written without pHYs
   SavePng(folder / "untagged.png", page);
-  const ToolRun run = RunPelorin({"tagged.png", "untagged.png"}, folder.path());
+  const ToolRun run = RunPelorin({"--exact", "tagged.png", "untagged.png"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* name : {"tagged-clean.png", "untagged-clean.png"}) {
     const imaging::Raster cleaned = Load(folder / name).GetRaster();

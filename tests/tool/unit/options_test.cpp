@@ -39,14 +39,17 @@ TEST(ParseCommandLine, DpiIsOneValueForBothDirectionsOrXByY) {
   EXPECT_EQ(Parse({"a.wmf"}).options.dpi, std::nullopt);
 }
 
-TEST(ParseCommandLine, ThresholdAndKeepTones) {
+TEST(ParseCommandLine, ThresholdKeepTonesAndExact) {
   const auto defaults = Parse({"a.png"});
   EXPECT_EQ(defaults.options.threshold, scan::Threshold::kAdaptive);
   EXPECT_FALSE(defaults.options.keepTones);
-  const auto given = Parse({"--threshold=nearest", "--keep-tones", "a.png"});
+  EXPECT_FALSE(ScanOptionsOf(defaults.options).exact);
+  const auto given = Parse({"--threshold=nearest", "--keep-tones", "--exact", "a.png"});
   ASSERT_TRUE(given.ok()) << given.error;
   EXPECT_EQ(given.options.threshold, scan::Threshold::kNearest);
   EXPECT_TRUE(given.options.keepTones);
+  EXPECT_TRUE(ScanOptionsOf(given.options).exact);
+  EXPECT_FALSE(Parse({"--exact=yes", "a.png"}).ok());
   EXPECT_EQ(Parse({"--threshold", "adaptive", "a.png"}).options.threshold, scan::Threshold::kAdaptive);
 }
 

@@ -36,6 +36,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   fax.threshold = scan::Threshold::kNearest;
   fax.method = scan::AdaptiveMethod::kMeanOffset;
   fax.keepTones = true;
+  fax.exact = true;
   fax.resolution = scan::GivenResolution{204, 98};
   const PageJob job{"in/scan ü.jpg", 7, imaging::kFormatJpeg, imaging::kFormatBmp, fax};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
@@ -47,6 +48,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_EQ(decodedJob->scan.threshold, scan::Threshold::kNearest);
   EXPECT_EQ(decodedJob->scan.method, scan::AdaptiveMethod::kMeanOffset);
   EXPECT_TRUE(decodedJob->scan.keepTones);
+  EXPECT_TRUE(decodedJob->scan.exact);
   ASSERT_TRUE(decodedJob->scan.resolution);
   EXPECT_EQ(decodedJob->scan.resolution->xdpi, 204);
   EXPECT_EQ(decodedJob->scan.resolution->ydpi, 98);
@@ -55,6 +57,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_FALSE(plain->overlayFormat);
   EXPECT_FALSE(plain->scan.resolution);
   EXPECT_FALSE(plain->scan.keepTones);
+  EXPECT_FALSE(plain->scan.exact);
   // JPEG holds no 1-bit pages: a job may name it only for the input's own tones.
   EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatJpeg, std::nullopt, {}})));
 

@@ -67,6 +67,9 @@ struct ScanSettings {
   Resolution resolution;
   // Also make ScanResult::toned.
   bool keepTones = false;
+  // The engine's removal alone, nothing added after it: a 1-bit page at 250 dpi or
+  // more, or without a resolution, then gives exactly what Clean gives.
+  bool exact = false;
 };
 
 // A grey or colour image owned by value: rows top first, tightly packed
