@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "adaptive_threshold.h"
+#include "colour_restore.h"
 #include "engine_adapter.h"
 #include "grey_page.h"
 #include "image/cx_image.h"
@@ -99,6 +100,15 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
   if (std::string error = RunOnPlane(ink.working, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
+  if (!options.exact && page.bpp == 24) {
+    const imaging::Raster writing = WritingAmongRemoved(page, scan.removed, scan.cleaned);
+    if (InkCount(writing) > 0) {
+      scan.removed = InkNotIn(scan.removed, writing);
+      scan.cleaned = InkNotIn(scan.mono, scan.removed);
+      scan.removedPixels = InkCount(scan.removed);
+      for (imaging::Raster* out : {&scan.removed, &scan.cleaned}) KeepResolution(page, *out);
+    }
+  }
   return {};
 }
 
