@@ -274,7 +274,7 @@ using StageBenchmark = void (*)(benchmark::State&, std::int32_t);
 void RegisterAll() {
   for (std::int32_t dpi : kResolutions) {
     const std::string resolution = std::to_string(dpi) + "dpi";
-    for (PageStyle style : pelorin::formgen::kAllStyles) {
+    for (PageStyle style : pelorin::formgen::kOpenCombStyles) {
       benchmark::RegisterBenchmark(("PL_Run/" + resolution + "/" + std::string(pelorin::formgen::StyleName(style))).c_str(),
                                    RunWholePage, style, dpi)
           ->Unit(benchmark::kMillisecond);
@@ -302,7 +302,7 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   for (std::int32_t dpi : kResolutions)
-    for (PageStyle style : pelorin::formgen::kAllStyles)
+    for (PageStyle style : pelorin::formgen::kOpenCombStyles)
       if (PageDib(style, dpi) == nullptr) {
         std::fprintf(stderr, "engine_bench: no memory for the %d dpi pages\n", dpi);
         return 1;

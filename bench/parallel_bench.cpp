@@ -38,7 +38,7 @@ BENCHMARK(CleanA4Pages)->Threads(1)->Threads(2)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv) {
   // The pages are made before any benchmark, so that no thread pays for them.
-  for (pelorin::formgen::PageStyle style : pelorin::formgen::kAllStyles) {
+  for (pelorin::formgen::PageStyle style : pelorin::formgen::kOpenCombStyles) {
     pelorin::formgen::PageOptions options;
     options.style = style;
     options.dpi = 300;

@@ -23,5 +23,6 @@ build-tsan/tests/engine/engine_tests --gtest_brief=1 --gtest_filter='-*PageHashe
 build-tsan/tests/api/api_tests --gtest_brief=1 --gtest_filter='-Styles/ReportAccuracy.*' | tee -a "$log" || status=1
 passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | awk '{ n += $1 } END { print n + 0 }')
 failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | awk '{ n += $1 } END { print n + 0 }')
-echo "thread-check: $passed passed, $failed failed"
+skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9][0-9]*\) tests\?[.,].*/\1/p' "$log" | awk '{ n += $1 } END { print n + 0 }')
+echo "thread-check: $passed passed, $failed failed, $skipped skipped"
 exit "$status"

@@ -27,7 +27,7 @@ constexpr int kHatchPeriod = 8;
 // Where the printed image's top-left corner lies, in device pixels from the
 // printable area's top-left corner.
 constexpr int kPrintMargin = 100;
-// What the fitted frame keeps free inside the main window's right and bottom edges.
+// What the fitted frame keeps free inside the MDI area's right and bottom edges.
 constexpr int kFitMargin = 12;
 // The view's sunken edge on each side (WS_EX_CLIENTEDGE of the child frame).
 constexpr int kClientEdges = 4;
@@ -132,24 +132,24 @@ void CZELTRANView::FitFrameToImage() {
       frame->IsIconic() || frame->IsZoomed()) {
     return;
   }
-  CRect mainClient;
-  main->GetClientRect(&mainClient);
-  CRect mainWindow;
-  main->GetWindowRect(&mainWindow);
+  CRect area;
+  main->GetMDIClientRect(&area);
   CRect frameWindow;
   frame->GetWindowRect(&frameWindow);
   CRect frameClient;
   frame->GetClientRect(&frameClient);
 
-  const std::int64_t availableWidth =
-      std::int64_t{mainWindow.left} + mainClient.Width() - frameWindow.left - kFitMargin;
-  const std::int64_t availableHeight =
-      std::int64_t{mainWindow.top} + mainClient.Height() - frameWindow.top - kFitMargin;
-  const std::int64_t contentWidth = std::min<std::int64_t>(availableWidth, document->m_pImage->GetWidth());
-  const std::int64_t contentHeight = std::min<std::int64_t>(availableHeight, document->m_pImage->GetHeight());
-  const auto frameWidth = static_cast<int>(contentWidth + (frameWindow.Width() - frameClient.Width()) + kClientEdges);
-  const auto frameHeight =
-      static_cast<int>(contentHeight + (frameWindow.Height() - frameClient.Height()) + kClientEdges);
+  // The limit applies to the whole frame, so that its title bar and its buttons stay
+  // inside the area; the frame is never narrower than its own borders.
+  const auto fitted = [](std::int64_t image, std::int64_t decoration, std::int64_t available) {
+    return static_cast<int>(std::max(decoration, std::min(image + decoration, available)));
+  };
+  const int frameWidth = fitted(document->m_pImage->GetWidth(),
+                                std::int64_t{frameWindow.Width()} - frameClient.Width() + kClientEdges,
+                                std::int64_t{area.right} - frameWindow.left - kFitMargin);
+  const int frameHeight = fitted(document->m_pImage->GetHeight(),
+                                 std::int64_t{frameWindow.Height()} - frameClient.Height() + kClientEdges,
+                                 std::int64_t{area.bottom} - frameWindow.top - kFitMargin);
   frame->SetWindowPos(nullptr, 0, 0, frameWidth, frameHeight, SWP_NOZORDER | SWP_NOMOVE);
 }
 

@@ -32,8 +32,9 @@ class CZELTRANView : public CScrollView {
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
   // Resizes the child frame so that its view shows the whole image, or as much of it
-  // as fits between the frame's top-left corner and 12 pixels inside the main
-  // window's client area. A minimised or maximised frame keeps its size.
+  // as the frame holds when it reaches, title bar and borders included, from its
+  // top-left corner to 12 pixels inside the right and bottom edges of the main
+  // window's MDI area. A minimised or maximised frame keeps its size.
   void FitFrameToImage();
 
   // The background brush: diagonal cross-hatch in red, green and blue 191.

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   std::fprintf(data, "# style tool removed kept crossing near\n");
 
   std::vector<bench::QualityCounts> overall(tools.size());
-  for (formgen::PageStyle style : formgen::kAllStyles) {
+  for (formgen::PageStyle style : formgen::kOpenCombStyles) {
     const std::string styleName(formgen::StyleName(style));
     std::vector<bench::QualityCounts> sums(tools.size());
     for (std::uint64_t seed : kSeeds) {

@@ -60,7 +60,7 @@ std::vector<PageSet*> MakePageSets() {
   for (std::int32_t dpi : kResolutions) {
     auto* set = new PageSet;
     set->dpi = dpi;
-    for (formgen::PageStyle style : formgen::kAllStyles) {
+    for (formgen::PageStyle style : formgen::kOpenCombStyles) {
       formgen::PageOptions options;
       options.style = style;
       options.dpi = dpi;

@@ -33,7 +33,7 @@ struct Trial {
 int main() {
   cv::setNumThreads(1);
   std::vector<formgen::GeneratedPage> pages;
-  for (formgen::PageStyle style : formgen::kAllStyles) {
+  for (formgen::PageStyle style : formgen::kOpenCombStyles) {
     formgen::PageOptions options;
     options.style = style;
     options.seed = 900;

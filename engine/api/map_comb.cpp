@@ -46,6 +46,9 @@ Comb MapComb(const Comb& comb, GridScale scale, std::int32_t width, std::int32_t
   for (const CombCell& cell : comb.cells) {
     mapped.cells.push_back({across.First(cell.x0), down.First(cell.y0), across.Last(cell.x1), down.Last(cell.y1)});
   }
+  if (comb.lid)
+    mapped.lid = CombLid{across.Point(comb.lid->x0), down.Point(comb.lid->y0), across.Point(comb.lid->x1),
+                         down.Point(comb.lid->y1), down.Length(comb.lid->thickness)};
   return mapped;
 }
 

@@ -33,7 +33,8 @@ std::string UsageText() {
          "               --out-dir DIR [--masks]\n"
          "\n"
          "Makes synthetic 1-bit form pages with combs, printed text and handwriting.\n"
-         "  --style NAME   clean (default), skewed, thick, small-pitch or noisy\n"
+         "  --style NAME   clean (default), skewed, thick, small-pitch, noisy, or closed boxes:\n"
+         "                 closed (one row a field) or joined (two rows sharing a line)\n"
          "  --paper NAME   a4 (default), a5, letter or legal\n"
          "  --dpi N        resolution, 150 to 1200 (default 300)\n"
          "  --seed N       the page's seed (default 1); the same seed gives the same page\n"
@@ -91,7 +92,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     }
     if (name == "--style") {
       const auto style = StyleFromName(value);
-      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy)");
+      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy, closed, joined)");
       line->page.style = *style;
     } else if (name == "--paper") {
       const auto paper = PaperFromName(value);

@@ -21,6 +21,7 @@ void DrawComb(BitPage& page, const CombShape& shape) {
     const std::int32_t top = shape.baseRow + LineOffset(shape, x);
     page.FillRect(x, top, x, top + shape.lineThickness - 1);
     if ((x - shape.left) % shape.pitch < shape.toothWidth) page.FillRect(x, top - shape.toothHeight, x, top - 1);
+    if (shape.closed) page.FillRect(x, top - shape.toothHeight - shape.lineThickness, x, top - shape.toothHeight - 1);
   }
 }
 

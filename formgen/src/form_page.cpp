@@ -168,9 +168,21 @@ class FormWriter {
     comb.shape.toothHeight = Px(toothHeight);
     comb.shape.toothWidth = Px(comb.toothWidth);
     comb.shape.lineThickness = Px(Pick(params_.combLine));
+    comb.shape.closed = params_.closure != BoxClosure::kOpen;
     DrawComb(layers_.rake, comb.shape);
     combs_.push_back(comb.shape);
     return comb;
+  }
+
+  // A second row of boxes right under `upper`, closed at the top by its base line.
+  Comb JoinBelow(const Comb& upper) {
+    Comb lower = upper;
+    lower.shape.baseRow = upper.shape.baseRow + upper.shape.lineThickness + upper.shape.toothHeight;
+    lower.shape.closed = false;
+    lower.baseRow = lower.shape.baseRow / scale_;
+    DrawComb(layers_.rake, lower.shape);
+    combs_.push_back(lower.shape);
+    return lower;
   }
 
   // Writes `text` into the comb, one character per box when the boxes are wide
@@ -205,7 +217,10 @@ class FormWriter {
     const double width = std::min(CombWidth(boxes, pitch) + params_.toothWidth.hi, maxWidth);
     const Comb comb = PlaceComb(x, y_ + kLabelCap + 18, width, pitch, writing);
     if (!hand_.Chance(0.05)) FillComb(comb, text, writing);
-    return comb.baseRow + comb.shape.lineThickness / scale_;
+    if (params_.closure != BoxClosure::kJoined) return comb.baseRow + comb.shape.lineThickness / scale_;
+    const Comb below = JoinBelow(comb);
+    FillComb(below, Digits(comb.shape.boxCount, hand_).substr(0, text.size()), writing);
+    return below.baseRow + below.shape.lineThickness / scale_;
   }
 
   double FieldPitch() { return Pick(params_.pitch); }

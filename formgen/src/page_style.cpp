@@ -10,6 +10,10 @@ constexpr StyleParameters kSkewed{{40, 80}, {16, 28}, {2, 3}, {2, 3}, {2, 3}, 1.
 constexpr StyleParameters kThick{{45, 85}, {18, 30}, {4, 7}, {4, 7}, {4, 7}, 1.3, {0, 0}, 0, 0};
 constexpr StyleParameters kSmallPitch{{12, 24}, {12, 18}, {2, 3}, {2, 3}, {2, 3}, 1.0, {0, 0}, 0, 0};
 constexpr StyleParameters kNoisy{{40, 80}, {16, 28}, {2, 3}, {2, 3}, {2, 3}, 1.0, {0, 0}, 0.0015, 0.02};
+// Boxes about 4 to 7 mm wide and 4 to 5.5 mm tall: handwriting of the usual size
+// crosses their lids as often as their base lines.
+constexpr StyleParameters kClosed{{48, 80}, {46, 64}, {2, 4}, {2, 4}, {2, 3}, 1.0, {0, 0}, 0, 0, BoxClosure::kClosed};
+constexpr StyleParameters kJoined{{48, 80}, {46, 64}, {2, 4}, {2, 4}, {2, 3}, 1.0, {0, 0}, 0, 0, BoxClosure::kJoined};
 
 constexpr std::array<Paper, 4> kPapers = {{{"a4", 210.0, 297.0}, {"a5", 148.0, 210.0}, {"letter", 215.9, 279.4}, {"legal", 215.9, 355.6}}};
 
@@ -22,12 +26,16 @@ std::string_view StyleName(PageStyle style) {
     case PageStyle::kThick: return "thick";
     case PageStyle::kSmallPitch: return "small-pitch";
     case PageStyle::kNoisy: return "noisy";
+    case PageStyle::kClosed: return "closed";
+    case PageStyle::kJoined: return "joined";
   }
   return "clean";
 }
 
 std::optional<PageStyle> StyleFromName(std::string_view name) {
-  for (PageStyle style : kAllStyles)
+  for (PageStyle style : kOpenCombStyles)
+    if (StyleName(style) == name) return style;
+  for (PageStyle style : kBoxStyles)
     if (StyleName(style) == name) return style;
   return std::nullopt;
 }
@@ -39,6 +47,8 @@ const StyleParameters& ParametersOf(PageStyle style) {
     case PageStyle::kThick: return kThick;
     case PageStyle::kSmallPitch: return kSmallPitch;
     case PageStyle::kNoisy: return kNoisy;
+    case PageStyle::kClosed: return kClosed;
+    case PageStyle::kJoined: return kJoined;
   }
   return kClean;
 }

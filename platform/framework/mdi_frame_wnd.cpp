@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -79,12 +80,14 @@ bool CMDIFrameWnd::LoadFrame(UINT id, UINT style) {
     return false;
   }
   // Like a window created at the system's default size: three quarters of the
-  // screen. The layout is settled now so that document frames made before the
-  // window shows get sizes to match.
+  // screen. The layout is settled now, menu bar included, so that document frames
+  // made before the window shows get sizes to match; setting the layout's geometry
+  // alone would leave the menu bar's row to the tool bar.
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
     resize(screen->availableGeometry().size() * 3 / 4);
   }
-  layout()->setGeometry(rect());
+  layout()->invalidate();
+  layout()->activate();
   OnUpdateFrameTitle(true);
   return true;
 }
@@ -182,6 +185,21 @@ bool CMDIFrameWnd::DispatchMessageMap(UINT id, CCmdUI* ui) {
 }
 
 void CMDIFrameWnd::GetClientRect(CRect* rect) const { *rect = CRect(0, 0, width(), height()); }
+
+void CMDIFrameWnd::GetMDIClientRect(CRect* rect) const {
+  // The viewport, in which the frames lie, is laid out only once the area shows, so
+  // its size comes from the area's frame, which is known as soon as the main window's
+  // layout is; the scroll bars take their room while they show. Its place is where the
+  // frames' places count from, before showing as after.
+  QSize inside = m_pMdiArea->contentsRect().size();
+  if (const QScrollBar* bar = m_pMdiArea->verticalScrollBar(); bar->isVisible()) {
+    inside.rwidth() -= bar->width();
+  }
+  if (const QScrollBar* bar = m_pMdiArea->horizontalScrollBar(); bar->isVisible()) {
+    inside.rheight() -= bar->height();
+  }
+  *rect = CRect(QRect(m_pMdiArea->viewport()->mapToGlobal(QPoint(0, 0)), inside));
+}
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
   for (CControlBar* bar : m_controlBars) {

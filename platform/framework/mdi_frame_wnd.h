@@ -50,6 +50,10 @@ class CMDIFrameWnd : public QMainWindow, public CFrameWnd {
   CControlBar* GetControlBar(UINT id) const;
 
   QMdiArea* GetMDIClient() const { return m_pMdiArea; }
+  // Where document frames are seen: the MDI area inside its sunken edge and the
+  // scroll bars that show, in screen coordinates (as GetWindowRect gives a frame's
+  // place). Right also before the main window first shows.
+  void GetMDIClientRect(CRect* rect) const;
   // The active document frame; when the window system has no active one, the
   // most recently active frame that still exists; null when there is none.
   CMDIChildWnd* MDIGetActive() const;

@@ -1,9 +1,10 @@
 // The seam through which the metafile decoder joins the core. It renders with Qt's
-// painter, so it lives outside the core (pelorin_image_qt), and a program that links it
-// registers it once at start-up (RegisterMetafileCodec in image/qt/metafile_codec.h);
-// from then on format code 10 has that decoder and recognition from the content finds
-// metafiles. Without a registration code 10 has no decoder and metafiles are not
-// recognised, as in the command-line tool.
+// painter, so it lives outside the core (pelorin_image_qt), and a program that opens
+// metafiles registers a decoder once at start-up: RegisterMetafileCodec
+// (image/qt/metafile_codec.h) as the viewer does, or one of its own, as the
+// command-line tool does to render at --dpi. From then on format code 10 has that
+// decoder and recognition from the content finds metafiles. Without a registration code
+// 10 has no decoder and metafiles are not recognised.
 #pragma once
 
 #include <cstdint>

@@ -70,7 +70,7 @@ def test_every_kind_of_page_is_cleaned_like_the_tool(kind, pages, tool_outputs):
     assert result.removed_pixels == int((ink & ~expected).sum()) > 0
 
 
-COMB_FIELDS = {"x0", "y0", "x1", "y1", "thickness", "pitch", "tooth_height", "angle_degrees", "teeth", "cells"}
+COMB_FIELDS = {"x0", "y0", "x1", "y1", "thickness", "pitch", "tooth_height", "angle_degrees", "teeth", "cells", "lid"}
 
 
 def test_every_generated_style_matches_the_tool_and_reports_its_combs(pages, tool_outputs):

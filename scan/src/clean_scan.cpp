@@ -13,6 +13,7 @@
 #include "image/raster_access.h"
 #include "map_back.h"
 #include "paper_fill.h"
+#include "refine/refine_removal.h"
 
 namespace pelorin::scan {
 namespace {
@@ -34,13 +35,18 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// What the engine removed from `ink` (1 bit, palette {white, black}) on the working
-// grid, and the combs it found there.
-std::string RunOnPlane(const imaging::Raster& ink, imaging::Raster& removed, std::vector<pelorin::Comb>& combs) {
+// What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
+// to: the engine's removal, refined unless `exact`.
+std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
+                       std::vector<pelorin::Comb>& combs) {
   EngineOutcome outcome = RunEngine(ink);
   if (!outcome.error.empty()) return outcome.error;
   removed = InkNotIn(ink, outcome.cleaned);
   combs = std::move(outcome.combs);
+  if (exact) return {};
+  CombRemoval refined = RefineRemoval(InkOf(ink), {InkOf(removed), std::move(combs)});
+  removed = PackInk(refined.removed);
+  combs = std::move(refined.combs);
   return {};
 }
 
@@ -66,8 +72,8 @@ void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const i
 }
 
 // A 1-bit page: unchanged to the engine at a working resolution, else resampled.
-std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
-  if (!scan.grid.resampled()) {
+std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+  if (!scan.grid.resampled() && options.exact) {
     EngineOutcome outcome = RunEngine(page);
     if (!outcome.error.empty()) return outcome.error;
     scan.removed = InkNotIn(page, outcome.cleaned);
@@ -79,12 +85,18 @@ std::string CleanBinary(const imaging::Raster& page, CleanedScan& scan) {
     KeepResolution(page, scan.cleaned);
     return {};
   }
+  if (!scan.grid.resampled()) {
+    imaging::Raster removed;
+    if (std::string error = RunOnPlane(page, false, removed, scan.combs); !error.empty()) return error;
+    FinishFromPlanes(page, PackInk(InkOf(page)), removed, scan);
+    return {};
+  }
   const cv::Mat monoInk = InkOf(page);
   const imaging::Raster resampled =
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
@@ -97,7 +109,7 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
                               options.method);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {
@@ -138,7 +150,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
       scan.error = TooLarge(scan.grid);
       return scan;
     }
-    scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, scan);
+    scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, options, scan);
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
   } catch (const std::bad_alloc&) {
     scan = {};

@@ -158,6 +158,7 @@ TEST(MapCombTest, CarriesACombBackToAHalfResolutionInput) {
   comb.angleDegrees = 45.0;
   comb.teeth = {{101, 103, 41}, {151, 152, 40}};
   comb.cells = {{104, 160, 150, 199}};
+  comb.lid = pelorin::CombLid{101, 156, 401, 159, 3};
 
   const pelorin::Comb mapped = pelorin::MapComb(comb, {0.5, 0.5}, 210, 110);
 
@@ -172,6 +173,8 @@ TEST(MapCombTest, CarriesACombBackToAHalfResolutionInput) {
   EXPECT_EQ(mapped.teeth[0], (pelorin::CombTooth{50, 51, 21}));
   EXPECT_EQ(mapped.teeth[1], (pelorin::CombTooth{75, 76, 20}));
   EXPECT_EQ(mapped.cells[0], (pelorin::CombCell{52, 80, 75, 99}));
+  EXPECT_EQ(mapped.lid, (pelorin::CombLid{50, 78, 200, 79, 2}));
+  EXPECT_FALSE(pelorin::MapComb(pelorin::Comb{}, {0.5, 0.5}, 210, 110).lid);
 
   const pelorin::Comb stretched = pelorin::MapComb(comb, {1.0, 2.0}, 1000, 300);
   EXPECT_NEAR(stretched.angleDegrees, 63.43494882, 1e-6);  // atan(2)

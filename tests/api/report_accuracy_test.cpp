@@ -95,7 +95,7 @@ TEST_P(ReportAccuracy, EveryErasedCombIsReportedWhereItWasDrawn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, ReportAccuracy, testing::ValuesIn(pelorin::formgen::kAllStyles),
+INSTANTIATE_TEST_SUITE_P(Styles, ReportAccuracy, testing::ValuesIn(pelorin::formgen::kOpenCombStyles),
                          [](const auto& info) {
                            std::string name(pelorin::formgen::StyleName(info.param));
                            std::erase(name, '-');

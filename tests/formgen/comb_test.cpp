@@ -82,5 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CombCase{"tooth_steps_inside_a_tooth", {0, 40, 3, 20, 12, 4, 3, 2}}),
     [](const ::testing::TestParamInfo<CombCase>& info) { return info.param.name; });
 
+TEST(ClosedComb, IsTheOpenCombWithALidOnItsTeeth) {
+  CombShape shape{.left = 10, .baseRow = 60, .boxCount = 5, .pitch = 30, .toothHeight = 20, .toothWidth = 2,
+                  .lineThickness = 3, .skewStep = 40};
+  BitPage open(200, 100);
+  DrawComb(open, shape);
+  shape.closed = true;
+  BitPage closed(200, 100);
+  DrawComb(closed, shape);
+  BitPage lid = closed;
+  lid.Subtract(open);
+  EXPECT_EQ(lid.CountBlack(), static_cast<std::int64_t>(CombRight(shape) - shape.left + 1) * shape.lineThickness);
+  for (std::int32_t x = shape.left; x <= CombRight(shape); ++x) {
+    const std::int32_t teethTop = shape.baseRow + LineOffset(shape, x) - shape.toothHeight;
+    for (std::int32_t y = teethTop - shape.lineThickness; y < teethTop; ++y) ASSERT_TRUE(lid.Get(x, y)) << x << "," << y;
+  }
+}
+
 }  // namespace
 }  // namespace pelorin::formgen

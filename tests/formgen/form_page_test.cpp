@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "png_reader.h"
 
@@ -18,8 +19,15 @@ PageOptions Options(PageStyle style, std::uint64_t seed, std::string_view paper 
   return options;
 }
 
+// Every style, open combs and closed boxes.
+std::vector<PageStyle> EveryStyle() {
+  std::vector<PageStyle> styles(kOpenCombStyles.begin(), kOpenCombStyles.end());
+  styles.insert(styles.end(), kBoxStyles.begin(), kBoxStyles.end());
+  return styles;
+}
+
 TEST(FormPage, SameSeedGivesSameBytesAndAnotherSeedAnotherPage) {
-  for (PageStyle style : kAllStyles) {
+  for (PageStyle style : EveryStyle()) {
     SCOPED_TRACE(StyleName(style));
     const GeneratedPage first = GenerateFormPage(Options(style, 11));
     const GeneratedPage again = GenerateFormPage(Options(style, 11));
@@ -32,7 +40,7 @@ TEST(FormPage, SameSeedGivesSameBytesAndAnotherSeedAnotherPage) {
 }
 
 TEST(FormPage, MasksAreDisjointAndCoverExactlyTheInk) {
-  for (PageStyle style : kAllStyles) {
+  for (PageStyle style : EveryStyle()) {
     SCOPED_TRACE(StyleName(style));
     const GeneratedPage generated = GenerateFormPage(Options(style, 5, "a4"));
     ASSERT_EQ(generated.page.width(), 2480);
@@ -51,7 +59,7 @@ TEST(FormPage, MasksAreDisjointAndCoverExactlyTheInk) {
 TEST(FormPage, StylesStayWithinWhatTheEngineFindsAtEveryResolution) {
   // The engine takes teeth of 11 rows or more at pitches of 10 to 200 pixels, and
   // lines of at most 15 rows; presets are in 300-dpi pixels and scale up to 600 dpi.
-  for (PageStyle style : kAllStyles) {
+  for (PageStyle style : EveryStyle()) {
     SCOPED_TRACE(StyleName(style));
     const StyleParameters& parameters = ParametersOf(style);
     EXPECT_GE(parameters.toothHeight.lo, 11);

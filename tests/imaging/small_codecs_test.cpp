@@ -1,12 +1,14 @@
 // Hand-made files for the small formats whose suite files leave a rule unchecked: PGX
 // signs, byte orders and depths; Sun raster run escapes and its default 1-bit colours;
-// WBMP bit sense; TGA colour maps addressed by 16-bit indices; the Photo CD base image.
+// WBMP bit sense; TGA colour maps addressed by 16-bit indices; the Photo CD base image;
+// PCX scan lines declared shorter than the width.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "image/codecs/pcd_codec.h"
+#include "image/codecs/pcx_codec.h"
 #include "image/codecs/pgx_codec.h"
 #include "image/codecs/sun_raster_codec.h"
 #include "image/codecs/tga_codec.h"
@@ -88,6 +90,41 @@ TEST(DecodeTga, LooksUpSixteenBitIndicesInALargeColourMap) {
   EXPECT_EQ(PixelColour(result.image, 0, 0), (RgbQuad{0, 0, 0, 0}));
   EXPECT_EQ(PixelColour(result.image, 1, 0), (RgbQuad{0, 0, 0x55, 0}));
   EXPECT_EQ(PixelColour(result.image, 2, 0), (RgbQuad{43, 1, 0x55, 0}));
+}
+
+// A PCX header: `bits` in `planes`, `width` x `height`, `lineBytes` a plane's scan line.
+std::vector<std::uint8_t> PcxHeader(int encoding, int bits, int planes, unsigned width, unsigned height,
+                                    unsigned lineBytes) {
+  Bytes b;
+  b.u8(0x0A).u8(5).u8(encoding).u8(bits).u16le(0).u16le(0).u16le(width - 1).u16le(height - 1);
+  b.zeros(65 - b.size()).u8(planes).u16le(lineBytes);
+  return b.zeros(128 - b.size()).get();
+}
+
+TEST(DecodePcx, CutsTheStreamAtTheDeclaredLineLengthWhenItIsShorterThanTheWidth) {
+  // 20 pixels need 3 bytes a line; the file declares 2. The columns no byte reaches are
+  // index 0, black.
+  const DecodeResult mono = DecodePcx(Bytes().append(PcxHeader(0, 1, 1, 20, 2, 2)).bytes({0xFF, 0x00, 0x0F, 0xF0}).get());
+  ASSERT_TRUE(mono.ok()) << mono.error;
+  std::vector<int> expected;
+  for (const unsigned line : {0xFF00u, 0x0FF0u})
+    for (int x = 0; x < 20; ++x) expected.push_back(x < 16 && (line >> (15 - x) & 1) ? 255 : 0);
+  EXPECT_EQ(Greys(mono.image), expected);
+
+  // 24-bit, 3 pixels a line in planes of 2 bytes; the run of four 7s fills red and green.
+  const DecodeResult colour =
+      DecodePcx(Bytes().append(PcxHeader(1, 8, 3, 3, 1, 2)).bytes({0xC4, 0x07, 0x32, 0x3C}).get());
+  ASSERT_TRUE(colour.ok()) << colour.error;
+  EXPECT_EQ(PixelColour(colour.image, 0, 0), (RgbQuad{0x32, 7, 7, 0}));
+  EXPECT_EQ(PixelColour(colour.image, 1, 0), (RgbQuad{0x3C, 7, 7, 0}));
+  EXPECT_EQ(PixelColour(colour.image, 2, 0), (RgbQuad{0, 0, 0, 0}));
+
+  // A byte a line cannot claim a page of 60000 x 4000 from a few hundred bytes.
+  Bytes bomb;
+  bomb.append(PcxHeader(1, 8, 3, 60000, 4000, 1));
+  for (int i = 0; i < 200; ++i) bomb.bytes({0xFF, 0x00});
+  EXPECT_NE(DecodePcx(bomb).error.find("truncated"), std::string::npos) << DecodePcx(bomb).error;
+  EXPECT_FALSE(DecodePcx(Bytes().append(PcxHeader(0, 1, 1, 20, 2, 0)).zeros(8).get()).ok());
 }
 
 // A Photo CD image pack whose base image (768 x 512 at 0x30000) has the same luma and

@@ -14,7 +14,9 @@
 #include "image/raster_access.h"
 
 #include <QImage>
+#include <QMdiArea>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <memory>
 #include <vector>
@@ -71,6 +73,20 @@ Raster WithTransparentIndex(std::int32_t width, std::int32_t height) {
   Raster raster = PatternRaster(width, height, 8);
   raster.transparentIndex = 0;
   return raster;
+}
+
+// The active frame of an image too large for the main window reaches, title bar and
+// borders included, to 12 pixels inside the MDI area's right and bottom edges, and the
+// area needs no scroll bars for it.
+void ExpectActiveFrameFillsTheAreaToItsMargin(CMainFrame& main) {
+  CRect area;
+  main.GetMDIClientRect(&area);
+  CRect frameWindow;
+  main.MDIGetActive()->GetWindowRect(&frameWindow);
+  EXPECT_EQ(frameWindow.right, area.right - 12);
+  EXPECT_EQ(frameWindow.bottom, area.bottom - 12);
+  EXPECT_FALSE(main.GetMDIClient()->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(main.GetMDIClient()->verticalScrollBar()->isVisible());
 }
 
 }  // namespace
@@ -160,17 +176,8 @@ TEST_F(ImageViewTest, TheChildFrameFitsTheImageAsFarAsTheMainWindowAllows) {
   EXPECT_EQ(ChildClientRect(), CRect(0, 0, 204, 104));
   EXPECT_EQ(ActiveView()->viewport()->size(), QSize(200, 100));
 
-  // Too large: the frame reaches to 12 pixels inside the main window's client area.
   ShowImage(PatternRaster(3000, 2000, 1));
-  CMDIChildWnd* child = Frame().MDIGetActive();
-  CRect mainClient;
-  Frame().GetClientRect(&mainClient);
-  CRect mainWindow;
-  Frame().GetWindowRect(&mainWindow);
-  CRect frameWindow;
-  child->GetWindowRect(&frameWindow);
-  EXPECT_EQ(ChildClientRect(), CRect(0, 0, mainWindow.left + mainClient.Width() - frameWindow.left - 12 + 4,
-                                     mainWindow.top + mainClient.Height() - frameWindow.top - 12 + 4));
+  ExpectActiveFrameFillsTheAreaToItsMargin(Frame());
   EXPECT_EQ(ActiveView()->GetTotalSize(), CSize(3000, 2000));
 
   // Minimised and maximised frames keep their size when their document gets an image.
@@ -186,6 +193,15 @@ TEST_F(ImageViewTest, TheChildFrameFitsTheImageAsFarAsTheMainWindowAllows) {
     EXPECT_EQ(frame->IsZoomed(), state == SW_SHOWMAXIMIZED);
     frame->ShowWindow(SW_RESTORE);
   }
+}
+
+// A file named on the command line gets its image before the main window first shows:
+// its frame fits the area the window shows with, below the menu bar and the tool bar.
+TEST_F(ViewerTest, AFileOpenedAtStartUpFitsTheAreaTheMainWindowShowsWith) {
+  ASSERT_TRUE(Start({WriteImageFile(QStringLiteral("large.bmp"), PatternRaster(3000, 2000, 1))}));
+  ActivateFrame();
+  ASSERT_NE(Frame().MDIGetActive(), nullptr);
+  ExpectActiveFrameFillsTheAreaToItsMargin(Frame());
 }
 
 TEST_F(ImageViewTest, PrintsTheImageAtItsPhysicalSizeWithTransparentPartsWhite) {

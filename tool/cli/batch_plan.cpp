@@ -21,6 +21,10 @@ std::string FirstNulRefusal(const Options& options) {
   return {};
 }
 
+// An overlay is always written in a format its extension names, so a --diff value
+// without an extension can only be a folder, which is made when missing as -d's is.
+bool NamesOverlayFolder(const std::string& path) { return NamesFolder(path) || FileExtension(path).empty(); }
+
 }  // namespace
 
 std::string NulRefusal(const std::string& name) {
@@ -56,7 +60,7 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
   const bool overlays = options.diff.has_value() || sample;
   if (!options.diff) {
     overlayFolder = currentFolder;
-  } else if (NamesFolder(*options.diff)) {
+  } else if (NamesOverlayFolder(*options.diff)) {
     overlayFolder = *options.diff;
     plan.folders.push_back(overlayFolder);
   } else {

@@ -32,8 +32,9 @@ std::string NulRefusal(const std::string& name);
 
 // Plans the batch for `options`. Without inputs the one input is `samplePath`, and its
 // cleaned image and overlay go into `currentFolder` (an absolute path) unless -o, -d or
-// --diff say otherwise. --diff names a folder when its value ends in "/" or is an
-// existing folder, else one file; --report likewise, and "-" for standard output. Usage
+// --diff say otherwise. --diff names a folder when its value ends in "/", is an existing
+// folder or has no extension, else one file; --report names a folder when its value
+// ends in "/" or is an existing folder, "-" for standard output, else one file. Usage
 // errors: a name with a NUL byte (the system would read it cut short), -o or --diff FILE
 // whose extension names no format that can be written (and, for -o, no -f), and
 // --diff FILE or --report FILE with several inputs.

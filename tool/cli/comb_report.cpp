@@ -30,6 +30,10 @@ ordered_json CombObject(const pelorin::Comb& comb) {
   ordered_json cells = ordered_json::array();
   for (const pelorin::CombCell& cell : comb.cells)
     cells.push_back({{"x0", cell.x0}, {"y0", cell.y0}, {"x1", cell.x1}, {"y1", cell.y1}});
+  ordered_json lid = nullptr;
+  if (comb.lid)
+    lid = {{"x0", comb.lid->x0}, {"y0", comb.lid->y0}, {"x1", comb.lid->x1}, {"y1", comb.lid->y1},
+           {"thickness", comb.lid->thickness}};
   return {{"x0", comb.x0},
           {"y0", comb.y0},
           {"x1", comb.x1},
@@ -39,7 +43,8 @@ ordered_json CombObject(const pelorin::Comb& comb) {
           {"tooth_height", comb.toothHeight},
           {"angle_degrees", comb.angleDegrees},
           {"teeth", std::move(teeth)},
-          {"cells", std::move(cells)}};
+          {"cells", std::move(cells)},
+          {"lid", std::move(lid)}};
 }
 
 // The report's opening fields. Names and messages are bytes that need not be UTF-8, so

@@ -3,7 +3,7 @@
 //
 //   {"version": 1, "file": "scan.png", "pages": [{"page": 1, "width": 2480,
 //    "height": 3508, "dpi": [300, 300], "combs": [{"x0": ..., "teeth": [...],
-//    "cells": [...]}]}]}
+//    "cells": [...], "lid": null}]}]}
 //
 // An input that failed has "error": "reason" in place of "pages". The file's name and
 // the reason are written byte for byte as name_text.h's JsonString writes them. Coordinates are

@@ -123,6 +123,10 @@ void WriteCombs(Writer& writer, const PageCombs& page) {
     writer.Number<std::uint64_t>(comb.cells.size());
     for (const pelorin::CombCell& cell : comb.cells)
       for (std::int32_t value : {cell.x0, cell.y0, cell.x1, cell.y1}) writer.Number(value);
+    writer.Number<std::uint8_t>(comb.lid ? 1 : 0);
+    if (comb.lid)
+      for (std::int32_t value : {comb.lid->x0, comb.lid->y0, comb.lid->x1, comb.lid->y1, comb.lid->thickness})
+        writer.Number(value);
   }
 }
 
@@ -135,7 +139,7 @@ bool ReadCount(Reader& reader, std::size_t entryBytes, std::uint64_t& count) {
 bool ReadCombs(Reader& reader, PageCombs& page) {
   std::uint64_t combCount = 0;
   if (!reader.Number(page.width) || !reader.Number(page.height) || !reader.Number(page.xdpi) ||
-      !reader.Number(page.ydpi) || !ReadCount(reader, 7 * 4 + 8 + 16, combCount))
+      !reader.Number(page.ydpi) || !ReadCount(reader, 7 * 4 + 8 + 16 + 1, combCount))
     return false;
   page.combs.resize(combCount);
   for (pelorin::Comb& comb : page.combs) {
@@ -153,6 +157,12 @@ bool ReadCombs(Reader& reader, PageCombs& page) {
     for (pelorin::CombCell& cell : comb.cells)
       for (std::int32_t* value : {&cell.x0, &cell.y0, &cell.x1, &cell.y1})
         if (!reader.Number(*value)) return false;
+    std::uint8_t hasLid = 0;
+    if (!reader.Number(hasLid) || hasLid > 1) return false;
+    if (hasLid == 0) continue;
+    pelorin::CombLid& lid = comb.lid.emplace();
+    for (std::int32_t* value : {&lid.x0, &lid.y0, &lid.x1, &lid.y1, &lid.thickness})
+      if (!reader.Number(*value)) return false;
   }
   return true;
 }

@@ -1,6 +1,8 @@
-// Worker processes for a batch. The rake engine keeps one run at a time per process,
-// so pages are cleaned in parallel by forked copies of this process, each handling one
-// job at a time. Jobs and replies are byte messages over a socket pair per worker.
+// Worker processes for a batch. Pages are cleaned in parallel by forked copies of this
+// process, each handling one job at a time, rather than on threads: a page that crashes
+// a decoder, the metafile player or the engine, or exhausts memory, takes down its own
+// worker and never the batch. Jobs and replies are byte messages over a socket pair per
+// worker.
 //
 // A worker that dies (a crash, a signal, running out of memory) fails only the job it
 // held: the pool reports that job with the reason and starts a fresh worker for the

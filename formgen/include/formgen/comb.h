@@ -11,7 +11,9 @@
 //     line fills that row and the lineThickness - 1 rows below it, from the first
 //     tooth's left column to the last tooth's right column;
 //   - in every tooth column the tooth fills exactly the toothHeight rows just above
-//     the line's top row in that column.
+//     the line's top row in that column;
+//   - a closed comb (a row of closed boxes) also has a lid of lineThickness rows just
+//     above the teeth, over the same columns as the base line.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct CombShape {
   // 0: the line is level. Otherwise the line steps one row every |skewStep|
   // columns to the right of `left`: down (larger rows) when positive, up when negative.
   std::int32_t skewStep = 0;
+  bool closed = false;  // a lid closes the boxes at the top
 };
 
 // Rows the base line has moved at column x: floor((x - left) / |skewStep|), signed

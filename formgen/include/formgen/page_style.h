@@ -6,7 +6,13 @@
 //   skewed       clean, with the whole page skewed one row every 250 to 600 columns;
 //   thick        lines and teeth 4 to 7 pixels thick;
 //   small-pitch  combs with teeth every 12 to 24 pixels;
-//   noisy        clean, with black specks on the paper and pin holes in the ink.
+//   noisy        clean, with black specks on the paper and pin holes in the ink;
+// and rows of closed character boxes (a lid over the teeth), the writing crossing
+// lids, base lines and sides:
+//   closed       each field one row of boxes;
+//   joined       each field two rows of boxes, the lower one closed by the upper
+//                one's base line, every box sharing its sides and lines with its
+//                neighbours.
 #pragma once
 
 #include <array>
@@ -16,12 +22,21 @@
 
 namespace pelorin::formgen {
 
-enum class PageStyle { kClean, kSkewed, kThick, kSmallPitch, kNoisy };
+enum class PageStyle { kClean, kSkewed, kThick, kSmallPitch, kNoisy, kClosed, kJoined };
 
-inline constexpr std::array<PageStyle, 5> kAllStyles = {PageStyle::kClean, PageStyle::kSkewed, PageStyle::kThick,
-                                                         PageStyle::kSmallPitch, PageStyle::kNoisy};
+// The styles of open combs, and those of closed boxes.
+inline constexpr std::array<PageStyle, 5> kOpenCombStyles = {PageStyle::kClean, PageStyle::kSkewed, PageStyle::kThick,
+                                                              PageStyle::kSmallPitch, PageStyle::kNoisy};
+inline constexpr std::array<PageStyle, 2> kBoxStyles = {PageStyle::kClosed, PageStyle::kJoined};
 
-// "clean", "skewed", "thick", "small-pitch", "noisy".
+// How the rows of boxes of a style are closed.
+enum class BoxClosure {
+  kOpen,    // combs: a base line and teeth
+  kClosed,  // a lid over the teeth
+  kJoined,  // two rows, the upper one's base line the lower one's lid
+};
+
+// "clean", "skewed", "thick", "small-pitch", "noisy", "closed", "joined".
 std::string_view StyleName(PageStyle style);
 
 // The style of that name, or nothing.
@@ -43,6 +58,7 @@ struct StyleParameters {
   PixelRange shearStep;        // columns per row of page skew; {0, 0} for none
   double pepper;               // noise, as in NoiseLevels
   double salt;
+  BoxClosure closure = BoxClosure::kOpen;
 };
 
 const StyleParameters& ParametersOf(PageStyle style);

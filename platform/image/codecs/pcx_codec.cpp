@@ -1,6 +1,8 @@
 #include "image/codecs/pcx_codec.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ class LineSource {
  public:
   LineSource(ByteReader& reader, bool encoded) : reader_(reader), encoded_(encoded) {}
 
-  void next(std::vector<std::uint8_t>& line) {
+  void next(std::span<std::uint8_t> line) {
     for (auto& byte : line) {
       if (!encoded_) {
         byte = reader_.u8();
@@ -78,12 +80,20 @@ DecodeResult DecodePcx(std::span<const std::uint8_t> bytes, const DecodeOptions&
     if (!planar1 && !packed && !trueColour)
       Fail("the file uses " + std::to_string(bits) + " bits per pixel in " + std::to_string(planes) +
            " planes, which is not supported");
-    if (lineBytes < (width * bits + 7) / 8)
-      Fail("the file's scan lines are shorter than its width (" + std::to_string(lineBytes) + " bytes)");
+    if (lineBytes == 0) Fail("the file's scan lines hold no bytes");
+    // Some writers declare fewer bytes a scan line than the width needs. The stream is cut
+    // into lines of the declared length, as lenient readers cut it, and each plane goes
+    // into a zeroed buffer wide enough for the width: the columns its bytes do not reach
+    // are index 0.
+    const auto widthBytes = static_cast<std::size_t>((width * bits + 7) / 8);
+    const std::size_t planeBytes = std::max(static_cast<std::size_t>(lineBytes), widthBytes);
 
-    const std::uint64_t totalBytes = static_cast<std::uint64_t>(lineBytes) * planes * height;
-    // An RLE pair of two bytes gives at most 63 bytes.
-    const std::uint64_t leastData = encoding == 1 ? (totalBytes + 62) / 63 : totalBytes;
+    // An unencoded stream holds every declared line. Any stream holds at least what RLE
+    // needs to fill the page's buffers (a pair of two bytes gives at most 63), so that
+    // short lines never let a few bytes claim a page far larger than they could fill.
+    const std::uint64_t streamBytes = static_cast<std::uint64_t>(lineBytes) * planes * height;
+    const std::uint64_t bufferBytes = static_cast<std::uint64_t>(planeBytes) * planes * height;
+    const std::uint64_t leastData = std::max(encoding == 1 ? 0 : streamBytes, (bufferBytes + 62) / 63);
     if (reader.remaining() < leastData) reader.FailTruncated();
 
     const int rasterBpp = trueColour ? 24 : (bits == 8 ? 8 : (bits == 1 && planes == 1 ? 1 : 4));
@@ -113,27 +123,27 @@ DecodeResult DecodePcx(std::span<const std::uint8_t> bytes, const DecodeOptions&
     if (trueColour && planes == 4) EnsureAlpha(image);
 
     LineSource source(reader, encoding == 1);
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes) * planes);
+    std::vector<std::uint8_t> line(planeBytes * planes);
     const auto w = static_cast<std::int32_t>(width);
     for (std::int32_t y = 0; y < image.height; ++y) {
-      source.next(line);
+      for (int p = 0; p < planes; ++p) source.next(std::span(line).subspan(p * planeBytes, lineBytes));
       if (trueColour) {
         for (std::int32_t x = 0; x < w; ++x) {
-          SetPixelColour(image, x, y, line[x], line[lineBytes + x], line[2 * lineBytes + x]);
-          if (planes == 4) image.alpha[static_cast<std::size_t>(y) * w + x] = line[3 * lineBytes + x];
+          SetPixelColour(image, x, y, line[x], line[planeBytes + x], line[2 * planeBytes + x]);
+          if (planes == 4) image.alpha[static_cast<std::size_t>(y) * w + x] = line[3 * planeBytes + x];
         }
       } else if (planar1 && planes > 1) {
         for (std::int32_t x = 0; x < w; ++x) {
           std::uint8_t index = 0;
           for (int p = 0; p < planes; ++p)
-            index |= static_cast<std::uint8_t>(((line[p * lineBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p);
+            index |= static_cast<std::uint8_t>(((line[p * planeBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p);
           SetPixelIndex(image, x, y, index);
         }
       } else if (bits == 2) {
         for (std::int32_t x = 0; x < w; ++x)
           SetPixelIndex(image, x, y, static_cast<std::uint8_t>((line[x >> 2] >> (6 - 2 * (x & 3))) & 3));
       } else {
-        std::memcpy(image.row(y), line.data(), static_cast<std::size_t>((width * bits + 7) / 8));
+        std::memcpy(image.row(y), line.data(), widthBytes);
       }
     }
     ClearRowPadding(image);

@@ -67,7 +67,8 @@ struct CleanedScan {
   imaging::Raster removed;
   std::int64_t removedPixels = 0;
   // The combs the engine found, in the input's own pixels (mapped back from the
-  // working grid by pelorin::MapComb when the page was resampled).
+  // working grid by pelorin::MapComb when the page was resampled); unless
+  // ScanOptions::exact, each row once and with its lid.
   std::vector<pelorin::Comb> combs;
   // With ScanOptions::keepTones: the input's own pixels (depth, palette, alpha and
   // resolution kept), each removed pixel replaced by the paper colour around it.

@@ -39,7 +39,7 @@ inline std::vector<CorpusPage> CorpusPages() {
   constexpr std::string_view kPapers[] = {"a5", "a4", "letter", "legal"};
   std::vector<CorpusPage> pages;
   for (std::int32_t i = 0; i < 200; ++i) {
-    const formgen::PageStyle style = formgen::kAllStyles[static_cast<std::size_t>(i) % formgen::kAllStyles.size()];
+    const formgen::PageStyle style = formgen::kOpenCombStyles[static_cast<std::size_t>(i) % formgen::kOpenCombStyles.size()];
     const bool large = i % 20 == 19;
     pages.push_back({style, large ? "a4" : kPapers[(i / 5) % 4], large ? 300 : 200, 7000u + static_cast<std::uint64_t>(i)});
   }

@@ -145,6 +145,18 @@ TEST(Batch, OnlyFinishedFilesAppearInTheOutputFolder) {
   EXPECT_EQ(TempFolder::ListOf(folder.path() / "out"), (std::vector<std::string>{"multi-clean.tif", "page0-clean.png"}));
 }
 
+// A --diff value without an extension is a folder even when it does not exist yet:
+// it is made, parents and all, as -d's is.
+TEST(Batch, DiffFolderIsCreatedLikeTheOutputFolder) {
+  TempFolder folder;
+  WriteBatch(folder);
+  const ToolRun run = RunPelorin({"-q", "-d", "out", "--diff", "overlays/deeper", "page0.png", "page1.png"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(TempFolder::ListOf(folder.path() / "overlays" / "deeper"),
+            (std::vector<std::string>{"page0-diff.png", "page1-diff.png"}));
+  EXPECT_EQ(TempFolder::ListOf(folder.path() / "out"), (std::vector<std::string>{"page0-clean.png", "page1-clean.png"}));
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;

@@ -35,6 +35,7 @@ void ExpectCombPage(const json& page, int number) {
   EXPECT_EQ(comb["teeth"][11], json::parse(R"({"x0": 368, "x1": 369, "height": 20})"));
   ASSERT_EQ(comb["cells"].size(), 11u);
   EXPECT_EQ(comb["cells"][0], json::parse(R"({"x0": 40, "y0": 60, "x1": 67, "y1": 79})"));
+  EXPECT_TRUE(comb["lid"].is_null()) << "an open comb has no lid";
 }
 
 TEST(CombReport, FolderGetsOneFilePerInputAndAFailedInputSaysWhy) {
@@ -64,6 +65,29 @@ TEST(CombReport, FolderGetsOneFilePerInputAndAFailedInputSaysWhy) {
   const json missing = json::parse(ReadText(folder / "reports/missing.json"));
   EXPECT_FALSE(missing.contains("pages"));
   EXPECT_NE(missing["error"].get<std::string>().find("cannot open"), std::string::npos) << missing.dump();
+}
+
+TEST(CombReport, AClosedRowHasItsLidAndCellsUpToItButNotWithExact) {
+  TempFolder folder;
+  imaging::Raster page = CombPage();
+  FillRect(page, 38, 57, 369, 59);  // on the teeth, crossed by the stroke
+  SavePng(folder / "closed.png", page);
+  const ToolRun run = RunPelorin({"--report", "closed.json", "closed.png"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ToolRun exact = RunPelorin({"--exact", "--report", "exact.json", "-o", "exact.png", "closed.png"}, folder.path());
+  ASSERT_EQ(exact.status, 0) << exact.err;
+
+  const json combs = json::parse(ReadText(folder / "closed.json"))["pages"][0]["combs"];
+  ASSERT_EQ(combs.size(), 1u) << combs.dump();
+  EXPECT_EQ(combs[0]["lid"], json::parse(R"({"x0": 38, "y0": 57, "x1": 369, "y1": 57, "thickness": 3})"));
+  for (const json& cell : combs[0]["cells"]) EXPECT_EQ(cell["y0"], 60) << cell.dump();
+  const imaging::Raster cleaned = Load(folder / "closed-clean.png").GetRaster();
+  for (std::int32_t x = 38; x <= 369; ++x)
+    for (std::int32_t y = 57; y <= 59; ++y) EXPECT_EQ(IsInk(cleaned, x, y), InStroke(20, 60, x, y)) << x << "," << y;
+
+  const json exactCombs = json::parse(ReadText(folder / "exact.json"))["pages"][0]["combs"];
+  ASSERT_EQ(exactCombs.size(), 1u);
+  EXPECT_TRUE(exactCombs[0]["lid"].is_null());
 }
 
 TEST(CombReport, DashWritesOneLinePerInputOnStandardOutputInInputOrder) {

@@ -18,7 +18,7 @@ PageResult SampleResult() {
   result.cleaned.ydpi = 200.5;
   result.overlay = {1, 2, 3};
   pelorin::Comb comb{.x0 = 19, .y0 = 80, .x1 = 379, .y1 = 81, .thickness = 3, .pitch = 30, .toothHeight = 20,
-                     .angleDegrees = 0.16, .teeth = {{38, 39, 20}, {68, 69, 21}}, .cells = {{40, 60, 67, 79}}};
+                     .angleDegrees = 0.16, .teeth = {{38, 39, 20}, {68, 69, 21}}, .cells = {{40, 60, 67, 79}}, .lid = pelorin::CombLid{19, 40, 379, 41, 2}};
   result.combs = {400, 120, 300.0, 299.5, {comb, pelorin::Comb{}}};
   return result;
 }

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -94,6 +95,17 @@ struct CombCell {
   friend bool operator==(const CombCell&, const CombCell&) = default;
 };
 
+// The line that closes a row of boxes at the top, where the teeth reach it: its left
+// and right ends over the comb's span (y its top row of ink there) and its rows.
+struct CombLid {
+  std::int32_t x0 = 0;
+  std::int32_t y0 = 0;
+  std::int32_t x1 = 0;
+  std::int32_t y1 = 0;
+  std::int32_t thickness = 0;
+  friend bool operator==(const CombLid&, const CombLid&) = default;
+};
+
 // One comb the engine found and erased.
 //   (x0, y0), (x1, y1): the base line's left and right ends; y is the line's top row
 //                       of ink at that end.
@@ -102,6 +114,9 @@ struct CombCell {
 //   toothHeight:        the mean height of the teeth, rows.
 //   angleDegrees:       the base line's slope; positive when y grows with x.
 //   teeth:              left to right (at least 3); cells: one per pair of neighbours.
+//   lid:                the closing line of a row of closed boxes, whose cells then
+//                       reach from the base line up to it; the engine finds none (a
+//                       front end that removes lids fills it in).
 struct Comb {
   std::int32_t x0 = 0;
   std::int32_t y0 = 0;
@@ -113,6 +128,7 @@ struct Comb {
   double angleDegrees = 0.0;
   std::vector<CombTooth> teeth;
   std::vector<CombCell> cells;
+  std::optional<CombLid> lid;
   friend bool operator==(const Comb&, const Comb&) = default;
 };
 

@@ -1,0 +1,100 @@
+#include "comb_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace pelorin::scan {
+namespace {
+
+std::int32_t RowOnLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x) {
+  if (x1 == x0) return y0;
+  return y0 + static_cast<std::int32_t>(std::lround(static_cast<double>(y1 - y0) * (x - x0) / (x1 - x0)));
+}
+
+}  // namespace
+
+std::int32_t BaseRowAt(const pelorin::Comb& comb, std::int32_t x) { return RowOnLine(comb.x0, comb.y0, comb.x1, comb.y1, x); }
+
+std::int32_t LidRowAt(const pelorin::CombLid& lid, std::int32_t x) { return RowOnLine(lid.x0, lid.y0, lid.x1, lid.y1, x); }
+
+ColumnSpan SpanOf(const pelorin::Comb& comb) {
+  if (comb.teeth.empty()) return {std::min(comb.x0, comb.x1), std::max(comb.x0, comb.x1)};
+  return {std::min(comb.teeth.front().x0, comb.x0), std::max(comb.teeth.back().x1, comb.x1)};
+}
+
+std::int32_t RiseAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x) {
+  const std::int32_t base = BaseRowAt(comb, x);
+  std::int32_t gap = 0;
+  std::int32_t up = 1;
+  for (; gap <= 1 && base - up >= 0; ++up) gap = IsSet(ink, x, base - up) ? 0 : gap + 1;
+  return up - 1 - gap;
+}
+
+std::vector<pelorin::CombTooth> StandingTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t rise) {
+  const ColumnSpan span = SpanOf(comb);
+  std::vector<pelorin::CombTooth> teeth;
+  for (std::int32_t x = span.left; x <= span.right; ++x) {
+    const std::int32_t height = RiseAt(ink, comb, x);
+    if (height < rise) continue;
+    if (!teeth.empty() && teeth.back().x1 == x - 1) {
+      teeth.back().x1 = x;
+      teeth.back().height = std::max(teeth.back().height, height);
+    } else {
+      teeth.push_back({x, x, height});
+    }
+  }
+  if (comb.pitch <= 0) return {};
+  std::erase_if(teeth, [&](const pelorin::CombTooth& tooth) { return 2 * (tooth.x1 - tooth.x0 + 1) > comb.pitch; });
+  // The phase of the pitch that most teeth keep to, within two columns.
+  auto phaseOf = [&](const pelorin::CombTooth& tooth) { return tooth.x0 % comb.pitch; };
+  auto near = [&](std::int32_t a, std::int32_t b) {
+    const std::int32_t apart = std::abs(a - b);
+    return std::min(apart, comb.pitch - apart) <= 2;
+  };
+  std::size_t bestCount = 0;
+  std::int32_t phase = 0;
+  for (const pelorin::CombTooth& tooth : teeth) {
+    const auto count = static_cast<std::size_t>(std::count_if(
+        teeth.begin(), teeth.end(), [&](const pelorin::CombTooth& other) { return near(phaseOf(other), phaseOf(tooth)); }));
+    if (count > bestCount) bestCount = count, phase = phaseOf(tooth);
+  }
+  std::erase_if(teeth, [&](const pelorin::CombTooth& tooth) { return !near(phaseOf(tooth), phase); });
+  return teeth;
+}
+
+std::vector<pelorin::CombTooth> ToothPlaces(const cv::Mat& ink, const pelorin::Comb& comb) {
+  std::vector<pelorin::CombTooth> places =
+      comb.teeth.empty() ? StandingTeeth(ink, comb, std::max(3, comb.toothHeight / 2)) : comb.teeth;
+  if (places.empty() || comb.pitch <= 0) return places;
+  const std::vector<pelorin::CombTooth> found = places;
+  std::int32_t widths = 0;
+  for (const pelorin::CombTooth& tooth : found) widths += tooth.x1 - tooth.x0 + 1;
+  const std::int32_t width = std::max<std::int32_t>(1, widths / static_cast<std::int32_t>(found.size()));
+  const ColumnSpan span = SpanOf(comb);
+  const std::int32_t first = found.front().x0;
+  for (std::int32_t x = first + comb.pitch; x + width - 1 <= span.right; x += comb.pitch) {
+    const bool reported = std::any_of(found.begin(), found.end(), [&](const pelorin::CombTooth& tooth) {
+      return tooth.x1 >= x - comb.pitch / 4 && tooth.x0 <= x + width - 1 + comb.pitch / 4;
+    });
+    if (!reported) places.push_back({x, x + width - 1, comb.toothHeight});
+  }
+  std::sort(places.begin(), places.end(),
+            [](const pelorin::CombTooth& a, const pelorin::CombTooth& b) { return a.x0 < b.x0; });
+  return places;
+}
+
+void RemoveLineRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t x, std::int32_t top, std::int32_t bottom) {
+  auto left = [&](std::int32_t y) { return IsSet(ink, x, y) && !IsSet(removed, x, y); };
+  std::int32_t first = top;
+  while (first <= bottom && !left(first)) ++first;
+  if (first > bottom) return;
+  std::int32_t runTop = first;
+  while (left(runTop - 1)) --runTop;
+  std::int32_t runBottom = first;
+  while (left(runBottom + 1)) ++runBottom;
+  if (runBottom - runTop > bottom - top + 2) return;
+  for (std::int32_t y = runTop; y <= runBottom; ++y) removed.at<std::uint8_t>(y, x) = 255;
+}
+
+}  // namespace pelorin::scan

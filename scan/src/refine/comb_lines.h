@@ -1,0 +1,59 @@
+// Where a comb's parts lie on the working page, as the refinements after the engine
+// read them from its record: the base line and the lid along their slope, the span
+// the teeth cover, and the columns where teeth stand or should stand; and how the
+// refinements remove a line there, as the engine removes one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "pelorin/pelorin.hpp"
+
+namespace pelorin::scan {
+
+// The top row of the base line at column x, on the line through its two ends.
+std::int32_t BaseRowAt(const pelorin::Comb& comb, std::int32_t x);
+
+// The top row of the lid at column x, on the line through its two ends.
+std::int32_t LidRowAt(const pelorin::CombLid& lid, std::int32_t x);
+
+// The columns from the first tooth's left edge to the last tooth's right edge (the
+// base line's ends when the comb has no teeth).
+struct ColumnSpan {
+  std::int32_t left = 0;
+  std::int32_t right = -1;
+  std::int32_t width() const { return right - left + 1; }
+};
+ColumnSpan SpanOf(const pelorin::Comb& comb);
+
+// The rows that ink rises in column x of `ink` from just above the comb's base line,
+// without a break of more than one row.
+std::int32_t RiseAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x);
+
+// The teeth as they stand on `ink` (the page before cleaning): groups of neighbouring
+// columns of the comb's span, narrower than half the pitch, where ink rises from just
+// above the base line at least `rise` rows without a break of more than one row, and
+// that keep to the pitch of most of them (a stroke standing on the line does not).
+// Each tooth's height is the rows its ink rises. Left to right.
+std::vector<pelorin::CombTooth> StandingTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t rise);
+
+// The teeth the engine reported (or, when it reported none, those standing on `ink`
+// at least half the tooth height), and one tooth of their mean width at every multiple
+// of the pitch from the first where there is none: where a row of boxes has its sides
+// even when the engine passed some by. Left to right.
+std::vector<pelorin::CombTooth> ToothPlaces(const cv::Mat& ink, const pelorin::Comb& comb);
+
+// Removes (sets in `removed`) the run of ink of `ink` not yet removed in column x that
+// holds the first such pixel of rows top..bottom of a line there, when the run is no
+// longer than the line's rows and one more either side: a run that continues as a
+// stroke above or below the line stays, as the engine leaves it.
+void RemoveLineRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t x, std::int32_t top, std::int32_t bottom);
+
+// Whether (x, y) is inside `plane` and set there.
+inline bool IsSet(const cv::Mat& plane, std::int32_t x, std::int32_t y) {
+  return x >= 0 && y >= 0 && x < plane.cols && y < plane.rows && plane.at<std::uint8_t>(y, x) != 0;
+}
+
+}  // namespace pelorin::scan

@@ -1,0 +1,19 @@
+// What the front end adds to the engine's removal on the working grid, unless the
+// caller asks for the engine's result alone (ScanOptions::exact).
+#pragma once
+
+#include "comb_removal.h"
+
+namespace pelorin::scan {
+
+// The final removal from `ink` (the working page before cleaning, CV_8U, 255 ink)
+// given the engine's: each comb once, then in this fixed order, each step seeing what
+// the ones before it removed:
+//   1. lids (lid_removal.h): the closing line of a row of boxes, over the comb's span;
+//   2. debris (debris_removal.h): what is left of each comb, or the comb restored
+//      whole when it cannot be removed whole.
+// Stroke repair, which mends the writing where a comb crossed it, comes after the
+// debris, once nothing more of a comb is removed.
+CombRemoval RefineRemoval(const cv::Mat& ink, CombRemoval engine);
+
+}  // namespace pelorin::scan

@@ -1,0 +1,183 @@
+// What the front end adds to the engine's removal: the lid of a closed row of boxes,
+// the debris of a row the engine half removed (or the row restored whole), and one
+// record per comb. Small drawn pages, each showing one fault of the engine's result
+// alone.
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+
+#include "formgen/comb.h"
+#include "formgen/rules.h"
+#include "refine/debris_removal.h"
+#include "refine/duplicate_combs.h"
+#include "scan/clean_scan.h"
+#include "scan_fixtures.h"
+
+namespace pelorin::scan {
+namespace {
+
+using testing::InkAt;
+using testing::RasterOf;
+
+// A row of ten closed boxes 45 columns wide: base line rows 140-142, sides 3 columns
+// wide rising 50 rows, lid rows 87-89; and a pen stroke crossing lid and base line.
+constexpr formgen::CombShape kBoxRow{
+    .left = 40, .baseRow = 140, .boxCount = 10, .pitch = 45, .toothHeight = 50, .toothWidth = 3, .lineThickness = 3};
+constexpr std::int32_t kLidRow = 87;
+const cv::Rect kStroke{200, 60, 5, 110};
+
+formgen::BitPage ClosedRow() {
+  formgen::BitPage page(600, 220);
+  formgen::DrawComb(page, kBoxRow);
+  formgen::DrawHorizontalLine(page, kBoxRow.left, formgen::CombRight(kBoxRow), kLidRow, 3);
+  page.FillRect(kStroke.x, kStroke.y, kStroke.x + kStroke.width - 1, kStroke.y + kStroke.height - 1);
+  return page;
+}
+
+// Ink left in rows y0..y1 of columns x0..x1 of `cleaned`.
+std::int64_t InkIn(const imaging::Raster& cleaned, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+  std::int64_t count = 0;
+  for (std::int32_t y = y0; y <= y1; ++y)
+    for (std::int32_t x = x0; x <= x1; ++x) count += InkAt(cleaned, x, y) ? 1 : 0;
+  return count;
+}
+
+TEST(Lids, TheEngineAloneLeavesTheLidOfAClosedRowFloating) {
+  ScanOptions exact;
+  exact.exact = true;
+  const CleanedScan scan = CleanScan(RasterOf(ClosedRow(), 300, 300), exact);
+  ASSERT_TRUE(scan.ok()) << scan.error;
+  ASSERT_EQ(scan.combs.size(), 1u);
+  EXPECT_FALSE(scan.combs[0].lid);
+  EXPECT_GT(InkIn(scan.cleaned, kBoxRow.left, kLidRow, formgen::CombRight(kBoxRow), kLidRow + 2), 3 * 400);
+}
+
+TEST(Lids, TheLidOfAClosedRowGoesAndTheStrokeCrossingItStays) {
+  const formgen::BitPage page = ClosedRow();
+  const CleanedScan scan = CleanScan(RasterOf(page, 300, 300));
+  ASSERT_TRUE(scan.ok()) << scan.error;
+  ASSERT_EQ(scan.combs.size(), 1u);
+  const pelorin::Comb& comb = scan.combs[0];
+  ASSERT_TRUE(comb.lid);
+  EXPECT_EQ(comb.lid->y0, kLidRow);
+  EXPECT_EQ(comb.lid->y1, kLidRow);
+  EXPECT_EQ(comb.lid->thickness, 3);
+  EXPECT_EQ(comb.lid->x0, kBoxRow.left);
+  EXPECT_EQ(comb.lid->x1, formgen::CombRight(kBoxRow));
+  for (const pelorin::CombCell& cell : comb.cells) EXPECT_EQ(cell.y0, kLidRow + 3) << "cells reach up to the lid";
+  // Nothing of the boxes is left but where the stroke crosses them, and all of the
+  // stroke is.
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    for (std::int32_t x = 0; x < page.width(); ++x) {
+      const bool stroke = kStroke.contains({x, y});
+      ASSERT_EQ(InkAt(scan.cleaned, x, y), stroke) << x << "," << y;
+    }
+}
+
+TEST(Lids, AnOpenCombWithALineWellAboveItsTeethHasNoLid) {
+  formgen::BitPage page(600, 220);
+  formgen::DrawComb(page, kBoxRow);
+  formgen::DrawHorizontalLine(page, kBoxRow.left, formgen::CombRight(kBoxRow), kLidRow - 40, 3);
+  const CleanedScan scan = CleanScan(RasterOf(page, 300, 300));
+  ASSERT_TRUE(scan.ok()) << scan.error;
+  ASSERT_EQ(scan.combs.size(), 1u);
+  EXPECT_FALSE(scan.combs[0].lid);
+  EXPECT_EQ(InkIn(scan.cleaned, 0, kLidRow - 40, 599, kLidRow - 38), 3 * (formgen::CombRight(kBoxRow) - kBoxRow.left + 1));
+}
+
+// An open comb as the engine would report it (teeth of kBoxRow but 20 rows tall) and
+// its pixels as a plane.
+pelorin::Comb OpenCombRecord() {
+  pelorin::Comb comb;
+  comb.x0 = 40;
+  comb.x1 = 447;
+  comb.y0 = comb.y1 = 140;
+  comb.thickness = 3;
+  comb.pitch = 45;
+  comb.toothHeight = 20;
+  for (std::int32_t i = 0; i <= 9; ++i) comb.teeth.push_back({40 + 45 * i, 42 + 45 * i, 20});
+  return comb;
+}
+
+cv::Mat Plane(const formgen::BitPage& page) {
+  cv::Mat plane(page.height(), page.width(), CV_8U, cv::Scalar(0));
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    for (std::int32_t x = 0; x < page.width(); ++x)
+      if (page.Get(x, y)) plane.at<std::uint8_t>(y, x) = 255;
+  return plane;
+}
+
+formgen::CombShape OpenShape() {
+  formgen::CombShape shape = kBoxRow;
+  shape.boxCount = 9;
+  shape.toothHeight = 20;
+  return shape;
+}
+
+TEST(Debris, TeethLeftStandingWhereTheBaseLineWentAreRemovedButNotTheWriting) {
+  formgen::BitPage page(600, 220);
+  formgen::DrawComb(page, OpenShape());
+  // A stroke touching no tooth, crossing the base line.
+  formgen::BitPage stroke(600, 220);
+  stroke.FillRect(110, 100, 114, 160);
+  page.FillRect(110, 100, 114, 160);
+  // What a half-done removal took: the base line but where the stroke crosses it.
+  formgen::BitPage base(600, 220);
+  base.FillRect(40, 140, 447, 142);
+  const cv::Mat ink = Plane(page);
+  CombRemoval removal{Plane(base) & ~Plane(stroke), {OpenCombRecord()}};
+  RemoveDebris(ink, removal);
+  const cv::Mat left = ink & ~removal.removed;
+  EXPECT_EQ(cv::countNonZero(left), 5 * 61) << "only the stroke is left";
+  EXPECT_EQ(cv::countNonZero(left(cv::Rect(110, 100, 5, 61))), 5 * 61);
+}
+
+TEST(Debris, ARowWhoseBaseLineStaysJoinedToWritingIsRestoredWhole) {
+  formgen::BitPage page(600, 220);
+  formgen::DrawComb(page, OpenShape());
+  // Strokes crossing the part of the base line left standing join it to the writing.
+  for (const std::int32_t x : {200, 300, 380}) page.FillRect(x, 100, x + 4, 160);
+  // What a half-done removal took: the teeth and the first quarter of the base line
+  // (the strokes pass between the teeth).
+  formgen::BitPage taken(600, 220);
+  formgen::DrawComb(taken, OpenShape());
+  for (std::int32_t y = 140; y <= 142; ++y)
+    for (std::int32_t x = 140; x <= 447; ++x) taken.Set(x, y, false);
+  CombRemoval removal{Plane(taken), {OpenCombRecord()}};
+  RemoveDebris(Plane(page), removal);
+  EXPECT_EQ(cv::countNonZero(removal.removed), 0) << "the row is whole again";
+}
+
+TEST(Debris, TheRestOfARowTheEngineTookOnlyPartOfGoesToo) {
+  formgen::BitPage page(600, 220);
+  formgen::DrawComb(page, OpenShape());
+  // The engine took the first four boxes: their teeth and base line.
+  pelorin::Comb part = OpenCombRecord();
+  part.teeth.resize(5);
+  part.x1 = part.teeth.back().x1;
+  formgen::BitPage taken(600, 220);
+  formgen::CombShape partShape = OpenShape();
+  partShape.boxCount = 4;
+  formgen::DrawComb(taken, partShape);
+  CombRemoval removal{Plane(taken), {part}};
+  const cv::Mat ink = Plane(page);
+  RemoveDebris(ink, removal);
+  EXPECT_EQ(cv::countNonZero(ink & ~removal.removed), 0) << "nothing of the row is left";
+}
+
+TEST(DuplicateCombs, ARowFoundTwiceAFewRowsApartIsReportedOnce) {
+  pelorin::Comb upper = OpenCombRecord();
+  pelorin::Comb lower = upper;
+  lower.y0 = lower.y1 = 144;
+  lower.teeth.pop_back();
+  pelorin::Comb other = upper;
+  other.y0 = other.y1 = 190;
+  std::vector<pelorin::Comb> combs{lower, upper, other};
+  DropDuplicateCombs(combs);
+  ASSERT_EQ(combs.size(), 2u);
+  EXPECT_EQ(combs[0], upper);
+  EXPECT_EQ(combs[1], other);
+}
+
+}  // namespace
+}  // namespace pelorin::scan
