@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
       thresholdAlone[(page.penStyle ? "pen style, " : "scan style, ") + look][page.dpi].Add(tally);
   }
 
-  std::printf("%zu generated A4 form pages, %d at each of 100, 150, 200 and 300 dpi (", pages.size(), perDpi);
+  std::printf("%zu generated A4 form pages, %d at each of 100, 150, 200 and 300 dpi (", scanPages.size(), perDpi);
   bool first = true;
   for (const auto& [look, count] : looks) std::printf("%s%d %s", first ? "" : ", ", count, look.c_str()), first = false;
   std::printf("; half PNG and half JPEG, half with a resolution tag). Each cell: comb pixels removed / other ink kept, "
