@@ -56,9 +56,9 @@ EncodeResult EncodeForExtension(const Raster& image, const std::string& extensio
 
 CxImage::CxImage(std::uint32_t /*formatCode*/) {}
 
-CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex) {
+CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex, IncompleteData incomplete) {
   try {
-    Load(path, formatCode, pageIndex);
+    Load(path, formatCode, pageIndex, incomplete);
   } catch (const std::bad_alloc&) {
     raster_ = {};
     lastError_ = kOutOfMemory;
@@ -67,7 +67,7 @@ CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageInde
 
 CxImage::CxImage(Raster image) : raster_(std::move(image)) {}
 
-void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIndex) {
+void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIndex, IncompleteData incomplete) {
   const Decoder named = DecoderForFormatCode(formatCode);
   // A file whose extension names no decoder is read past its head only when its
   // content is recognised, so that a large file of anything else is not read whole.
@@ -87,13 +87,16 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     return;
   }
   const DecodeOptions options{pageIndex};
+  const auto usable = [&](const DecodeResult& decoded) {
+    return decoded.ok() || (incomplete == IncompleteData::kKeep && decoded.partial());
+  };
 
   std::string firstError;
   Decoder used = nullptr;
   DecodeResult result;
   if (named != nullptr) {
     result = named(bytes, options);
-    if (result.ok()) used = named;
+    if (usable(result)) used = named;
     else firstError = result.error;
   } else if (formatCode == kFormatMetafile) {
     firstError = std::string(FormatName(formatCode)) + " files cannot be opened.";
@@ -102,7 +105,7 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     const Decoder recognised = RecognizeFormat(bytes);
     if (recognised != nullptr && recognised != named) {
       result = recognised(bytes, options);
-      if (result.ok()) used = recognised;
+      if (usable(result)) used = recognised;
       else if (firstError.empty()) firstError = result.error;
     }
   }
@@ -122,6 +125,7 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
   pageCount_ = pageCount;
   pageIndex_ = pageIndex;
   lastError_.clear();
+  if (result.incomplete) warning_ = std::move(result.error);
 }
 
 long CxImage::GetXDPI() const { return RoundedDpi(raster_.xdpi); }
@@ -140,6 +144,7 @@ bool CxImage::Copy(const CxImage& source, bool copyPixels, bool /*copySelection*
     if (!copyAlpha) raster_.alpha.clear();
     pageCount_ = source.pageCount_;
     pageIndex_ = source.pageIndex_;
+    warning_ = source.warning_;
     lastError_.clear();
   } catch (const std::bad_alloc&) {
     raster_ = {};
@@ -185,6 +190,7 @@ bool CxImage::CreateFromHANDLE(HGLOBAL handle) {
   raster_ = {};
   pageCount_ = 1;
   pageIndex_ = 0;
+  warning_.clear();
   if (handle == nullptr) {
     lastError_ = "No image handle was given.";
     return false;

@@ -15,6 +15,7 @@
 #include <jerror.h>
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/codecs/internal/raster_building.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -111,8 +112,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t height = cinfo.image_height;
   if (width <= 0 || height <= 0) return DecodeFailure("the image is empty");
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure("the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels)");
+    return DecodeFailure(TooLargeClause(width, height));
   }
 
   Conversion conversion = Conversion::kBgr;
@@ -170,7 +170,11 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
       if (conversion == Conversion::kCmyk) StoreCmykRow(row, image.row(y), image.width, inverted);
     }
   };
-  if (!RunJpegGuarded(errors, readRows)) return DecodeFailure(errors.message);
+  const bool finished = RunJpegGuarded(errors, readRows);
+  if (errors.damage[0] != '\0') {
+    return IncompleteResult(std::move(image), std::string(kTruncatedClause) + " (" + errors.damage + ")");
+  }
+  if (!finished) return DecodeFailure(errors.message);
   return result;
 }
 
