@@ -81,7 +81,7 @@ TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
       {"empty", ReadTestFile("gif/empty.gif"), "GIF: not a GIF file."},
       {"bad magic", ReadTestFile("gif/bad_magic.gif"), "GIF: not a GIF file."},
       {"truncated header", ReadTestFile("gif/truncated_header.gif"), "GIF: not a GIF file."},
-      {"image descriptor cut short", ReadTestFile("gif/decompression_bomb.gif"), "GIF: the file ends too early."},
+      {"image descriptor cut short", ReadTestFile("gif/decompression_bomb.gif"), "GIF: the file is truncated or corrupt."},
       {"huge screen", huge, "GIF: the image is too large (65535 x 65535 pixels)."},
   };
   for (const Case& c : cases) {

@@ -27,7 +27,7 @@ namespace {
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 
 std::string GifError(int code) {
-  if (code == D_GIF_ERR_READ_FAILED) return "the file ends too early";
+  if (code == D_GIF_ERR_READ_FAILED) return std::string(kTruncatedClause);
   const char* text = GifErrorString(code);
   return text ? text : "unknown error " + std::to_string(code);
 }
@@ -205,7 +205,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (!complete) {
     // The rows never read keep the background, as a viewer shows a frame still loading.
     const std::string clause = gif->Error == D_GIF_ERR_READ_FAILED
-                                   ? std::string(kTruncatedClause)
+                                   ? GifError(gif->Error)
                                    : std::string(kTruncatedClause) + " (" + GifError(gif->Error) + ")";
     return IncompleteResult(linesRead > 0 ? std::move(image) : Raster{}, clause);
   }
