@@ -11,13 +11,15 @@ namespace pelorin::cli {
 
 PageResult CleanPage(const PageJob& job) {
   PageResult result;
-  const imaging::CxImage source(job.path, imaging::FormatCodeForExtension(imaging::ExtensionOf(job.path)),
-                                job.pageIndex);
+  const imaging::CxImage source(
+      job.path, imaging::FormatCodeForExtension(imaging::ExtensionOf(job.path)), job.pageIndex,
+      job.keepPartial ? imaging::CxImage::IncompleteData::kKeep : imaging::CxImage::IncompleteData::kRefuse);
   if (!source.IsValid()) {
     result.error = source.GetLastError();
     return result;
   }
   result.pageCount = source.GetPageCount();
+  if (!source.GetWarning().empty()) result.warning = "only the part that was decoded is cleaned: " + source.GetWarning();
 
   const imaging::Raster& input = source.GetRaster();
   scan::CleanedScan cleaned = scan::CleanScan(input, job.scan);
