@@ -12,6 +12,7 @@
 #include "image/format_codes.h"
 #include "image/format_recognition.h"
 #include "image/image_formats.h"
+#include "image/out_of_memory.h"
 #include "image/raster_conversion.h"
 #include "image/safe_file_writer.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr RgbQuad kBlack{0, 0, 0, 0};
 constexpr RgbQuad kWhite{255, 255, 255, 0};
-constexpr char kOutOfMemory[] = "There is not enough memory for the image.";
+std::string ShortOfMemory() { return OutOfMemoryMessage("the image does not fit in memory"); }
 constexpr char kUnrecognisedContent[] = "The file's content is not in an image format that can be opened.";
 
 long RoundedDpi(double dpi) {
@@ -61,7 +62,7 @@ CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageInde
     Load(path, formatCode, pageIndex, incomplete);
   } catch (const std::bad_alloc&) {
     raster_ = {};
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
   }
 }
 
@@ -148,7 +149,7 @@ bool CxImage::Copy(const CxImage& source, bool copyPixels, bool /*copySelection*
     lastError_.clear();
   } catch (const std::bad_alloc&) {
     raster_ = {};
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
   }
   return IsValid();
 }
@@ -165,7 +166,7 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const RgbQuad* palette, 
   try {
     raster_ = ReduceToTwoColours(raster_, palette ? palette[0] : kBlack, palette ? palette[1] : kWhite);
   } catch (const std::bad_alloc&) {
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
     return false;
   }
   return true;
@@ -225,7 +226,7 @@ void CxImage::AlphaStrip() {
   try {
     BlendAlphaOver(raster_, raster_.transparentColor.value_or(kWhite));
   } catch (const std::bad_alloc&) {
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
   }
 }
 
@@ -244,7 +245,7 @@ bool CxImage::Save(const std::string& path) {
     }
     return WriteFileSafely(path, encoded.bytes, {}, lastError_);
   } catch (const std::bad_alloc&) {
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
     return false;
   }
 }

@@ -12,6 +12,7 @@
 #include "image/safe_file_writer.h"
 #include "image/cx_image.h"
 #include "image/format_codes.h"
+#include "image/out_of_memory.h"
 
 namespace pelorin::python {
 namespace {
@@ -63,6 +64,7 @@ CleanedFile CleanFile(const std::string& input, const cli::Options& tool) {
   const std::uint32_t formatCode = imaging::FormatCodeForExtension(imaging::ExtensionOf(input));
   for (int index = 0, count = 1; index < count; ++index) {
     const imaging::CxImage source(input, formatCode, index);
+    if (imaging::IsOutOfMemoryMessage(source.GetLastError())) throw MemoryShortage(input + ": " + source.GetLastError());
     if (!source.IsValid()) throw FileError(input + ": " + source.GetLastError());
     if (index == 0) count = source.GetPageCount();
     else if (source.GetPageCount() != count) throw FileError(input + ": the file changed while its pages were read");

@@ -169,6 +169,8 @@ PYBIND11_MODULE(_pelorin, module) {
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
       if (failure) std::rethrow_exception(failure);
+    } catch (const MemoryShortage& e) {
+      PyErr_SetString(PyExc_MemoryError, e.what());
     } catch (const ArrayError& e) {
       PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const OptionError& e) {

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> CleanPageMessage(std::span<const std::uint8_t> message
     result = CleanPage(*job);
   } catch (const std::bad_alloc&) {
     result = {};
-    result.error = "out of memory";
+    result.error = scan::OutOfMemoryWhileCleaning();
   }
   return EncodePageResult(result);
 }

@@ -102,6 +102,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     jpeg_read_header(&cinfo, TRUE);
   };
   if (!RunJpegGuarded(errors, readHeader)) {
+    if (errors.messageCode == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
     if (errors.messageCode == JERR_BAD_PRECISION) {
       return DecodeFailure("samples of more than 8 bits (12-bit JPEG) are not supported");
     }
@@ -174,6 +175,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (errors.damage[0] != '\0') {
     return IncompleteResult(std::move(image), std::string(kTruncatedClause) + " (" + errors.damage + ")");
   }
+  if (!finished && errors.messageCode == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
   if (!finished) return DecodeFailure(errors.message);
   return result;
 }

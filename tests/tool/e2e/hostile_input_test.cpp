@@ -170,6 +170,32 @@ TEST(HostileInput, AMultiPageTiffCutShortGivesItsCompletePagesAndFails) {
   EXPECT_TRUE(written.IsValid()) << written.GetLastError();
 }
 
+// Under a limit on its address space the tool fails a page too large for it with the
+// one message of a memory shortage, whether the decoder, OpenCV, Leptonica or the engine
+// ran short, and never with a library's own text.
+TEST(HostileInput, APageTooLargeForTheMemoryLimitFailsAsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs far more address space than any limit this test sets";
+#endif
+  TempFolder folder;
+  imaging::Raster page = GreyVersion(BlankPage(1, 1), 0, 200);
+  page.width = page.height = 8000;  // 64 MB of grey paper
+  page.pixels.assign(std::size_t{8000} * 8000, 200);
+  SavePng(folder / "large.png", page);
+  page = {};
+  constexpr rlim_t kMegabyte = rlim_t{1} << 20;
+  // The smaller limit stops the decoder, the larger one the cleaning.
+  for (const rlim_t limit : {150 * kMegabyte, 400 * kMegabyte}) {
+    SCOPED_TRACE(limit / kMegabyte);
+    const ToolRun run = RunPelorin({"-j", "1", "-o", "out.png", "large.png"}, folder.path(), limit);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("pelorin: large.png: out of memory: ", 0), 0u) << run.err;
+    for (const char* raw : {"OpenCV", "Error in", "alloc", "\n\n"})
+      EXPECT_EQ(run.err.find(raw), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+  }
+}
+
 // A report that cannot be written fails the file, and its cause is said once.
 TEST(HostileInput, AReportThatCannotBeWrittenStatesItsCauseOnce) {
   TempFolder folder;

@@ -1,10 +1,10 @@
 // The single error path of every decoder, and the one form of its messages:
 // "PNG: the file is truncated or corrupt." A decoder's body either throws DecodeFailure through
 // Fail() or, for a codec built on a C library that reports through return values,
-// returns a DecodeResult whose error is such a clause; RunDecoder turns either, and a
-// failed allocation, into a DecodeResult with the message in that form and an empty
-// image, or for data that broke off the part decoded before (DecodeResult::incomplete).
-// Nothing else escapes a decoder.
+// returns a DecodeResult whose error is such a clause; RunDecoder turns either into a
+// DecodeResult with the message in that form and an empty image, or for data that broke
+// off the part decoded before (DecodeResult::incomplete). A failed allocation gives the
+// one message of a memory shortage (out_of_memory.h). Nothing else escapes a decoder.
 #pragma once
 
 #include <new>
@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "image/out_of_memory.h"
 #include "image/raster.h"
 
 namespace pelorin::imaging {
@@ -67,7 +68,7 @@ DecodeResult RunDecoder(std::string_view format, Body&& body) {
     return {failure.incomplete ? std::move(failure.decoded) : Raster{},
             failure.complete ? failure.message : DecoderMessage(format, failure.message), failure.incomplete};
   } catch (const std::bad_alloc&) {
-    return {{}, DecoderMessage(format, "there is not enough memory to decode the image")};
+    return {{}, OutOfMemoryMessage("the " + std::string(format) + " image cannot be decoded")};
   }
   if (!result.error.empty()) {
     return {result.incomplete ? std::move(result.image) : Raster{}, DecoderMessage(format, result.error),
