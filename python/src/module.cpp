@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <span>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "core/file_cleaning.h"
 #include "core/page_cleaning.h"
 #include "core/pixel_arrays.h"
+#include "scan/clean_scan.h"
 
 namespace py = pybind11;
 using namespace pelorin::python;
@@ -171,6 +173,9 @@ PYBIND11_MODULE(_pelorin, module) {
       if (failure) std::rethrow_exception(failure);
     } catch (const MemoryShortage& e) {
       PyErr_SetString(PyExc_MemoryError, e.what());
+    } catch (const std::bad_alloc&) {
+      // Copying pages in and out of arrays runs short as the cleaning itself does.
+      PyErr_SetString(PyExc_MemoryError, pelorin::scan::OutOfMemoryWhileCleaning().c_str());
     } catch (const ArrayError& e) {
       PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const OptionError& e) {
