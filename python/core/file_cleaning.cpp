@@ -63,11 +63,16 @@ CleanedFile CleanFile(const std::string& input, const cli::Options& tool) {
   const scan::ScanOptions scanOptions = cli::ScanOptionsOf(tool);
   const std::uint32_t formatCode = imaging::FormatCodeForExtension(imaging::ExtensionOf(input));
   for (int index = 0, count = 1; index < count; ++index) {
-    const imaging::CxImage source(input, formatCode, index);
+    const imaging::CxImage source(
+        input, formatCode, index,
+        tool.partial ? imaging::CxImage::IncompleteData::kKeep : imaging::CxImage::IncompleteData::kRefuse);
     if (imaging::IsOutOfMemoryMessage(source.GetLastError())) throw MemoryShortage(input + ": " + source.GetLastError());
     if (!source.IsValid()) throw FileError(input + ": " + source.GetLastError());
     if (index == 0) count = source.GetPageCount();
     else if (source.GetPageCount() != count) throw FileError(input + ": the file changed while its pages were read");
+    if (!source.GetWarning().empty())
+      cleaned.warnings.push_back("page " + std::to_string(index + 1) +
+                                 ": only the part that was decoded is cleaned: " + source.GetWarning());
     cleaned.pages.push_back(CleanPage(source.GetRaster(), scanOptions));
   }
 

@@ -147,6 +147,8 @@ py::tuple CleanPath(const std::string& path, const py::dict& options) {
     py::gil_scoped_release release;
     cleaned = CleanFile(path, settings.tool);
   }
+  for (const std::string& warning : cleaned.warnings)
+    if (PyErr_WarnEx(PyExc_UserWarning, (path + ": " + warning).c_str(), 1) != 0) throw py::error_already_set();
   const std::vector<py::object> combs = ReportedCombs(path, cleaned.pages);
   py::list pages;
   for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
