@@ -28,7 +28,8 @@ struct EncodedFile {
 
 EncodedFile Encode(const std::string& path, cli::FileFormat format, std::span<const imaging::Raster> pages) {
   imaging::EncodeResult encoded = cli::EncodeImageFile(format, pages);
-  if (!encoded.ok()) throw CleaningError("cannot encode the cleaned image: " + encoded.error);
+  if (imaging::IsOutOfMemoryMessage(encoded.error)) throw MemoryShortage(encoded.error);
+  if (!encoded.ok()) throw CleaningError(cli::EncodingFailure("the cleaned image", encoded.error));
   return {path, std::move(encoded.bytes)};
 }
 

@@ -298,7 +298,7 @@ bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) 
     if (pages.empty()) return true;
     const imaging::EncodeResult encoded = EncodeImageFile(cleaned.format, pages);
     if (!encoded.ok()) {
-      file.failure = "cannot encode the cleaned image: " + encoded.error;
+      file.failure = EncodingFailure("the cleaned image", encoded.error);
       return false;
     }
     if (!Write(cleaned.path, encoded.bytes, file, written)) return false;

@@ -33,7 +33,7 @@ PageResult CleanPage(const PageJob& job) {
     const imaging::Raster overlay = BuildOverlay(input, cleaned.removed);
     imaging::EncodeResult encoded = EncodeImageFile(*job.overlayFormat, {&overlay, 1});
     if (!encoded.ok()) {
-      result.error = "cannot encode the overlay: " + encoded.error;
+      result.error = EncodingFailure("the overlay", encoded.error);
       return result;
     }
     result.overlay = std::move(encoded.bytes);
@@ -45,7 +45,7 @@ PageResult CleanPage(const PageJob& job) {
   }
   imaging::EncodeResult encoded = EncodeImageFile(job.cleanedFormat, {&page, 1});
   if (!encoded.ok()) {
-    result.error = "cannot encode the cleaned image: " + encoded.error;
+    result.error = EncodingFailure("the cleaned image", encoded.error);
     return result;
   }
   result.cleanedFile = std::move(encoded.bytes);

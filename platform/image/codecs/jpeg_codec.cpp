@@ -15,6 +15,7 @@
 #include <jerror.h>
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/out_of_memory.h"
 #include "image/codecs/internal/raster_building.h"
 
 namespace pelorin::imaging {
@@ -34,6 +35,7 @@ constexpr long kMaxLibraryMemory = 512L << 20;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "JPEG: " + what}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the JPEG image cannot be encoded")}; }
 
 class JpegReadSession {
  public:
@@ -268,7 +270,7 @@ EncodeResult EncodeJpeg(const Raster& image, int quality) {
     if (!RunJpegGuarded(session.errors, write)) return EncodeFailure(session.errors.message);
     return {std::vector<std::uint8_t>(session.buffer, session.buffer + session.size), {}};
   } catch (const std::bad_alloc&) {
-    return EncodeFailure("not enough memory to encode the image");
+    return EncoderShortOfMemory();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "image/raster_access.h"
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/out_of_memory.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -31,6 +32,7 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "PNG: " + what}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the PNG image cannot be encoded")}; }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -406,7 +408,7 @@ EncodeResult EncodePng(const Raster& image) {
   try {
     PngErrorManager errors;
     PngWriteSession session(errors);
-    if (!session.ready()) return EncodeFailure("not enough memory to start encoding");
+    if (!session.ready()) return EncoderShortOfMemory();
     png_structp png = session.png();
     png_infop info = session.info();
 
@@ -471,11 +473,11 @@ EncodeResult EncodePng(const Raster& image) {
       png_write_end(png, nullptr);
     };
     if (!RunPngGuarded(errors, write)) {
-      return EncodeFailure(writer.outOfMemory ? "not enough memory for the file" : errors.message);
+      return writer.outOfMemory ? EncoderShortOfMemory() : EncodeFailure(errors.message);
     }
     return {std::move(bytes), {}};
   } catch (const std::bad_alloc&) {
-    return EncodeFailure("not enough memory to encode the image");
+    return EncoderShortOfMemory();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "image/raster_access.h"
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/out_of_memory.h"
 #include "image/codecs/internal/raster_building.h"
 
 namespace pelorin::imaging {
@@ -34,6 +35,7 @@ constexpr double kCentimetresPerInch = 2.54;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "TIFF: " + what}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the TIFF image cannot be encoded")}; }
 
 // libtiff's own account of a failure: its first error, else the fallback with the
 // latest warning, which often names the damage that made the read fail.
@@ -609,11 +611,11 @@ EncodeResult EncodeTiff(std::span<const Raster> pages) {
       }
     }
     tif.reset();  // closing writes what libtiff still holds
-    if (file.outOfMemory) return EncodeFailure("not enough memory for the file");
+    if (file.outOfMemory) return EncoderShortOfMemory();
     if (!messages.firstError.empty()) return EncodeFailure(messages.firstError);
     return {std::move(file.output), {}};
   } catch (const std::bad_alloc&) {
-    return EncodeFailure("not enough memory to encode the image");
+    return EncoderShortOfMemory();
   }
 }
 
