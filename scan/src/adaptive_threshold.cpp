@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
-#include <stdexcept>
 
 #include <leptonica/allheaders.h>
 #include <opencv2/imgproc.hpp>
@@ -34,6 +34,16 @@ constexpr int kBackgroundCount = 60;
 constexpr int kMeanWindow = 51;
 constexpr double kMeanOffset = 18.0;
 
+// Leptonica tells of a failed allocation only by a missing result, after printing its
+// own text to standard error. The arguments given here are valid for every page, so a
+// missing result is a memory shortage; the library's printing is turned off once.
+[[noreturn]] void ThrowShortOfMemory() { throw std::bad_alloc(); }
+
+void SilenceLeptonica() {
+  static std::once_flag once;
+  std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
+
 struct PixDeleter {
   void operator()(PIX* pix) const { pixDestroy(&pix); }
 };
@@ -42,8 +52,9 @@ using PixHandle = std::unique_ptr<PIX, PixDeleter>;
 // Leptonica keeps pixels in 32-bit words, in the machine's byte order; rows are copied
 // in reading order and the words swapped into place by Leptonica itself.
 PixHandle PixFromGrey(const cv::Mat& grey) {
+  SilenceLeptonica();
   PixHandle pix(pixCreateNoInit(grey.cols, grey.rows, 8));
-  if (!pix) throw std::bad_alloc();
+  if (!pix) ThrowShortOfMemory();
   const l_int32 wpl = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
   for (int y = 0; y < grey.rows; ++y) {
@@ -87,7 +98,7 @@ cv::Mat Sauvola(const cv::Mat& grey) {
   PIX* binary = nullptr;
   if (pixSauvolaBinarizeTiled(source.get(), halfWindow, kSauvolaWeight, tilesAcross, tilesDown, nullptr, &binary) != 0 ||
       binary == nullptr)
-    throw std::runtime_error("the adaptive threshold failed");
+    ThrowShortOfMemory();
   PixHandle owned(binary);
   return InkFromPix(binary);
 }
@@ -100,7 +111,7 @@ cv::Mat ContrastNormSauvola(const cv::Mat& grey) {
   if (std::min(grey.cols, grey.rows) < 2 * kSauvolaHalfWindow + 3) return Sauvola(grey);
   PixHandle source = PixFromGrey(grey);
   PIX* binary = pixSauvolaOnContrastNorm(source.get(), kContrastMinDiff, nullptr, nullptr);
-  if (binary == nullptr) throw std::runtime_error("the adaptive threshold failed");
+  if (binary == nullptr) ThrowShortOfMemory();
   PixHandle owned(binary);
   return InkFromPix(binary);
 }
@@ -112,7 +123,7 @@ cv::Mat BackgroundNormOtsu(const cv::Mat& grey) {
   l_int32 threshold = 0;
   PIX* binary = pixOtsuThreshOnBackgroundNorm(source.get(), nullptr, kBackgroundTile, kBackgroundTile, kBackgroundFloor,
                                               kBackgroundCount, 255, 2, 2, 0.1f, &threshold);
-  if (binary == nullptr) throw std::runtime_error("the adaptive threshold failed");
+  if (binary == nullptr) ThrowShortOfMemory();
   PixHandle owned(binary);
   return InkFromPix(binary);
 }
