@@ -19,7 +19,11 @@
 //   - in process, the Leptonica and OpenCV recipes (bench/peers) on the front end's
 //     thresholded working pages, mapped back the same way.
 // Below the table, the default front end's figures by the pages' look (ink, paper,
-// blur, noise, format, tag), to show where it loses.
+// blur, noise, format, tag), to show where it loses. Then the same number of pages in
+// the pen style (formgen's DrawPenLook: ballpoint and gel pens, colour combs), cleaned
+// by the first two rows. Last, the threshold alone on both sets: the drawn ink it
+// keeps, and its ink against the drawn ink away from the combs, which is the strokes'
+// width against their drawn width.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +60,7 @@ struct Page {
   BitPage rakeMask;
   BitPage inkMask;
   pelorin::formgen::ScanLook look;
+  bool penStyle = false;
 };
 
 struct Tally {
@@ -151,8 +156,42 @@ cv::Mat IdealThreshold(const Page& page) {
   return pelorin::scan::InkOf(pelorin::scan::CleanScan(raster).cleaned);
 }
 
+cv::Mat PlaneOf(const BitPage& mask) {
+  cv::Mat plane(mask.height(), mask.width(), CV_8UC1);
+  for (int y = 0; y < plane.rows; ++y)
+    for (int x = 0; x < plane.cols; ++x) plane.at<std::uint8_t>(y, x) = mask.Get(x, y) ? 255 : 0;
+  return plane;
+}
+
+// The default threshold on the scan's grid scored against the drawn ink: `kept` of
+// `ink` the drawn ink it keeps; `removed` of `rake` its ink and the drawn ink more
+// than two pixels from a comb, whose ratio is the strokes' width against the drawn.
+Tally ThresholdAlone(const Page& page) {
+  namespace scan = pelorin::scan;
+  const Raster image = Decode(page.path);
+  const auto resolution = scan::DetectResolution(image, std::nullopt);
+  const auto grid = scan::PlanWorkingGrid(image.width, image.height, resolution);
+  const cv::Mat ink = scan::InkOf(
+      scan::ThresholdForWorkingGrid(scan::GreyOf(image), cv::Size(static_cast<int>(grid.width), static_cast<int>(grid.height)))
+          .input);
+  cv::Mat nearComb;
+  cv::dilate(PlaneOf(page.rakeMask), nearComb, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+  const cv::Mat drawn = PlaneOf(page.inkMask);
+  Tally tally;
+  tally.ink = cv::countNonZero(drawn);
+  tally.kept = cv::countNonZero(drawn & ink);
+  tally.rake = cv::countNonZero(drawn & ~nearComb);
+  tally.removed = cv::countNonZero(ink & ~nearComb);
+  return tally;
+}
+
 // What sets a page's look apart, for the breakdown of the front end's losses.
 std::vector<std::string> LookClasses(const pelorin::formgen::ScanLook& look) {
+  if (look.pen != pelorin::formgen::PenKind::kEven)
+    return {std::string(pelorin::formgen::ToneName(look.tone)) + " " + std::string(pelorin::formgen::PenName(look.pen)),
+            std::string(pelorin::formgen::PrintName(look.printColour)) + " combs",
+            look.paper[0] == look.paper[2] ? "white paper" : "cream paper",
+            look.jpeg ? "JPEG" : "PNG"};
   return {std::string(pelorin::formgen::ToneName(look.tone)) + " ink",
           look.grey ? "grey page" : "colour page",
           look.blur < 0.85 ? "blur under 0.85 px" : "blur 0.85 px or more",
@@ -194,27 +233,34 @@ int main(int argc, char** argv) {
       pelorin::formgen::PageOptions options;
       options.seed = seed;
       options.style = i % 2 == 0 ? pelorin::formgen::PageStyle::kClean : pelorin::formgen::PageStyle::kSkewed;
-      const auto look = pelorin::formgen::DrawScanLook(seed, dpi);
-      auto scanned = pelorin::formgen::ScanFormPage(pelorin::formgen::GenerateFormPage(options), look, seed);
-      char name[64];
-      std::snprintf(name, sizeof name, "scan-%d-%02d.%s", dpi, i, look.jpeg ? "jpg" : "png");
-      const auto encoded = look.jpeg ? pelorin::imaging::EncodeJpeg(scanned.image, look.jpegQuality)
-                                     : pelorin::imaging::EncodePng(scanned.image);
-      const fs::path path = work / "pages" / name;
-      if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), file);
-        std::fclose(file);
+      for (const bool penStyle : {false, true}) {
+        const auto look = penStyle ? pelorin::formgen::DrawPenLook(seed, dpi) : pelorin::formgen::DrawScanLook(seed, dpi);
+        auto scanned = pelorin::formgen::ScanFormPage(pelorin::formgen::GenerateFormPage(options), look, seed);
+        char name[64];
+        std::snprintf(name, sizeof name, "%s-%d-%02d.%s", penStyle ? "pen" : "scan", dpi, i, look.jpeg ? "jpg" : "png");
+        const auto encoded = look.jpeg ? pelorin::imaging::EncodeJpeg(scanned.image, look.jpegQuality)
+                                       : pelorin::imaging::EncodePng(scanned.image);
+        const fs::path path = work / "pages" / name;
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+          std::fwrite(encoded.bytes.data(), 1, encoded.bytes.size(), file);
+          std::fclose(file);
+        }
+        if (!penStyle)
+          ++looks[std::string(look.grey ? "grey" : "colour") + " paper, " + std::string(pelorin::formgen::ToneName(look.tone)) +
+                  " ink"];
+        pages.push_back({path.string(), dpi, std::move(scanned.rakeMask), std::move(scanned.inkMask), look, penStyle});
       }
-      ++looks[std::string(look.grey ? "grey" : "colour") + " paper, " + std::string(pelorin::formgen::ToneName(look.tone)) + " ink"];
-      pages.push_back({path.string(), dpi, std::move(scanned.rakeMask), std::move(scanned.inkMask), look});
     }
   }
 
   const bool withTool = program != "-";
   const std::string today = (work / "today").string();
   const std::string front = (work / "front").string();
+  std::vector<Page> scanPages;
+  for (const Page& page : pages)
+    if (!page.penStyle) scanPages.push_back(page);
   if (withTool &&
-      (!RunTool(program, "--threshold nearest --dpi 300", today, pages) || !RunTool(program, "", front, pages))) {
+      (!RunTool(program, "--threshold nearest --dpi 300", today, scanPages) || !RunTool(program, "", front, scanPages))) {
     std::fprintf(stderr, "scan_quality: the tool failed\n");
     return 1;
   }
@@ -265,20 +311,34 @@ int main(int argc, char** argv) {
     cleaners.insert(cleaners.end(), more.begin(), more.end());
   }
 
+  // The pen-style pages go through the two in-process rows that lead the table.
+  constexpr std::size_t kPenRows = 2;
   std::vector<Row> rows;
+  std::vector<Row> penRows;
   std::map<std::string, std::map<int, Tally>> byLook;
+  std::map<std::string, std::map<int, Tally>> byPenLook;
   for (std::size_t r = 0; r < cleaners.size(); ++r) {
     Row row{cleaners[r].first, {}};
+    Row penRow{cleaners[r].first, {}};
     for (const Page& page : pages) {
+      if (page.penStyle && r >= kPenRows) continue;
       const Tally tally = Score(cleaners[r].second(page), page);
-      row.byDpi[page.dpi].Add(tally);
+      (page.penStyle ? penRow : row).byDpi[page.dpi].Add(tally);
       if (r == 0)
-        for (const std::string& look : LookClasses(page.look)) byLook[look][page.dpi].Add(tally);
+        for (const std::string& look : LookClasses(page.look)) (page.penStyle ? byPenLook : byLook)[look][page.dpi].Add(tally);
     }
     rows.push_back(std::move(row));
+    if (r < kPenRows) penRows.push_back(std::move(penRow));
+  }
+  std::map<std::string, std::map<int, Tally>> thresholdAlone;
+  for (const Page& page : pages) {
+    const Tally tally = ThresholdAlone(page);
+    thresholdAlone[page.penStyle ? "pen-style pages" : "scan-style pages"][page.dpi].Add(tally);
+    for (const std::string& look : LookClasses(page.look))
+      thresholdAlone[(page.penStyle ? "pen style, " : "scan style, ") + look][page.dpi].Add(tally);
   }
 
-  std::printf("%zu generated A4 form pages, %d at each of 100, 150, 200 and 300 dpi (", pages.size(), perDpi);
+  std::printf("%zu generated A4 form pages, %d at each of 100, 150, 200 and 300 dpi (", scanPages.size(), perDpi);
   bool first = true;
   for (const auto& [look, count] : looks) std::printf("%s%d %s", first ? "" : ", ", count, look.c_str()), first = false;
   std::printf("; half PNG and half JPEG, half with a resolution tag). Each cell: comb pixels removed / other ink kept, "
@@ -288,5 +348,16 @@ int main(int argc, char** argv) {
   std::printf("\nThe default front end's figures by the pages' look (each page counts in one row of each group):\n\n");
   std::printf("| pages | 100 dpi | 150 dpi | 200 dpi | 300 dpi | all |\n|---|---|---|---|---|---|\n");
   for (const auto& [look, byDpi] : byLook) PrintPercentRow(look, byDpi);
+  std::printf("\nThe same number of pen-style pages (blue, black and pale blue ballpoint and gel pens on white or cream "
+              "paper, combs in the ink's colour or printed black, grey, red, green or light blue):\n\n");
+  std::printf("| method | 100 dpi | 150 dpi | 200 dpi | 300 dpi | all |\n|---|---|---|---|---|---|\n");
+  for (const Row& row : penRows) PrintPercentRow(row.name, row.byDpi);
+  std::printf("\nThe default front end's figures on them by look:\n\n");
+  std::printf("| pages | 100 dpi | 150 dpi | 200 dpi | 300 dpi | all |\n|---|---|---|---|---|---|\n");
+  for (const auto& [look, byDpi] : byPenLook) PrintPercentRow(look, byDpi);
+  std::printf("\nThe default threshold alone, before the engine. Each cell: the threshold's ink against the drawn ink more "
+              "than two pixels from a comb (the strokes' width against their drawn width) / the drawn ink it keeps:\n\n");
+  std::printf("| pages | 100 dpi | 150 dpi | 200 dpi | 300 dpi | all |\n|---|---|---|---|---|---|\n");
+  for (const auto& [look, byDpi] : thresholdAlone) PrintPercentRow(look, byDpi);
   return 0;
 }

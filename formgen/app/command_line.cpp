@@ -29,7 +29,7 @@ std::string UsageText() {
          "               [--rake-mask FILE] [--ink-mask FILE]\n"
          "       formgen [--style NAME] [--paper NAME] [--dpi N] [--seed N] --count N --out-dir DIR\n"
          "               [--masks] [--format png|pbm]\n"
-         "       formgen --scan DPI [--colour-jpeg] [--style NAME] [--paper NAME] [--seed N] --count N\n"
+         "       formgen --scan DPI [--colour-jpeg] [--pens] [--style NAME] [--paper NAME] [--seed N] --count N\n"
          "               --out-dir DIR [--masks]\n"
          "\n"
          "Makes synthetic 1-bit form pages with combs, printed text and handwriting.\n"
@@ -48,7 +48,10 @@ std::string UsageText() {
          "                 300) on grey or tinted paper with black, blue or faint ink, blur,\n"
          "                 shading and noise, as PNG or JPEG, with or without its resolution,\n"
          "                 as its seed draws; the masks are at DPI\n"
-         "  --colour-jpeg  with --scan: every page in colour, as JPEG with its resolution\n";
+         "  --colour-jpeg  with --scan: every page in colour, as JPEG with its resolution\n"
+         "  --pens         with --scan: pen looks: blue, black or pale blue ballpoint and gel\n"
+         "                 pens on white or cream paper, combs in the ink's colour or printed\n"
+         "                 black, grey, red, green or light blue\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line, std::string* error) {
@@ -73,6 +76,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     }
     if (name == "--colour-jpeg") {
       line->colourJpeg = true;
+      continue;
+    }
+    if (name == "--pens") {
+      line->pens = true;
       continue;
     }
     std::string value;
@@ -127,6 +134,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   const bool batch = line->count > 0 || !line->outDir.empty();
   if (line->scanDpi > 0 && !batch) return fail("--scan makes a batch: give --count and --out-dir");
   if (line->colourJpeg && line->scanDpi == 0) return fail("--colour-jpeg is for --scan");
+  if (line->pens && line->scanDpi == 0) return fail("--pens is for --scan");
   if (batch) {
     if (line->count == 0 || line->outDir.empty()) return fail("a batch needs both --count and --out-dir");
     if (!line->out.empty() || !line->rakeMask.empty() || !line->inkMask.empty())

@@ -24,6 +24,7 @@ struct CommandLine {
   // The scan style: pages drawn at 300 dpi and scanned at scanDpi (0: not a scan).
   std::int32_t scanDpi = 0;
   bool colourJpeg = false;  // every scan in colour, as tagged JPEG
+  bool pens = false;        // pen looks (DrawPenLook) in place of the scan looks
 };
 
 // The usage text printed by --help and after a usage error.

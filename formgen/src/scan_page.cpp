@@ -45,6 +45,84 @@ BitPage HalfCovered(const BitPage& page, cv::Size size) {
   return mask;
 }
 
+// A colour drawn within a range per channel (blue, green, red); a grey range (the
+// same bounds on every channel) gives a grey.
+struct ColourRange {
+  std::uint8_t low[3], high[3];
+};
+
+void DrawColour(Random& random, const ColourRange& range, std::uint8_t (&colour)[3]) {
+  const bool grey = range.low[0] == range.low[1] && range.low[1] == range.low[2] && range.high[0] == range.high[1] &&
+                    range.high[1] == range.high[2];
+  if (grey) {
+    colour[0] = colour[1] = colour[2] = static_cast<std::uint8_t>(random.Between(range.low[0], range.high[0]));
+    return;
+  }
+  for (int k = 0; k < 3; ++k) colour[k] = static_cast<std::uint8_t>(random.Between(range.low[k], range.high[k]));
+}
+
+// The pens of the pen style, with the range of their strength at a stroke's edge.
+struct Pen {
+  InkTone tone;
+  PenKind kind;
+  ColourRange ink;
+  double edgeLow, edgeHigh;
+};
+constexpr std::array<Pen, 5> kPens = {{
+    {InkTone::kBlue, PenKind::kBallpoint, {{140, 50, 20}, {180, 90, 50}}, 0.55, 0.75},
+    {InkTone::kBlue, PenKind::kGel, {{150, 60, 20}, {190, 90, 40}}, 0.8, 0.95},
+    {InkTone::kBlack, PenKind::kBallpoint, {{20, 20, 20}, {60, 60, 60}}, 0.55, 0.75},
+    {InkTone::kBlack, PenKind::kGel, {{10, 10, 10}, {30, 30, 30}}, 0.8, 0.95},
+    {InkTone::kPaleBlue, PenKind::kBallpoint, {{200, 150, 110}, {225, 175, 140}}, 0.6, 0.8},
+}};
+
+struct Print {
+  PrintColour colour;
+  ColourRange ink;
+};
+constexpr std::array<Print, 6> kPrints = {{
+    {PrintColour::kInk, {{0, 0, 0}, {0, 0, 0}}},
+    {PrintColour::kBlack, {{25, 25, 25}, {45, 45, 45}}},
+    {PrintColour::kGrey, {{120, 120, 120}, {150, 150, 150}}},
+    {PrintColour::kRed, {{40, 40, 190}, {70, 70, 220}}},
+    {PrintColour::kGreen, {{70, 140, 40}, {100, 170, 70}}},
+    {PrintColour::kLightBlue, {{225, 190, 130}, {240, 210, 160}}},
+}};
+
+// The scanner's part of a look, drawn after the page's.
+void DrawScanner(Random& random, ScanLook& look) {
+  look.blur = random.Real(0.5, 1.2);
+  look.shading = random.Real(0.0, 0.12);
+  look.noise = random.Real(2.0, 8.0);
+  look.jpeg = random.Chance(0.5);
+  look.jpegQuality = random.Between(70, 92);
+  look.tagged = random.Chance(0.5);
+}
+
+// The ink's strength over the set pixels of `ink`: `edge` at a stroke's outer pixels,
+// 1 from the next pixel in, where a pen that is lighter at its edge lays it fully.
+cv::Mat PenStrength(const BitPage& ink, double edge) {
+  cv::Mat set;
+  Coverage(ink).convertTo(set, CV_8U);
+  cv::Mat distance;
+  cv::distanceTransform(set, distance, cv::DIST_L2, 3);
+  cv::Mat strength(distance.size(), CV_32F);
+  for (int y = 0; y < distance.rows; ++y) {
+    const float* d = distance.ptr<float>(y);
+    float* out = strength.ptr<float>(y);
+    for (int x = 0; x < distance.cols; ++x)
+      out[x] = d[x] <= 0.0f ? 0.0f : static_cast<float>(edge + (1.0 - edge) * std::min(1.0, d[x] - 1.0));
+  }
+  return strength;
+}
+
+// A plane of coverage at 300 dpi as the scanner sees it at `size`.
+cv::Mat Scanned(cv::Mat coverage, double blur, cv::Size size) {
+  cv::GaussianBlur(coverage, coverage, cv::Size(0, 0), blur);
+  if (size != coverage.size()) cv::resize(coverage, coverage, size, 0, 0, cv::INTER_AREA);
+  return coverage;
+}
+
 }  // namespace
 
 std::string_view ToneName(InkTone tone) {
@@ -55,6 +133,38 @@ std::string_view ToneName(InkTone tone) {
       return "blue";
     case InkTone::kFaint:
       return "faint";
+    case InkTone::kPaleBlue:
+      return "pale blue";
+  }
+  return "?";
+}
+
+std::string_view PenName(PenKind pen) {
+  switch (pen) {
+    case PenKind::kEven:
+      return "even";
+    case PenKind::kBallpoint:
+      return "ballpoint";
+    case PenKind::kGel:
+      return "gel";
+  }
+  return "?";
+}
+
+std::string_view PrintName(PrintColour colour) {
+  switch (colour) {
+    case PrintColour::kInk:
+      return "ink-coloured";
+    case PrintColour::kBlack:
+      return "black";
+    case PrintColour::kGrey:
+      return "grey";
+    case PrintColour::kRed:
+      return "red";
+    case PrintColour::kGreen:
+      return "green";
+    case PrintColour::kLightBlue:
+      return "light blue";
   }
   return "?";
 }
@@ -88,12 +198,32 @@ ScanLook DrawScanLook(std::uint64_t seed, std::int32_t dpi) {
     for (int c = 0; c < 3; ++c) look.ink[c] = static_cast<std::uint8_t>(std::max(0, look.paper[c] - contrast));
   }
   look.grey = !tinted && look.tone != InkTone::kBlue && random.Chance(0.5);
-  look.blur = random.Real(0.5, 1.2);
-  look.shading = random.Real(0.0, 0.12);
-  look.noise = random.Real(2.0, 8.0);
-  look.jpeg = random.Chance(0.5);
-  look.jpegQuality = random.Between(70, 92);
-  look.tagged = random.Chance(0.5);
+  DrawScanner(random, look);
+  return look;
+}
+
+ScanLook DrawPenLook(std::uint64_t seed, std::int32_t dpi) {
+  Random random(seed);
+  ScanLook look;
+  look.dpi = dpi;
+  look.grey = false;
+  if (random.Chance(0.5)) {
+    const auto white = static_cast<std::uint8_t>(random.Between(238, 252));
+    look.paper[0] = look.paper[1] = look.paper[2] = white;
+  } else {
+    look.paper[0] = static_cast<std::uint8_t>(random.Between(200, 218));
+    look.paper[1] = static_cast<std::uint8_t>(random.Between(230, 242));
+    look.paper[2] = static_cast<std::uint8_t>(random.Between(242, 252));
+  }
+  const Pen& pen = kPens[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kPens.size()) - 1))];
+  look.tone = pen.tone;
+  look.pen = pen.kind;
+  look.penEdge = random.Real(pen.edgeLow, pen.edgeHigh);
+  DrawColour(random, pen.ink, look.ink);
+  const Print& print = kPrints[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kPrints.size()) - 1))];
+  look.printColour = print.colour;
+  DrawColour(random, print.ink, look.print);
+  DrawScanner(random, look);
   return look;
 }
 
@@ -103,9 +233,21 @@ ScannedPage ScanFormPage(const GeneratedPage& page, const ScanLook& look, std::u
   const cv::Size size(static_cast<int>(std::lround(page.page.width() * static_cast<double>(look.dpi) / kDrawnDpi)),
                       static_cast<int>(std::lround(page.page.height() * static_cast<double>(look.dpi) / kDrawnDpi)));
 
-  cv::Mat coverage = Coverage(page.page);
-  cv::GaussianBlur(coverage, coverage, cv::Size(0, 0), look.blur);
-  if (size != coverage.size()) cv::resize(coverage, coverage, size, 0, 0, cv::INTER_AREA);
+  // The writing's ink, and the combs' print where it has a colour of its own.
+  const bool printed = look.printColour != PrintColour::kInk;
+  cv::Mat pen;
+  cv::Mat print;
+  if (!printed && look.penEdge >= 1.0) {
+    pen = Coverage(page.page);
+  } else {
+    pen = Coverage(page.inkMask);
+    if (look.penEdge < 1.0) pen = pen.mul(PenStrength(page.inkMask, look.penEdge));
+    if (printed)
+      print = Scanned(Coverage(page.rakeMask), look.blur, size);
+    else
+      pen = cv::max(pen, Coverage(page.rakeMask));
+  }
+  pen = Scanned(pen, look.blur, size);
 
   cv::Mat noise(size, CV_32F);
   cv::RNG rng(noiseSeed);
@@ -122,15 +264,18 @@ ScannedPage ScanFormPage(const GeneratedPage& page, const ScanLook& look, std::u
   image.xdpi = image.ydpi = look.tagged ? look.dpi : 0;
   image.xdpiFromFile = image.ydpiFromFile = look.tagged;
   for (int y = 0; y < size.height; ++y) {
-    const float* c = coverage.ptr<float>(y);
+    const float* c = pen.ptr<float>(y);
+    const float* p = printed ? print.ptr<float>(y) : nullptr;
     const float* n = noise.ptr<float>(y);
     std::uint8_t* out = image.row(y);
     for (int x = 0; x < size.width; ++x) {
       const double shade = 1.0 - look.shading * x / size.width;
       for (int k = 0; k < channels; ++k) {
         const double paper = look.paper[k] * shade;
-        const double value = paper + (look.ink[k] - paper) * std::clamp(c[x], 0.0f, 1.0f) + n[x];
-        out[channels * x + k] = cv::saturate_cast<std::uint8_t>(value);
+        double value = paper + (look.ink[k] - paper) * std::clamp(c[x], 0.0f, 1.0f);
+        // Inks filter the light: print under the writing darkens it by its own share.
+        if (printed) value *= 1.0 - std::clamp(p[x], 0.0f, 1.0f) * (1.0 - look.print[k] / std::max(1.0, paper));
+        out[channels * x + k] = cv::saturate_cast<std::uint8_t>(value + n[x]);
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "image/format_codes.h"
 #include "image/format_recognition.h"
 #include "image/image_formats.h"
+#include "image/out_of_memory.h"
 #include "image/raster_conversion.h"
 #include "image/safe_file_writer.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr RgbQuad kBlack{0, 0, 0, 0};
 constexpr RgbQuad kWhite{255, 255, 255, 0};
-constexpr char kOutOfMemory[] = "There is not enough memory for the image.";
+std::string ShortOfMemory() { return OutOfMemoryMessage("the image does not fit in memory"); }
 constexpr char kUnrecognisedContent[] = "The file's content is not in an image format that can be opened.";
 
 long RoundedDpi(double dpi) {
@@ -56,18 +57,18 @@ EncodeResult EncodeForExtension(const Raster& image, const std::string& extensio
 
 CxImage::CxImage(std::uint32_t /*formatCode*/) {}
 
-CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex) {
+CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex, IncompleteData incomplete) {
   try {
-    Load(path, formatCode, pageIndex);
+    Load(path, formatCode, pageIndex, incomplete);
   } catch (const std::bad_alloc&) {
     raster_ = {};
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
   }
 }
 
 CxImage::CxImage(Raster image) : raster_(std::move(image)) {}
 
-void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIndex) {
+void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIndex, IncompleteData incomplete) {
   const Decoder named = DecoderForFormatCode(formatCode);
   // A file whose extension names no decoder is read past its head only when its
   // content is recognised, so that a large file of anything else is not read whole.
@@ -87,13 +88,16 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     return;
   }
   const DecodeOptions options{pageIndex};
+  const auto usable = [&](const DecodeResult& decoded) {
+    return decoded.ok() || (incomplete == IncompleteData::kKeep && decoded.partial());
+  };
 
   std::string firstError;
   Decoder used = nullptr;
   DecodeResult result;
   if (named != nullptr) {
     result = named(bytes, options);
-    if (result.ok()) used = named;
+    if (usable(result)) used = named;
     else firstError = result.error;
   } else if (formatCode == kFormatMetafile) {
     firstError = std::string(FormatName(formatCode)) + " files cannot be opened.";
@@ -102,7 +106,7 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     const Decoder recognised = RecognizeFormat(bytes);
     if (recognised != nullptr && recognised != named) {
       result = recognised(bytes, options);
-      if (result.ok()) used = recognised;
+      if (usable(result)) used = recognised;
       else if (firstError.empty()) firstError = result.error;
     }
   }
@@ -122,6 +126,7 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
   pageCount_ = pageCount;
   pageIndex_ = pageIndex;
   lastError_.clear();
+  if (result.incomplete) warning_ = std::move(result.error);
 }
 
 long CxImage::GetXDPI() const { return RoundedDpi(raster_.xdpi); }
@@ -140,10 +145,11 @@ bool CxImage::Copy(const CxImage& source, bool copyPixels, bool /*copySelection*
     if (!copyAlpha) raster_.alpha.clear();
     pageCount_ = source.pageCount_;
     pageIndex_ = source.pageIndex_;
+    warning_ = source.warning_;
     lastError_.clear();
   } catch (const std::bad_alloc&) {
     raster_ = {};
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
   }
   return IsValid();
 }
@@ -160,7 +166,7 @@ bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const RgbQuad* palette, 
   try {
     raster_ = ReduceToTwoColours(raster_, palette ? palette[0] : kBlack, palette ? palette[1] : kWhite);
   } catch (const std::bad_alloc&) {
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
     return false;
   }
   return true;
@@ -185,6 +191,7 @@ bool CxImage::CreateFromHANDLE(HGLOBAL handle) {
   raster_ = {};
   pageCount_ = 1;
   pageIndex_ = 0;
+  warning_.clear();
   if (handle == nullptr) {
     lastError_ = "No image handle was given.";
     return false;
@@ -219,7 +226,7 @@ void CxImage::AlphaStrip() {
   try {
     BlendAlphaOver(raster_, raster_.transparentColor.value_or(kWhite));
   } catch (const std::bad_alloc&) {
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
   }
 }
 
@@ -238,7 +245,7 @@ bool CxImage::Save(const std::string& path) {
     }
     return WriteFileSafely(path, encoded.bytes, {}, lastError_);
   } catch (const std::bad_alloc&) {
-    lastError_ = kOutOfMemory;
+    lastError_ = ShortOfMemory();
     return false;
   }
 }

@@ -29,8 +29,12 @@ class CxImage {
   // the text of the first attempt: that of the code's decoder, else that of the
   // recognised format's decoder, else a text saying the format is not recognised.
   // `pageIndex` picks a page of a multi-page TIFF (0 is the first); for other formats
-  // only page 0 exists.
-  CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex = 0);
+  // only page 0 exists. A page whose data breaks off after part of it was decoded fails
+  // like any other, unless `incomplete` is kKeep: then the part is loaded and the
+  // decoder's message is GetWarning().
+  enum class IncompleteData { kRefuse, kKeep };
+  CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex = 0,
+          IncompleteData incomplete = IncompleteData::kRefuse);
 
   // Wraps a raster that satisfies the layout of raster.h.
   explicit CxImage(Raster image);
@@ -39,6 +43,8 @@ class CxImage {
   bool IsValid() const { return !raster_.empty(); }
   // The text of the last failure (load, DIB, save or conversion); empty when none.
   const std::string& GetLastError() const { return lastError_; }
+  // Why the loaded page is incomplete (see IncompleteData::kKeep); empty when it is whole.
+  const std::string& GetWarning() const { return warning_; }
 
   // Bits per pixel: 1, 4, 8 or 24; 0 for an empty image.
   int GetBpp() const { return IsValid() ? raster_.bpp : 0; }
@@ -109,10 +115,11 @@ class CxImage {
   Raster TakeRaster() { return std::exchange(raster_, Raster{}); }
 
  private:
-  void Load(const std::string& path, std::uint32_t formatCode, int pageIndex);
+  void Load(const std::string& path, std::uint32_t formatCode, int pageIndex, IncompleteData incomplete);
 
   Raster raster_;
   std::string lastError_;
+  std::string warning_;
   int pageCount_ = 1;
   int pageIndex_ = 0;
 };

@@ -57,12 +57,17 @@ struct Raster {
   const std::uint8_t* row(std::int32_t y) const { return pixels.data() + y * stride(); }
 };
 
-// What a decoder returns: an image, or an empty image and a clear error text that
-// names what is wrong with the file.
+// What a decoder returns: an image, or an error text that names what is wrong with the
+// file. The image is empty on an error, except when the file's data broke off or was
+// damaged after part of the image was decoded: then `incomplete` is set and the image
+// holds that part, for a caller that chooses to keep it (the rest is white or whatever
+// the format's library made of it). Such a result is not ok().
 struct DecodeResult {
   Raster image;
   std::string error;
+  bool incomplete = false;
   bool ok() const { return error.empty() && !image.empty(); }
+  bool partial() const { return incomplete && !image.empty(); }
 };
 
 struct DecodeOptions {

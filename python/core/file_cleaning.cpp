@@ -12,6 +12,7 @@
 #include "image/safe_file_writer.h"
 #include "image/cx_image.h"
 #include "image/format_codes.h"
+#include "image/out_of_memory.h"
 
 namespace pelorin::python {
 namespace {
@@ -27,7 +28,8 @@ struct EncodedFile {
 
 EncodedFile Encode(const std::string& path, cli::FileFormat format, std::span<const imaging::Raster> pages) {
   imaging::EncodeResult encoded = cli::EncodeImageFile(format, pages);
-  if (!encoded.ok()) throw CleaningError("cannot encode the cleaned image: " + encoded.error);
+  if (imaging::IsOutOfMemoryMessage(encoded.error)) throw MemoryShortage(encoded.error);
+  if (!encoded.ok()) throw CleaningError(cli::EncodingFailure("the cleaned image", encoded.error));
   return {path, std::move(encoded.bytes)};
 }
 
@@ -62,10 +64,16 @@ CleanedFile CleanFile(const std::string& input, const cli::Options& tool) {
   const scan::ScanOptions scanOptions = cli::ScanOptionsOf(tool);
   const std::uint32_t formatCode = imaging::FormatCodeForExtension(imaging::ExtensionOf(input));
   for (int index = 0, count = 1; index < count; ++index) {
-    const imaging::CxImage source(input, formatCode, index);
+    const imaging::CxImage source(
+        input, formatCode, index,
+        tool.partial ? imaging::CxImage::IncompleteData::kKeep : imaging::CxImage::IncompleteData::kRefuse);
+    if (imaging::IsOutOfMemoryMessage(source.GetLastError())) throw MemoryShortage(input + ": " + source.GetLastError());
     if (!source.IsValid()) throw FileError(input + ": " + source.GetLastError());
     if (index == 0) count = source.GetPageCount();
     else if (source.GetPageCount() != count) throw FileError(input + ": the file changed while its pages were read");
+    if (!source.GetWarning().empty())
+      cleaned.warnings.push_back("page " + std::to_string(index + 1) +
+                                 ": only the part that was decoded is cleaned: " + source.GetWarning());
     cleaned.pages.push_back(CleanPage(source.GetRaster(), scanOptions));
   }
 

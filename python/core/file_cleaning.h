@@ -14,6 +14,7 @@ namespace pelorin::python {
 struct CleanedFile {
   std::vector<CleanedPage> pages;    // in page order
   std::vector<std::string> written;  // the files written, in the order written
+  std::vector<std::string> warnings; // why pages kept with --partial are incomplete
 };
 
 // Cleans every page of `input`. `tool` holds the file and page options (-o, -d, -f,

@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "core/binding_errors.h"
+#include "image/out_of_memory.h"
 
 namespace pelorin::python {
 
 CleanedPage CleanPage(const imaging::Raster& page, const scan::ScanOptions& options) {
   scan::CleanedScan cleaned = scan::CleanScan(page, options);
+  if (imaging::IsOutOfMemoryMessage(cleaned.error)) throw MemoryShortage(cleaned.error);
   if (!cleaned.ok()) throw CleaningError(cleaned.error);
   CleanedPage result;
   result.image = options.keepTones ? std::move(cleaned.toned) : std::move(cleaned.cleaned);

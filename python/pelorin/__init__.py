@@ -172,7 +172,9 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
       output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
       replace an existing output; an input is never replaced), dpi=N or "XxY" (--dpi:
       the page's resolution over what the file says), threshold="adaptive"|"nearest",
-      keep_tones=True, exact=True (the rake engine's removal alone).
+      keep_tones=True, exact=True (the rake engine's removal alone), partial=True
+      (--partial: a page whose data ends early or is corrupt is cleaned as far as it was
+      decoded, with a UserWarning, instead of raising OSError).
 
     Every page is cleaned before anything is written, and each file is written to a
     temporary file that is renamed into place, so a failure leaves no half-written

@@ -44,6 +44,7 @@ constexpr OptionRow kOptionRows[] = {
     {"output_dir", false, true, Passing::ToolValue, nullptr},
     {"format", false, true, Passing::ToolValue, nullptr},
     {"force", false, true, Passing::ToolFlag, nullptr},
+    {"partial", false, true, Passing::ToolFlag, nullptr},
 };
 
 const OptionRow* FindRow(std::string_view name, OptionScope scope) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <span>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "core/file_cleaning.h"
 #include "core/page_cleaning.h"
 #include "core/pixel_arrays.h"
+#include "scan/clean_scan.h"
 
 namespace py = pybind11;
 using namespace pelorin::python;
@@ -149,6 +151,8 @@ py::tuple CleanPath(const py::object& name, const py::dict& options) {
     py::gil_scoped_release release;
     cleaned = CleanFile(path, settings.tool);
   }
+  for (const std::string& warning : cleaned.warnings)
+    if (PyErr_WarnEx(PyExc_UserWarning, (path + ": " + warning).c_str(), 1) != 0) throw py::error_already_set();
   const std::vector<py::object> combs = ReportedCombs(path, cleaned.pages);
   py::list pages;
   for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
@@ -178,6 +182,11 @@ PYBIND11_MODULE(_pelorin, module) {
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
       if (failure) std::rethrow_exception(failure);
+    } catch (const MemoryShortage& e) {
+      PyErr_SetString(PyExc_MemoryError, e.what());
+    } catch (const std::bad_alloc&) {
+      // Copying pages in and out of arrays runs short as the cleaning itself does.
+      PyErr_SetString(PyExc_MemoryError, pelorin::scan::OutOfMemoryWhileCleaning().c_str());
     } catch (const ArrayError& e) {
       SetError(PyExc_ValueError, e.what());
     } catch (const OptionError& e) {

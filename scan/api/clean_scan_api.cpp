@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/interleaved_pixels.h"
+#include "image/out_of_memory.h"
 #include "pelorin/scan.hpp"
 #include "scan/clean_scan.h"
 
@@ -111,7 +112,7 @@ scan::ScanOptions OptionsOf(const ScanSettings& settings) {
 scan::CleanedScan Run(const imaging::Raster& raster, const scan::ScanOptions& options) {
   scan::CleanedScan cleaned = scan::CleanScan(raster, options);
   if (cleaned.ok()) return cleaned;
-  const bool memory = cleaned.error.rfind("out of memory", 0) == 0;
+  const bool memory = imaging::IsOutOfMemoryMessage(cleaned.error);
   throw CleanError(memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInvalidPage, cleaned.error);
 }
 
@@ -125,7 +126,7 @@ ScanResult CleanScan(const ImageView& image, const ScanSettings& settings) {
     if (settings.keepTones) result.toned = TonedOf(cleaned.toned, image.format);
     return result;
   } catch (const std::bad_alloc&) {
-    throw CleanError(CleanError::Code::kOutOfMemory, "memory ran short while cleaning the image");
+    throw CleanError(CleanError::Code::kOutOfMemory, scan::OutOfMemoryWhileCleaning());
   }
 }
 
@@ -137,7 +138,7 @@ ScanResult CleanScan(const PageView& page, const ScanSettings& settings) {
     scan::CleanedScan cleaned = Run(raster, options);
     return {PageOf(cleaned.cleaned, page.resolution), std::move(cleaned.combs), cleaned.removedPixels, {}};
   } catch (const std::bad_alloc&) {
-    throw CleanError(CleanError::Code::kOutOfMemory, "memory ran short while cleaning the page");
+    throw CleanError(CleanError::Code::kOutOfMemory, scan::OutOfMemoryWhileCleaning());
   }
 }
 

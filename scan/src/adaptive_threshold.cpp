@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
-#include <stdexcept>
 
 #include <leptonica/allheaders.h>
 #include <opencv2/imgproc.hpp>
@@ -34,6 +34,16 @@ constexpr int kBackgroundCount = 60;
 constexpr int kMeanWindow = 51;
 constexpr double kMeanOffset = 18.0;
 
+// Leptonica tells of a failed allocation only by a missing result, after printing its
+// own text to standard error. The arguments given here are valid for every page, so a
+// missing result is a memory shortage; the library's printing is turned off once.
+[[noreturn]] void ThrowShortOfMemory() { throw std::bad_alloc(); }
+
+void SilenceLeptonica() {
+  static std::once_flag once;
+  std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
+
 struct PixDeleter {
   void operator()(PIX* pix) const { pixDestroy(&pix); }
 };
@@ -42,8 +52,9 @@ using PixHandle = std::unique_ptr<PIX, PixDeleter>;
 // Leptonica keeps pixels in 32-bit words, in the machine's byte order; rows are copied
 // in reading order and the words swapped into place by Leptonica itself.
 PixHandle PixFromGrey(const cv::Mat& grey) {
+  SilenceLeptonica();
   PixHandle pix(pixCreateNoInit(grey.cols, grey.rows, 8));
-  if (!pix) throw std::bad_alloc();
+  if (!pix) ThrowShortOfMemory();
   const l_int32 wpl = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
   for (int y = 0; y < grey.rows; ++y) {
@@ -87,7 +98,7 @@ cv::Mat Sauvola(const cv::Mat& grey) {
   PIX* binary = nullptr;
   if (pixSauvolaBinarizeTiled(source.get(), halfWindow, kSauvolaWeight, tilesAcross, tilesDown, nullptr, &binary) != 0 ||
       binary == nullptr)
-    throw std::runtime_error("the adaptive threshold failed");
+    ThrowShortOfMemory();
   PixHandle owned(binary);
   return InkFromPix(binary);
 }
@@ -100,7 +111,7 @@ cv::Mat ContrastNormSauvola(const cv::Mat& grey) {
   if (std::min(grey.cols, grey.rows) < 2 * kSauvolaHalfWindow + 3) return Sauvola(grey);
   PixHandle source = PixFromGrey(grey);
   PIX* binary = pixSauvolaOnContrastNorm(source.get(), kContrastMinDiff, nullptr, nullptr);
-  if (binary == nullptr) throw std::runtime_error("the adaptive threshold failed");
+  if (binary == nullptr) ThrowShortOfMemory();
   PixHandle owned(binary);
   return InkFromPix(binary);
 }
@@ -112,7 +123,7 @@ cv::Mat BackgroundNormOtsu(const cv::Mat& grey) {
   l_int32 threshold = 0;
   PIX* binary = pixOtsuThreshOnBackgroundNorm(source.get(), nullptr, kBackgroundTile, kBackgroundTile, kBackgroundFloor,
                                               kBackgroundCount, 255, 2, 2, 0.1f, &threshold);
-  if (binary == nullptr) throw std::runtime_error("the adaptive threshold failed");
+  if (binary == nullptr) ThrowShortOfMemory();
   PixHandle owned(binary);
   return InkFromPix(binary);
 }
@@ -131,11 +142,20 @@ cv::Mat MeanOffset(const cv::Mat& grey) {
 constexpr int kPaperCell = 12;
 constexpr int kPaperWindow = 7;
 
-// Ink is what lies darker than the paper by at least kInkShare of the page's ink
-// contrast, and by more than kNoiseSpread times the spread of the paper's own grain
-// (above its median). The share was chosen on the scan harness (bench/scan): 0.3 and
-// 0.5 removed fewer comb pixels for the same ink kept.
-constexpr double kInkShare = 0.4;
+// Ink is what lies darker than the paper by at least kInkShare of the darkest contrast
+// within kInkReach working pixels: that is the stroke's own ink level, and a blurred
+// stroke's edge lies near the middle between it and the paper, so a stroke keeps its
+// drawn width however light its ink, even beside print much darker than it. The share
+// sits a little under the middle because ballpoint and gel strokes are lighter at the
+// edge than in the core. Ink is also darker than kNoiseSpread times the spread of the
+// paper's own grain (above its median), and than kFaintShare of the page's median ink
+// contrast, which leaves to the paper a dropout-colour comb so faint that it would
+// come out as dots no longer read as a comb. The shares were chosen on the scan
+// harness (bench/scan), on its scan-style and pen-style pages: an ink share of 0.3
+// or 0.5 kept less ink; a faint share of 0.3 or more lost pale pens beside black print.
+constexpr double kInkShare = 0.35;
+constexpr int kInkReach = 4;
+constexpr double kFaintShare = 0.15;
 constexpr double kNoiseSpread = 3.5;
 
 // The paper's level on the page's own grid, from the brightest cell means near each
@@ -163,10 +183,11 @@ cv::Mat PaperLevel(const cv::Mat& grey, double workingPerInput) {
   return level;
 }
 
-// The contrast (paper level less grey) from which a pixel is ink, 1 to 127: a share of
-// the ink's median contrast, and never within the paper's grain. Otsu's level tells the
-// ink's contrasts from the paper's; every fourth row is plenty to count them on.
-int InkContrast(const cv::Mat& contrast) {
+// The contrast (paper level less grey) from which any pixel may be ink, 1 to 127: more
+// than kNoiseSpread times the spread of the paper's own grain above its median, and
+// kFaintShare of the ink's median contrast. Otsu's level tells the ink's contrasts
+// from the paper's; every fourth row is plenty to count them on.
+int LeastInkContrast(const cv::Mat& contrast) {
   const cv::Mat sample(contrast.rows / 4 + (contrast.rows % 4 != 0 ? 1 : 0), contrast.cols, CV_8UC1, contrast.data,
                        contrast.step * 4);
   cv::Mat split;
@@ -190,19 +211,34 @@ int InkContrast(const cv::Mat& contrast) {
     return to;
   };
   const int ink = quantile(std::min(otsu + 1, 255), 255, 0.5);
+  // The grain's spread from one and a half standard deviations above the median, far
+  // enough that whole grey levels measure a smooth paper's spread.
   const int paperMedian = quantile(0, otsu, 0.5);
-  const int paperHigh = quantile(0, otsu, 0.84);
-  const double grain = paperMedian + kNoiseSpread * std::max(1, paperHigh - paperMedian);
-  return std::clamp(static_cast<int>(std::lround(std::max(kInkShare * ink, grain))), 1, 127);
+  const int paperHigh = quantile(0, otsu, 0.933);
+  const double grain = paperMedian + kNoiseSpread * std::max(1, paperHigh - paperMedian) / 1.5;
+  return std::clamp(static_cast<int>(std::lround(std::max(grain, kFaintShare * ink))), 1, 127);
 }
 
 // Grey levelled against the paper: 128 + (contrast - threshold), saturated, so that
-// ink is 128 or more on any grid it is interpolated to.
+// ink is 128 or more on any grid it is interpolated to. The threshold is each pixel's
+// own: kInkShare of the darkest contrast near it, never under the least ink contrast.
 cv::Mat LevelledAgainstPaper(const cv::Mat& grey, double workingPerInput) {
   cv::Mat contrast;
   cv::subtract(PaperLevel(grey, workingPerInput), grey, contrast);
+  const int reach = std::max(1, static_cast<int>(std::lround(kInkReach / workingPerInput)));
+  cv::Mat inkLevel;
+  cv::dilate(contrast, inkLevel, cv::getStructuringElement(cv::MORPH_RECT, {2 * reach + 1, 2 * reach + 1}), {-1, -1}, 1,
+             cv::BORDER_REPLICATE);
+  // 128 less the threshold for each ink level, so that one table look-up and one
+  // saturated addition level a pixel.
+  const int least = LeastInkContrast(contrast);
+  cv::Mat offsets(1, 256, CV_8UC1);
+  for (int level = 0; level < 256; ++level)
+    offsets.at<std::uint8_t>(level) =
+        static_cast<std::uint8_t>(128 - std::clamp(static_cast<int>(std::lround(kInkShare * level)), least, 127));
+  cv::LUT(inkLevel, offsets, inkLevel);
   cv::Mat levelled;
-  cv::add(contrast, cv::Scalar(128 - InkContrast(contrast)), levelled);
+  cv::add(contrast, inkLevel, levelled);
   return levelled;
 }
 

@@ -6,9 +6,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include "adaptive_threshold.h"
+#include "colour_restore.h"
 #include "engine_adapter.h"
 #include "grey_page.h"
 #include "image/cx_image.h"
+#include "image/out_of_memory.h"
 #include "image/raster_access.h"
 #include "map_back.h"
 #include "paper_fill.h"
@@ -111,6 +113,15 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
   if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
+  if (!options.exact && page.bpp == 24) {
+    const imaging::Raster writing = WritingAmongRemoved(page, scan.removed, scan.cleaned);
+    if (InkCount(writing) > 0) {
+      scan.removed = InkNotIn(scan.removed, writing);
+      scan.cleaned = InkNotIn(scan.mono, scan.removed);
+      scan.removedPixels = InkCount(scan.removed);
+      for (imaging::Raster* out : {&scan.removed, &scan.cleaned}) KeepResolution(page, *out);
+    }
+  }
   return {};
 }
 
@@ -128,7 +139,9 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
     if (page.bpp != 1 && !tones) {
       reduced = imaging::CxImage(page);
       if (!reduced.DecreaseBpp(1, false, nullptr, 0)) {
-        scan.error = "cannot reduce the page to black and white: " + reduced.GetLastError();
+        scan.error = imaging::IsOutOfMemoryMessage(reduced.GetLastError())
+                         ? OutOfMemoryWhileCleaning()
+                         : "cannot reduce the page to black and white: " + reduced.GetLastError();
         return scan;
       }
     }
@@ -144,12 +157,20 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
   } catch (const std::bad_alloc&) {
     scan = {};
-    scan.error = "out of memory while cleaning the page";
+    scan.error = OutOfMemoryWhileCleaning();
+  } catch (const cv::Exception& failure) {
+    // OpenCV's what() names its version, source file and line: only its own words are
+    // for the user.
+    scan = {};
+    scan.error = failure.code == cv::Error::StsNoMem ? OutOfMemoryWhileCleaning()
+                                                     : "the page cannot be cleaned: " + failure.err;
   } catch (const std::exception& failure) {
     scan = {};
     scan.error = failure.what();
   }
   return scan;
 }
+
+std::string OutOfMemoryWhileCleaning() { return imaging::OutOfMemoryMessage("the page cannot be cleaned"); }
 
 }  // namespace pelorin::scan

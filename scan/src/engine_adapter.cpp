@@ -5,6 +5,7 @@
 #include <span>
 
 #include "image/raster_access.h"
+#include "scan/clean_scan.h"
 
 namespace pelorin::scan {
 namespace {
@@ -29,7 +30,7 @@ EngineOutcome RunEngine(const imaging::Raster& page) {
                              {WholeDpi(page.xdpi), WholeDpi(page.ydpi)}});
   } catch (const pelorin::CleanError& error) {
     outcome.error = error.code() == pelorin::CleanError::Code::kOutOfMemory
-                        ? std::string("out of memory: ") + error.what()
+                        ? OutOfMemoryWhileCleaning()
                         : std::string("the rake engine cannot clean the page: ") + error.what();
     return outcome;
   }

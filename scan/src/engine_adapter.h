@@ -21,8 +21,8 @@ struct EngineOutcome {
 // Runs the engine once on `page` (1 bit per pixel, ink as InkBitValue reads it). The
 // page reaches the engine as its own bits (complemented when its palette puts black
 // first, as the engine's DIB intake does), so a page handed over unchanged gives
-// exactly the engine's result. A memory shortage gives an error that begins
-// "out of memory: "; a page the engine refuses, one that names the refusal.
+// exactly the engine's result. A memory shortage gives OutOfMemoryWhileCleaning(); a
+// page the engine refuses, an error that names the refusal.
 EngineOutcome RunEngine(const imaging::Raster& page);
 
 }  // namespace pelorin::scan

@@ -1,10 +1,13 @@
 #include "grey_page.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "image/raster_access.h"
@@ -14,6 +17,102 @@ namespace {
 
 std::uint8_t Luma(const imaging::RgbQuad& colour) {
   return cv::saturate_cast<std::uint8_t>(0.299 * colour.red + 0.587 * colour.green + 0.114 * colour.blue);
+}
+
+// A colour page's ink is told from its paper by the difference of their colours: the
+// paper's is the mean of the lighter half of the pixels (below the lightest
+// kPaperTop, which may be glare or holes), the ink's the mean of the darkest
+// kDarkestShare. Every kSampleStep-th pixel of every kSampleStep-th row is plenty.
+constexpr double kPaperTop = 0.01;
+constexpr double kDarkestShare = 0.02;
+constexpr int kSampleStep = 4;
+// Below this difference, summed over the channels, the page has too little ink to
+// tell a direction, and luma makes its grey.
+constexpr double kLeastInkDifference = 24.0;
+
+// The weights of blue, green and red, in 256ths summing to 256, that make grey of
+// `colour` (8 bits, three channels, blue first): the paper's colour less the ink's, its
+// channels where the ink is darker, so that paper stays as light as it is and ink of
+// any hue is as dark as the channels that see it make it. None when the page has too
+// little ink to tell.
+std::optional<std::array<int, 3>> InkAxis(const cv::Mat& colour) {
+  std::array<std::int64_t, 256> count{};
+  std::array<std::array<std::int64_t, 3>, 256> sums{};
+  std::int64_t total = 0;
+  for (int y = 0; y < colour.rows; y += kSampleStep) {
+    const std::uint8_t* row = colour.ptr<std::uint8_t>(y);
+    for (int x = 0; x < colour.cols; x += kSampleStep) {
+      const std::uint8_t* bgr = row + 3 * x;
+      const int luma = (29 * bgr[0] + 150 * bgr[1] + 77 * bgr[2]) >> 8;
+      ++count[static_cast<std::size_t>(luma)];
+      for (std::size_t k = 0; k < 3; ++k) sums[static_cast<std::size_t>(luma)][k] += bgr[k];
+      ++total;
+    }
+  }
+  if (total == 0) return std::nullopt;
+  // The mean colour of the pixels whose luma ranks from `from` to `to` (shares of all).
+  auto meanOfRanks = [&](double from, double to) {
+    std::array<double, 3> sum{};
+    double taken = 0;
+    double seen = 0;
+    for (std::size_t level = 0; level < count.size(); ++level) {
+      const double here = static_cast<double>(count[level]);
+      const double lo = std::max(seen, from * static_cast<double>(total));
+      const double hi = std::min(seen + here, to * static_cast<double>(total));
+      if (hi > lo && here > 0) {
+        const double part = (hi - lo) / here;
+        for (std::size_t k = 0; k < 3; ++k) sum[k] += part * static_cast<double>(sums[level][k]);
+        taken += hi - lo;
+      }
+      seen += here;
+    }
+    for (double& channel : sum) channel /= std::max(1.0, taken);
+    return sum;
+  };
+  const std::array<double, 3> paper = meanOfRanks(0.5, 1.0 - kPaperTop);
+  const std::array<double, 3> ink = meanOfRanks(0.0, kDarkestShare);
+  std::array<double, 3> difference{};
+  double sum = 0;
+  for (std::size_t k = 0; k < 3; ++k) sum += difference[k] = std::max(0.0, paper[k] - ink[k]);
+  if (sum < kLeastInkDifference) return std::nullopt;
+  std::array<int, 3> weights{};
+  for (std::size_t k = 0; k < 3; ++k) weights[k] = static_cast<int>(std::lround(256.0 * difference[k] / sum));
+  // Rounding may leave the sum a level off; the heaviest channel takes it up.
+  const auto heaviest = std::max_element(weights.begin(), weights.end());
+  *heaviest += 256 - (weights[0] + weights[1] + weights[2]);
+  return weights;
+}
+
+// Grey from `colour` by weights in 256ths summing to 256. Sixteen pixels at a time in
+// 16-bit lanes: a weighted sum is at most 255 * 256, so no lane overflows.
+void Projected(const cv::Mat& colour, const std::array<int, 3>& weights, cv::Mat& grey) {
+  const auto b = static_cast<std::uint16_t>(weights[0]);
+  const auto g = static_cast<std::uint16_t>(weights[1]);
+  const auto r = static_cast<std::uint16_t>(weights[2]);
+  for (int y = 0; y < colour.rows; ++y) {
+    const std::uint8_t* in = colour.ptr<std::uint8_t>(y);
+    std::uint8_t* out = grey.ptr<std::uint8_t>(y);
+    int x = 0;
+#if CV_SIMD128
+    const cv::v_uint16x8 wb = cv::v_setall_u16(b), wg = cv::v_setall_u16(g), wr = cv::v_setall_u16(r);
+    const cv::v_uint16x8 half = cv::v_setall_u16(128);
+    for (; x + 16 <= colour.cols; x += 16) {
+      cv::v_uint8x16 blue, green, red;
+      cv::v_load_deinterleave(in + 3 * x, blue, green, red);
+      cv::v_uint16x8 b0, b1, g0, g1, r0, r1;
+      cv::v_expand(blue, b0, b1);
+      cv::v_expand(green, g0, g1);
+      cv::v_expand(red, r0, r1);
+      const cv::v_uint16x8 low = cv::v_shr<8>(cv::v_mul_wrap(b0, wb) + cv::v_mul_wrap(g0, wg) + cv::v_mul_wrap(r0, wr) + half);
+      const cv::v_uint16x8 high = cv::v_shr<8>(cv::v_mul_wrap(b1, wb) + cv::v_mul_wrap(g1, wg) + cv::v_mul_wrap(r1, wr) + half);
+      cv::v_store(out + x, cv::v_pack(low, high));
+    }
+#endif
+    for (; x < colour.cols; ++x) {
+      const std::uint8_t* pixel = in + 3 * x;
+      out[x] = static_cast<std::uint8_t>((b * pixel[0] + g * pixel[1] + r * pixel[2] + 128) >> 8);
+    }
+  }
 }
 
 // Eight pixels to one byte of bits, the first pixel in the high bit, a pixel set when
@@ -38,7 +137,10 @@ cv::Mat GreyOf(const imaging::Raster& page) {
   if (page.bpp == 24) {
     const cv::Mat colour(page.height, page.width, CV_8UC3, const_cast<std::uint8_t*>(page.pixels.data()),
                          static_cast<std::size_t>(page.stride()));
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    if (const auto weights = InkAxis(colour))
+      Projected(colour, *weights, grey);
+    else
+      cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
     return grey;
   }
   std::array<std::uint8_t, 256> lut{};

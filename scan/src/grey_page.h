@@ -11,8 +11,11 @@
 
 namespace pelorin::scan {
 
-// The page in grey (0 black, 255 white), by the usual luma weights of red, green and
-// blue (0.299, 0.587, 0.114).
+// The page in grey (0 black, 255 white). A 24-bit page's grey weighs its channels by
+// how much darker its ink is than its paper in each (the page's darkest pixels against
+// its lighter half), so that a blue or green pen is as dark in grey as black ink
+// would be in the channels that see it; a page without ink to tell, and a page with a
+// palette, by the usual luma weights of red, green and blue (0.299, 0.587, 0.114).
 cv::Mat GreyOf(const imaging::Raster& page);
 
 // The ink plane of a 1-bit raster, whole or within `area` (inside the page).

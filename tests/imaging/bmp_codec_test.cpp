@@ -64,7 +64,7 @@ TEST(DecodeBmp, FollowsRle4NibblesAndLeavesUnreachedPixelsAtZero) {
 TEST(DecodeBmp, ReportsRleDataThatEndsBeforeTheImage) {
   const DecodeResult result = DecodeBmp(Bmp(6, 3, 8, 1, 10, {3, 5, 0, 0, 2}));
   EXPECT_FALSE(result.ok());
-  EXPECT_EQ(result.error, "BMP: the file is truncated.");
+  EXPECT_EQ(result.error, "BMP: the file is truncated or corrupt.");
 }
 
 TEST(DecodeBmp, ReadsAlphaFromAnAlphaBitField) {

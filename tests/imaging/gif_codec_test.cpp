@@ -81,7 +81,7 @@ TEST(GifDecode, BrokenInputGivesAnErrorNamingTheProblem) {
       {"empty", ReadTestFile("gif/empty.gif"), "GIF: not a GIF file."},
       {"bad magic", ReadTestFile("gif/bad_magic.gif"), "GIF: not a GIF file."},
       {"truncated header", ReadTestFile("gif/truncated_header.gif"), "GIF: not a GIF file."},
-      {"image descriptor cut short", ReadTestFile("gif/decompression_bomb.gif"), "GIF: the file ends too early."},
+      {"image descriptor cut short", ReadTestFile("gif/decompression_bomb.gif"), "GIF: the file is truncated or corrupt."},
       {"huge screen", huge, "GIF: the image is too large (65535 x 65535 pixels)."},
   };
   for (const Case& c : cases) {
@@ -106,12 +106,13 @@ TEST(GifDecode, AFileWithoutAnyColourTableGetsTheDefaultGreys) {
   EXPECT_EQ(result.image.palette[1], (RgbQuad{255, 255, 255, 0}));
 }
 
-TEST(GifDecode, DataCutShortKeepsTheRowsRead) {
+TEST(GifDecode, DataCutShortFailsButKeepsTheRowsRead) {
   const std::vector<std::uint8_t> whole = ReadTestFile("gif/test.colors.gif");
   const DecodeResult full = DecodeGif(whole);
   ASSERT_TRUE(full.ok()) << full.error;
   const DecodeResult cut = DecodeGif({whole.begin(), whole.begin() + whole.size() / 2});
-  ASSERT_TRUE(cut.ok()) << cut.error;
+  EXPECT_EQ(cut.error, "GIF: the file is truncated or corrupt.");
+  ASSERT_TRUE(cut.partial());
   EXPECT_EQ(cut.image.width, full.image.width);
   EXPECT_EQ(cut.image.height, full.image.height);
   for (int x = 0; x < full.image.width; ++x) ASSERT_EQ(PixelIndex(cut.image, x, 0), PixelIndex(full.image, x, 0));

@@ -115,10 +115,11 @@ TEST(JpegDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   }
 }
 
-TEST(JpegDecode, DataCutShortGivesThePartRead) {
+TEST(JpegDecode, DataCutShortFailsButKeepsThePartRead) {
   const std::vector<std::uint8_t> original = ReadTestFile("jpeg/testorig.jpg");
   const DecodeResult result = DecodeJpeg({original.begin(), original.begin() + original.size() / 2});
-  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.error, "JPEG: the file is truncated or corrupt (Premature end of JPEG file).");
+  ASSERT_TRUE(result.partial());
   EXPECT_EQ(result.image.width, 227);
   EXPECT_EQ(result.image.height, 149);
 }

@@ -127,7 +127,7 @@ TEST(PngDecode, BrokenInputGivesAnErrorNamingTheProblem) {
   const Case cases[] = {
       {"empty", {}, "not a PNG file"},
       {"other format", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a PNG file"},
-      {"truncated", {suiteFile.begin(), suiteFile.begin() + suiteFile.size() / 2}, "ends before"},
+      {"truncated", {suiteFile.begin(), suiteFile.begin() + suiteFile.size() / 2}, "truncated or corrupt"},
       {"too wide", PngWithHeader(70000, 1, 8, 0, 10), "PNG: "},
       {"too many pixels", PngWithHeader(65535, 65535, 8, 6, 100), "too large"},
       {"data too short for size", PngWithHeader(16000, 16000, 8, 6, 100), "too short"},

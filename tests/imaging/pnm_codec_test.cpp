@@ -59,7 +59,7 @@ TEST(DecodePnm, NamesWhatIsWrongWithABrokenHeader) {
       {"P5\n2 1\n0\n\x01\x02", "PNM: the file's maximum value is 0."},
       {"P5\n2 1\n70000\n", "PNM: the file's maximum value is too large."},
       {"P1\n2 1\n0 2", "PNM: the plain PBM file holds a character other than 0 and 1 in its pixels."},
-      {"P6\n2 2\n255\n\x01\x02\x03", "PNM: the file is truncated."},
+      {"P6\n2 2\n255\n\x01\x02\x03", "PNM: the file is truncated or corrupt."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DecodePnm(std::vector<std::uint8_t>(c.text.begin(), c.text.end())).error, c.error) << c.text;

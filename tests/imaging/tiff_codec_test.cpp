@@ -223,7 +223,7 @@ TEST(TiffDecode, LibtiffMessagesGoIntoTheErrorTextAndNowhereElse) {
   EXPECT_FALSE(failed.ok());
   EXPECT_NE(failed.error.find("Fax3Decode1D: Premature EOL"), std::string::npos) << failed.error;
   EXPECT_TRUE(warned.ok()) << warned.error;  // unsorted tags are only warned about
-  EXPECT_EQ(missing.error, "TIFF: TIFFFetchDirectory: Can not read TIFF directory count.");
+  EXPECT_EQ(missing.error, "TIFF: the file is truncated or corrupt.");  // its directory lies past the end
 }
 
 // A little-endian TIFF of one 8-bit grey strip with the given size and no more than

@@ -4,7 +4,12 @@
 #include "pelorin/scan.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "image/raster.h"
@@ -95,6 +100,51 @@ TEST(ScanInterface, BrokenViewsAreRefused) {
     }
   }
   EXPECT_THROW(CleanScan(PageView{pixels, 100, 30, 12, {}}), CleanError);  // 30 rows of 12 bytes > 300
+}
+
+// The address space this process holds now, from /proc/self/status; 0 when unknown.
+rlim_t HeldAddressSpace() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+  return 0;
+}
+
+// Under a limit on the address space, a grey page too large for the memory left is
+// refused with kOutOfMemory and the one message of a memory shortage, whichever of the
+// libraries ran short. The page is cleaned in a child process, whose exit status says
+// what it got.
+TEST(ScanInterface, LackOfMemoryIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs far more address space than any limit this test sets";
+#endif
+  enum Outcome { kCleaned = 10, kOutOfMemory, kOtherCode, kOtherException, kNoLimit };
+  const std::vector<std::uint8_t> grey(std::size_t{8000} * 8000, 200);
+  const ImageView view{grey, 8000, 8000, 8000, PixelFormat::kGrey, {300, 300}};
+  constexpr rlim_t kMegabyte = rlim_t{1} << 20;
+  for (const rlim_t headroom : {100 * kMegabyte, 300 * kMegabyte}) {
+    SCOPED_TRACE(headroom / kMegabyte);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlim_t held = HeldAddressSpace();
+      const rlimit limit{held + headroom, held + headroom};
+      if (held == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kNoLimit);
+      try {
+        CleanScan(view);
+        ::_exit(kCleaned);
+      } catch (const CleanError& error) {
+        const bool named = std::string(error.what()).rfind("out of memory: ", 0) == 0;
+        ::_exit(error.code() == CleanError::Code::kOutOfMemory && named ? kOutOfMemory : kOtherCode);
+      } catch (...) {
+        ::_exit(kOtherException);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kOutOfMemory);
+  }
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ void BatchReport::FileFailed(const std::string& input, const std::string& reason
   PrintLine(errors_, "pelorin: " + input + ": " + reason);
 }
 
+void BatchReport::FileWarning(const std::string& input, const std::string& warning) {
+  PrintLine(errors_, "pelorin: " + input + ": warning: " + warning);
+}
+
 void BatchReport::RunFailed(const std::string& reason) {
   ++failures_;
   PrintLine(errors_, "pelorin: " + reason);

@@ -29,6 +29,8 @@ class BatchReport {
                    const std::vector<std::string>& written);
   // An input that failed; `reason` says why.
   void FileFailed(const std::string& input, const std::string& reason);
+  // Something the user must know about an input that was cleaned (also under quiet).
+  void FileWarning(const std::string& input, const std::string& warning);
   // A problem of the whole run, not of one input.
   void RunFailed(const std::string& reason);
   // Progress over the pages known so far.

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> CleanPageMessage(std::span<const std::uint8_t> message
     result = CleanPage(*job);
   } catch (const std::bad_alloc&) {
     result = {};
-    result.error = "out of memory";
+    result.error = scan::OutOfMemoryWhileCleaning();
   }
   return EncodePageResult(result);
 }
@@ -74,10 +74,13 @@ std::string FolderPlaceRefusal(const std::string& folder) {
 struct FileState {
   const PlannedFile* plan = nullptr;
   int pageCount = 0;  // 0 until the first page has come back
-  std::vector<std::optional<PageResult>> pages;
+  std::vector<std::optional<PageResult>> pages;  // none for a page that failed
   int received = 0;
+  std::vector<std::string> warnings;     // about pages kept incomplete (--partial)
+  std::vector<std::string> failedPages;  // why later pages of a multi-page file failed
   std::string failure;
   bool reportClaimed = false;  // its report file, if it has one, may be written
+  bool reportTried = false;    // its report was written, or failed with the cause in `failure`
   bool failed() const { return !failure.empty(); }
   bool complete() const { return failed() || (pageCount > 0 && received == pageCount); }
 };
@@ -167,7 +170,8 @@ void BatchRun::Dispatch() {
     const auto [index, page] = queue_.front();
     queue_.pop_front();
     if (files_[index].failed()) continue;
-    PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt, settings_.scan};
+    PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt, settings_.scan,
+                settings_.keepPartial};
     if (files_[index].plan->overlay) job.overlayFormat = files_[index].plan->overlay->format;
     if (std::string failure = pool_.Submit(Ticket(index, page), EncodePageJob(job)); !failure.empty())
       Fail(index, PagePrefix(files_[index], page) + failure);
@@ -188,7 +192,15 @@ void BatchRun::Receive(const WorkerPool::Completion& completion) {
   if (!completion.failure.empty()) return Fail(index, prefix + completion.failure);
   std::optional<PageResult> result = DecodePageResult(completion.reply);
   if (!result) return Fail(index, prefix + "the worker process sent a reply that cannot be read");
-  if (!result->ok()) return Fail(index, prefix + result->error);
+  if (!result->ok()) {
+    // A later page that fails leaves the file's other pages to be written; the page
+    // count came with the first page, so each of them is known.
+    if (page == 0) return Fail(index, prefix + result->error);
+    file.failedPages.push_back(prefix + result->error);
+    ++file.received;
+    ++pagesDone_;
+    return;
+  }
   if (page == 0) {
     AcceptFirstPage(index, *result);
     if (file.failed()) return;
@@ -198,6 +210,7 @@ void BatchRun::Receive(const WorkerPool::Completion& completion) {
   const bool whole = (shared ? !result->cleaned.empty() : !result->cleanedFile.empty()) &&
                      (!file.plan->overlay || !result->overlay.empty());
   if (!whole) return Fail(index, prefix + "the worker process sent an incomplete reply");
+  if (!result->warning.empty()) file.warnings.push_back(prefix + result->warning);
   file.pages[static_cast<std::size_t>(page)] = std::move(result);
   ++file.received;
   ++pagesDone_;
@@ -238,9 +251,20 @@ void BatchRun::FinishReadyFiles() {
   while (nextToFinish_ < files_.size() && files_[nextToFinish_].complete()) {
     FileState& file = files_[nextToFinish_];
     std::vector<std::string> written;
+    for (const std::string& warning : file.warnings) report_.FileWarning(file.plan->input, warning);
+    if (!file.failed() && !file.failedPages.empty()) {
+      // The complete pages are written, and the file still counts as failed.
+      const std::string failedPages = JoinedNames(file.failedPages);
+      if (WriteOutputs(file, written)) {
+        file.failure = failedPages;
+        if (!written.empty()) file.failure += " (its complete pages are written: " + JoinedNames(written) + ")";
+      } else {
+        file.failure = failedPages + "; " + file.failure;
+      }
+    }
     if (!file.failed() && WriteOutputs(file, written) && WriteCombReport(file, written)) {
       std::int64_t removed = 0;
-      for (const auto& page : file.pages) removed += page->removedPixels;
+      for (const auto& page : file.pages) removed += page ? page->removedPixels : 0;
       report_.FileCleaned(file.plan->input, file.pageCount, removed, written);
     } else {
       WriteCombReport(file, written);
@@ -269,21 +293,25 @@ bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) 
   if (PagesShareOneFile(cleaned.format, file.pageCount)) {
     std::vector<imaging::Raster> pages;
     pages.reserve(file.pages.size());
-    for (auto& page : file.pages) pages.push_back(std::move(page->cleaned));
+    for (auto& page : file.pages)
+      if (page) pages.push_back(std::move(page->cleaned));
+    if (pages.empty()) return true;
     const imaging::EncodeResult encoded = EncodeImageFile(cleaned.format, pages);
     if (!encoded.ok()) {
-      file.failure = "cannot encode the cleaned image: " + encoded.error;
+      file.failure = EncodingFailure("the cleaned image", encoded.error);
       return false;
     }
     if (!Write(cleaned.path, encoded.bytes, file, written)) return false;
   } else {
     for (std::size_t page = 0; page < file.pages.size(); ++page)
-      if (!Write(PagePath(cleaned.path, static_cast<int>(page)), file.pages[page]->cleanedFile, file, written))
+      if (file.pages[page] &&
+          !Write(PagePath(cleaned.path, static_cast<int>(page)), file.pages[page]->cleanedFile, file, written))
         return false;
   }
   if (file.plan->overlay) {
     for (std::size_t page = 0; page < file.pages.size(); ++page)
-      if (!Write(PagePath(file.plan->overlay->path, static_cast<int>(page)), file.pages[page]->overlay, file, written))
+      if (file.pages[page] &&
+          !Write(PagePath(file.plan->overlay->path, static_cast<int>(page)), file.pages[page]->overlay, file, written))
         return false;
   }
   return true;
@@ -294,6 +322,7 @@ bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) 
 // the reason is added to its failure.
 bool BatchRun::WriteCombReport(FileState& file, std::vector<std::string>& written) {
   if (!plan_.reportToStandardOutput && !(file.plan->report && file.reportClaimed)) return true;
+  if (file.reportTried) return false;
   std::string line;
   if (file.failed()) {
     line = CombReportOfFailure(file.plan->input, file.failure);
@@ -310,6 +339,7 @@ bool BatchRun::WriteCombReport(FileState& file, std::vector<std::string>& writte
     return true;
   }
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+  file.reportTried = true;
   if (!file.failed()) return Write(*file.plan->report, bytes, file, written);
   std::string error = guard_.Recheck(*file.plan->report);
   if (error.empty() && imaging::WriteFileSafely(*file.plan->report, bytes, {.replaceExisting = settings_.replaceExisting}, error)) return true;

@@ -15,11 +15,13 @@ struct BatchSettings {
   int workers = 1;              // worker processes, at least 1
   bool replaceExisting = false; // --force
   scan::ScanOptions scan;       // how every page is cleaned (--dpi, --threshold, --keep-tones)
+  bool keepPartial = false;     // --partial
 };
 
 // Runs `plan` (which has no usage error), reporting through `report`. An input that
 // cannot be read, decoded, cleaned or written is reported with the reason and the rest
-// of the batch goes on; an input with a failed page gets no outputs at all. Returns 0
+// of the batch goes on. An input whose first page fails gets no outputs; one whose later
+// page fails gets its other pages written and still counts as failed. Returns 0
 // when every input was cleaned and written, else 1.
 int RunBatch(const BatchPlan& plan, const BatchSettings& settings, BatchReport& report);
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "image/out_of_memory.h"
+
 namespace pelorin::cli {
 namespace {
 
@@ -61,6 +63,11 @@ bool HoldsSeveralPages(FileFormat format) { return RowOf(format).severalPages();
 
 imaging::EncodeResult EncodeImageFile(FileFormat format, std::span<const imaging::Raster> pages) {
   return RowOf(format).encoder(pages);
+}
+
+std::string EncodingFailure(std::string_view what, const std::string& error) {
+  if (imaging::IsOutOfMemoryMessage(error)) return error;
+  return "cannot encode " + std::string(what) + ": " + error;
 }
 
 }  // namespace pelorin::cli

@@ -7,7 +7,7 @@
 namespace pelorin::cli {
 namespace {
 
-enum class Key { Output, OutputDir, Format, Diff, Report, Dpi, Threshold, KeepTones, Exact, Jobs, Quiet, Force, Help, Version };
+enum class Key { Output, OutputDir, Format, Diff, Report, Dpi, Threshold, KeepTones, Exact, Partial, Jobs, Quiet, Force, Help, Version };
 
 struct OptionSpec {
   char shortName;  // 0 when the option has only a long name
@@ -21,6 +21,7 @@ constexpr OptionSpec kOptions[] = {
     {'f', "format", Key::Format, true},   {0, "diff", Key::Diff, true},
     {0, "dpi", Key::Dpi, true},           {0, "threshold", Key::Threshold, true},
     {0, "keep-tones", Key::KeepTones, false}, {0, "exact", Key::Exact, false},
+    {0, "partial", Key::Partial, false},
     {'j', "jobs", Key::Jobs, true},       {'q', "quiet", Key::Quiet, false},
     {0, "force", Key::Force, false},      {'h', "help", Key::Help, false},
     {'V', "version", Key::Version, false},
@@ -103,6 +104,9 @@ std::string Apply(const OptionSpec& entry, const std::string& value, Options& op
       break;
     case Key::Exact:
       options.exact = true;
+      break;
+    case Key::Partial:
+      options.partial = true;
       break;
     case Key::Jobs: {
       const auto jobs = WholeNumber(value, 1, kMaxJobs);
@@ -222,7 +226,7 @@ std::string UsageText() {
   return "usage: pelorin [-q] [--force] [-j N] [-f tif|png|bmp|pbm] [-o FILE | -d DIR] [--diff FILE|DIR] "
          "[--report FILE|DIR|-]\n"
          "               [--dpi N|XxY] [--threshold adaptive|nearest] [--keep-tones] [--exact]\n"
-         "               INPUT...\n"
+         "               [--partial] INPUT...\n"
          "       pelorin                (cleans the bundled sample form)\n"
          "Try 'pelorin --help' for more information.\n";
 }
@@ -283,6 +287,9 @@ std::string HelpText() {
          "      --exact            remove exactly what the rake engine removes, nothing\n"
          "                         more: a 1-bit page at 250 dpi or more comes back as the\n"
          "                         engine alone cleans it\n"
+         "      --partial          clean the part that was decoded of a page whose data\n"
+         "                         ends early or is corrupt, with a warning (without it\n"
+         "                         such a page fails as truncated or corrupt)\n"
          "  -j, --jobs N           clean pages in N worker processes at once\n"
          "                         (default: one per processor core)\n"
          "      --force            replace existing output files (inputs are never replaced)\n"

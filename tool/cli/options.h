@@ -43,6 +43,7 @@ struct Options {
   scan::Threshold threshold = scan::Threshold::kAdaptive;  // --threshold: how grey and colour become black and white
   bool keepTones = false;                 // --keep-tones: write the input's own tones, combs painted over
   bool exact = false;                     // --exact: the engine's removal alone
+  bool partial = false;                   // --partial: clean what was decoded of a page whose data breaks off
   int jobs = 0;                           // -j: worker processes; 0 means one per core
   bool quiet = false;                     // -q
   bool force = false;                     // --force: replace existing outputs

@@ -21,6 +21,8 @@ struct PageJob {
   std::optional<FileFormat> overlayFormat;         // encode an overlay in this format, or none
   scan::ScanOptions scan;                          // resolution, threshold, tones and exactness
                                                    // (--dpi, --threshold, --keep-tones, --exact)
+  bool keepPartial = false;                        // --partial: clean the decoded part of a page
+                                                   // whose data breaks off
 };
 
 // The cleaned page comes back encoded as a file of its own whenever it will be one: in
@@ -29,6 +31,7 @@ struct PageJob {
 // the batch to encode together.
 struct PageResult {
   std::string error;                     // empty when the page was cleaned
+  std::string warning;                   // why a page kept with keepPartial is incomplete
   std::int32_t pageCount = 0;            // pages in the input file, as its loader counted them
   std::int64_t removedPixels = 0;        // ink pixels the engine erased
   std::vector<std::uint8_t> cleanedFile; // the encoded cleaned page, when it is a file of its own

@@ -11,13 +11,15 @@ namespace pelorin::cli {
 
 PageResult CleanPage(const PageJob& job) {
   PageResult result;
-  const imaging::CxImage source(job.path, imaging::FormatCodeForExtension(imaging::ExtensionOf(job.path)),
-                                job.pageIndex);
+  const imaging::CxImage source(
+      job.path, imaging::FormatCodeForExtension(imaging::ExtensionOf(job.path)), job.pageIndex,
+      job.keepPartial ? imaging::CxImage::IncompleteData::kKeep : imaging::CxImage::IncompleteData::kRefuse);
   if (!source.IsValid()) {
     result.error = source.GetLastError();
     return result;
   }
   result.pageCount = source.GetPageCount();
+  if (!source.GetWarning().empty()) result.warning = "only the part that was decoded is cleaned: " + source.GetWarning();
 
   const imaging::Raster& input = source.GetRaster();
   scan::CleanedScan cleaned = scan::CleanScan(input, job.scan);
@@ -31,7 +33,7 @@ PageResult CleanPage(const PageJob& job) {
     const imaging::Raster overlay = BuildOverlay(input, cleaned.removed);
     imaging::EncodeResult encoded = EncodeImageFile(*job.overlayFormat, {&overlay, 1});
     if (!encoded.ok()) {
-      result.error = "cannot encode the overlay: " + encoded.error;
+      result.error = EncodingFailure("the overlay", encoded.error);
       return result;
     }
     result.overlay = std::move(encoded.bytes);
@@ -43,7 +45,7 @@ PageResult CleanPage(const PageJob& job) {
   }
   imaging::EncodeResult encoded = EncodeImageFile(job.cleanedFormat, {&page, 1});
   if (!encoded.ok()) {
-    result.error = "cannot encode the cleaned image: " + encoded.error;
+    result.error = EncodingFailure("the cleaned image", encoded.error);
     return result;
   }
   result.cleanedFile = std::move(encoded.bytes);

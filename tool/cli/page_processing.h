@@ -13,9 +13,11 @@ namespace pelorin::cli {
 // resolution and is encoded in `job.cleanedFormat` unless it goes into a multi-page
 // file with the file's other pages; the overlay shows the removed pixels in red on the
 // input's own pixels. The result also carries the page's size, resolution and combs,
-// in the input's pixels, for the comb report. On failure the result's error names the
-// reason: the loader's text or the front end's (a memory shortage begins "out of
-// memory").
+// in the input's pixels, for the comb report. A page whose data ends early or is
+// damaged fails as truncated or corrupt, unless `job.keepPartial`: then the part that
+// was decoded is cleaned and the result's warning says so. On failure the result's
+// error names the reason: the loader's text or the front end's (a memory shortage in
+// the one wording of image/out_of_memory.h, "out of memory: ...").
 PageResult CleanPage(const PageJob& job);
 
 }  // namespace pelorin::cli

@@ -70,6 +70,7 @@ int RunTool(std::span<const std::string> arguments) {
   settings.workers = options.jobs > 0 ? options.jobs : AvailableCores();
   settings.replaceExisting = options.force;
   settings.scan = ScanOptionsOf(options);
+  settings.keepPartial = options.partial;
   return RunBatch(plan, settings, report);
 }
 

@@ -181,6 +181,7 @@ std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
   writer.Number<std::uint8_t>(job.scan.exact ? 1 : 0);
   writer.Number(job.scan.resolution ? job.scan.resolution->xdpi : 0.0);
   writer.Number(job.scan.resolution ? job.scan.resolution->ydpi : 0.0);
+  writer.Number<std::uint8_t>(job.keepPartial ? 1 : 0);
   return writer.Take();
 }
 
@@ -195,9 +196,11 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
   std::uint8_t exact = 0;
   double xdpi = 0;
   double ydpi = 0;
+  std::uint8_t keepPartial = 0;
   if (!reader.Text(job.path) || !reader.Number(job.pageIndex) || !reader.Number(cleaned) ||
       !reader.Number(overlay) || !reader.Number(threshold) || !reader.Number(method) || !reader.Number(keepTones) ||
-      !reader.Number(exact) || !reader.Number(xdpi) || !reader.Number(ydpi) || !reader.AtEnd())
+      !reader.Number(exact) || !reader.Number(xdpi) || !reader.Number(ydpi) || !reader.Number(keepPartial) ||
+      !reader.AtEnd() || keepPartial > 1)
     return std::nullopt;
   const bool resolutionGiven = xdpi > 0 && ydpi > 0;
   if (job.pageIndex < 0 || keepTones > 1 || exact > 1 || cleaned < 0 ||
@@ -214,6 +217,7 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
   job.scan.keepTones = keepTones == 1;
   job.scan.exact = exact == 1;
   if (resolutionGiven) job.scan.resolution = scan::GivenResolution{xdpi, ydpi};
+  job.keepPartial = keepPartial == 1;
   return job;
 }
 
@@ -221,6 +225,7 @@ std::vector<std::uint8_t> EncodePageResult(const PageResult& result) {
   Writer writer;
   writer.Text(result.error);
   if (!result.ok()) return writer.Take();
+  writer.Text(result.warning);
   writer.Number(result.pageCount);
   writer.Number(result.removedPixels);
   writer.Bytes(result.cleanedFile);
@@ -237,7 +242,7 @@ std::optional<PageResult> DecodePageResult(std::span<const std::uint8_t> bytes) 
   if (!reader.Text(result.error)) return std::nullopt;
   if (!result.ok()) return reader.AtEnd() ? std::optional(std::move(result)) : std::nullopt;
   std::uint8_t hasRaster = 0;
-  if (!reader.Number(result.pageCount) || result.pageCount < 1 || !reader.Number(result.removedPixels) ||
+  if (!reader.Text(result.warning) || !reader.Number(result.pageCount) || result.pageCount < 1 || !reader.Number(result.removedPixels) ||
       !reader.Bytes(result.cleanedFile) || !reader.Number(hasRaster) || hasRaster > 1)
     return std::nullopt;
   if (hasRaster == 1 && !ReadRaster(reader, result.cleaned)) return std::nullopt;

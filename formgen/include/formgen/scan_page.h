@@ -1,7 +1,9 @@
 // The scan style: a generated form page as a scanner or a fax would deliver it. The
 // page is drawn at 300 dpi, then degraded the way scans are: grey or tinted paper,
 // black, blue or faint ink, the blur of the optics, shading across the page, sensor
-// noise, and the loss of detail at 100 to 300 dpi. The masks are brought to the
+// noise, and the loss of detail at 100 to 300 dpi. The pen style adds real pens
+// (ballpoint and gel strokes, darker in the core than at the edge) and combs printed
+// in a colour of their own under the writing. The masks are brought to the
 // scan's own resolution, so that a result is scored on the scan's pixels.
 #pragma once
 
@@ -14,7 +16,14 @@
 
 namespace pelorin::formgen {
 
-enum class InkTone { kBlack, kBlue, kFaint };
+enum class InkTone { kBlack, kBlue, kFaint, kPaleBlue };
+
+// How a pen lays its ink: evenly, or (ballpoint, gel) lighter at a stroke's edge than
+// in its core.
+enum class PenKind { kEven, kBallpoint, kGel };
+
+// The colour the combs are printed in; kInk prints them in the writing's ink.
+enum class PrintColour { kInk, kBlack, kGrey, kRed, kGreen, kLightBlue };
 
 // How one scan looks. Colours are blue, green, red, 0 to 255.
 struct ScanLook {
@@ -22,6 +31,10 @@ struct ScanLook {
   std::uint8_t paper[3] = {235, 235, 235};
   std::uint8_t ink[3] = {30, 30, 30};
   InkTone tone = InkTone::kBlack;
+  PenKind pen = PenKind::kEven;
+  double penEdge = 1.0;            // the ink's strength at a stroke's edge, its core's 1
+  PrintColour printColour = PrintColour::kInk;
+  std::uint8_t print[3] = {30, 30, 30};  // the combs' colour, unless printColour is kInk
   bool grey = true;                // an 8-bit grey page, else 24-bit colour
   double blur = 0.8;               // Gaussian sigma, in pixels at 300 dpi
   double shading = 0.05;           // darkening from the left edge to the right one
@@ -36,7 +49,15 @@ struct ScanLook {
 // levels), blur, shading and noise, PNG or JPEG, tagged or not.
 ScanLook DrawScanLook(std::uint64_t seed, std::int32_t dpi);
 
+// A pen look drawn at random from `seed` for a scan at `dpi`: a colour page on white
+// or cream paper written with a blue or black ballpoint or gel pen, or a pale blue
+// one, the combs printed in the ink's colour or in black, grey, red, green or light
+// blue; blur, shading, noise, format and tag as DrawScanLook's.
+ScanLook DrawPenLook(std::uint64_t seed, std::int32_t dpi);
+
 std::string_view ToneName(InkTone tone);
+std::string_view PenName(PenKind pen);
+std::string_view PrintName(PrintColour colour);
 
 struct ScannedPage {
   imaging::Raster image;  // 8-bit grey (palette i = grey i) or 24-bit; xdpi, ydpi the

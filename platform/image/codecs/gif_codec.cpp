@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/codecs/internal/raster_building.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -26,7 +27,7 @@ namespace {
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 
 std::string GifError(int code) {
-  if (code == D_GIF_ERR_READ_FAILED) return "the file ends too early";
+  if (code == D_GIF_ERR_READ_FAILED) return std::string(kTruncatedClause);
   const char* text = GifErrorString(code);
   return text ? text : "unknown error " + std::to_string(code);
 }
@@ -157,8 +158,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t width = std::max<std::int64_t>(gif->SWidth, std::int64_t{frame.Left} + frame.Width);
   const std::int64_t height = std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure("the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels)");
+    return DecodeFailure(TooLargeClause(width, height));
   }
 
   const int colourCount = colours ? std::min(colours->ColorCount, 256) : 256;
@@ -186,7 +186,6 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     StoreIndices(image, line.data(), frame.Width, frame.Left, frame.Top + frameRow);
     return true;
   };
-  // A frame whose data stops early is shown as far as it was read.
   int linesRead = 0;
   bool complete = true;
   if (frame.Interlace) {
@@ -202,8 +201,14 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
       linesRead += complete;
     }
   }
-  if (linesRead == 0) return DecodeFailure(GifError(gif->Error));
   if (!colours) AssignGreyRamp(image);
+  if (!complete) {
+    // The rows never read keep the background, as a viewer shows a frame still loading.
+    const std::string clause = gif->Error == D_GIF_ERR_READ_FAILED
+                                   ? GifError(gif->Error)
+                                   : std::string(kTruncatedClause) + " (" + GifError(gif->Error) + ")";
+    return IncompleteResult(linesRead > 0 ? std::move(image) : Raster{}, clause);
+  }
   return result;
 }
 

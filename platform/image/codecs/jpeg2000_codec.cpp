@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/codecs/internal/raster_building.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -252,8 +253,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t width = std::int64_t{image->x1} - image->x0;
   const std::int64_t height = std::int64_t{image->y1} - image->y0;
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure("the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels)");
+    return DecodeFailure(TooLargeClause(width, height));
   }
   std::uint64_t samples = 0;
   for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {

@@ -15,6 +15,8 @@
 #include <jerror.h>
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/out_of_memory.h"
+#include "image/codecs/internal/raster_building.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -33,6 +35,7 @@ constexpr long kMaxLibraryMemory = 512L << 20;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "JPEG: " + what}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the JPEG image cannot be encoded")}; }
 
 class JpegReadSession {
  public:
@@ -101,6 +104,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
     jpeg_read_header(&cinfo, TRUE);
   };
   if (!RunJpegGuarded(errors, readHeader)) {
+    if (errors.messageCode == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
     if (errors.messageCode == JERR_BAD_PRECISION) {
       return DecodeFailure("samples of more than 8 bits (12-bit JPEG) are not supported");
     }
@@ -111,8 +115,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t height = cinfo.image_height;
   if (width <= 0 || height <= 0) return DecodeFailure("the image is empty");
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure("the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels)");
+    return DecodeFailure(TooLargeClause(width, height));
   }
 
   Conversion conversion = Conversion::kBgr;
@@ -170,7 +173,12 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
       if (conversion == Conversion::kCmyk) StoreCmykRow(row, image.row(y), image.width, inverted);
     }
   };
-  if (!RunJpegGuarded(errors, readRows)) return DecodeFailure(errors.message);
+  const bool finished = RunJpegGuarded(errors, readRows);
+  if (errors.damage[0] != '\0') {
+    return IncompleteResult(std::move(image), std::string(kTruncatedClause) + " (" + errors.damage + ")");
+  }
+  if (!finished && errors.messageCode == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
+  if (!finished) return DecodeFailure(errors.message);
   return result;
 }
 
@@ -262,7 +270,7 @@ EncodeResult EncodeJpeg(const Raster& image, int quality) {
     if (!RunJpegGuarded(session.errors, write)) return EncodeFailure(session.errors.message);
     return {std::vector<std::uint8_t>(session.buffer, session.buffer + session.size), {}};
   } catch (const std::bad_alloc&) {
-    return EncodeFailure("not enough memory to encode the image");
+    return EncoderShortOfMemory();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "image/codecs/jpeg_error_manager.h"
 
+#include <jerror.h>
+
 namespace pelorin::imaging::jpeg_detail {
 namespace {
 
@@ -10,8 +12,17 @@ namespace {
   std::longjmp(manager->jump, 1);
 }
 
+bool MeansMissingData(int messageCode) {
+  return messageCode == JWRN_JPEG_EOF || messageCode == JWRN_HIT_MARKER || messageCode == JWRN_MUST_RESYNC;
+}
+
 void OnJpegMessage(j_common_ptr cinfo, int level) {
-  if (level < 0) ++reinterpret_cast<JpegErrorManager*>(cinfo->err)->warnings;
+  if (level >= 0) return;
+  auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  ++manager->warnings;
+  if (manager->damage[0] == '\0' && MeansMissingData(manager->base.msg_code)) {
+    manager->base.format_message(cinfo, manager->damage);
+  }
 }
 
 void OnJpegOutput(j_common_ptr /*cinfo*/) {}

@@ -2,9 +2,10 @@
 //
 // libjpeg reports a fatal error through error_exit, which must not return.
 // JpegErrorManager replaces it: the message is formatted into the manager and
-// control jumps back into RunJpegGuarded, which then returns false. Warnings (for
-// example corrupt entropy data, which libjpeg works around) are counted, never
-// printed. The jump skips destructors, so a guarded step keeps only trivially
+// control jumps back into RunJpegGuarded, which then returns false. Warnings are
+// counted, never printed; one that says the image data ended early or broke off
+// (libjpeg then fills the rest and goes on) is kept as `damage`, so that the decoder
+// does not pass the result off as whole. The jump skips destructors, so a guarded step keeps only trivially
 // destructible locals and leaves every allocation that must outlive an error to its
 // caller.
 #pragma once
@@ -24,6 +25,7 @@ struct JpegErrorManager {
   char message[JMSG_LENGTH_MAX] = {};
   int messageCode = 0;
   int warnings = 0;
+  char damage[JMSG_LENGTH_MAX] = {};  // the first warning of missing or broken image data
 };
 
 // Fills `manager` and makes it the error handler that `cinfo` will use; call before

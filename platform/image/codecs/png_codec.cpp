@@ -10,9 +10,11 @@
 
 #include "image/codecs/png_error_manager.h"
 #include "image/codecs/internal/encodable_raster.h"
+#include "image/codecs/internal/raster_building.h"
 #include "image/raster_access.h"
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/out_of_memory.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -30,6 +32,7 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "PNG: " + what}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the PNG image cannot be encoded")}; }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -58,7 +61,7 @@ struct MemoryReader {
 
 void ReadFromMemory(png_structp png, png_bytep out, std::size_t count) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (count > reader->size - reader->position) png_error(png, "the file ends before its image data does");
+  if (count > reader->size - reader->position) png_error(png, kTruncatedClause.data());
   std::memcpy(out, reader->data + reader->position, count);
   reader->position += count;
 }
@@ -251,8 +254,25 @@ void FillPalette(const PngPlan& plan, Raster& image) {
   }
 }
 
+// The size the IHDR chunk declares, when the file begins with one, so that a page over
+// the limits is named as too large before libpng refuses its header as invalid.
+std::string SizeRefusal(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 24 || std::memcmp(&bytes[12], "IHDR", 4) != 0) return {};
+  const std::uint32_t width = BigEndian32(&bytes[16]);
+  const std::uint32_t height = BigEndian32(&bytes[20]);
+  if (width <= kMaxDimension && height <= kMaxDimension) return {};
+  return TooLargeClause(width, height);
+}
+
+// The clause for image data that broke off, with libpng's own words when they add any.
+std::string BrokenDataClause(const char* libraryMessage) {
+  if (kTruncatedClause == libraryMessage) return std::string(kTruncatedClause);
+  return std::string(kTruncatedClause) + " (" + libraryMessage + ")";
+}
+
 DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return DecodeFailure("not a PNG file");
+  if (std::string refusal = SizeRefusal(bytes); !refusal.empty()) return DecodeFailure(refusal);
   PngErrorManager errors;
   PngReadSession session(errors);
   if (!session.ready()) return DecodeFailure("not enough memory to start decoding");
@@ -274,8 +294,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t pixels = std::int64_t{plan.width} * plan.height;
   if (plan.width == 0 || plan.height == 0) return DecodeFailure("the image is empty");
   if (plan.width > kMaxDimension || plan.height > kMaxDimension || pixels > kMaxPixelCount) {
-    return DecodeFailure("the image is too large (" + std::to_string(plan.width) + " x " + std::to_string(plan.height) +
-                         " pixels)");
+    return DecodeFailure(TooLargeClause(plan.width, plan.height));
   }
   const int channels = plan.colorType == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
                        : plan.colorType == PNG_COLOR_TYPE_RGB        ? 3
@@ -305,6 +324,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const bool direct = plan.layout == RowLayout::kIndexed || plan.layout == RowLayout::kBgr;
   const bool wholeImage = !direct && plan.passes > 1;
   std::vector<std::uint8_t> staging(plan.rowBytes * (wholeImage ? plan.height : 1));
+  png_uint_32 rowsDone = 0;  // rows complete in the image, for a file of one pass
   auto readRows = [&] {
     for (int pass = 0; pass < plan.passes; ++pass) {
       for (png_uint_32 y = 0; y < plan.height; ++y) {
@@ -312,10 +332,16 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
             direct ? image.row(static_cast<std::int32_t>(y)) : staging.data() + (wholeImage ? y * plan.rowBytes : 0);
         png_read_row(png, row, nullptr);
         if (!direct && !wholeImage) StoreRow(plan, row, image, static_cast<std::int32_t>(y));
+        rowsDone = y + 1;
       }
     }
   };
-  if (!RunPngGuarded(errors, readRows)) return DecodeFailure(errors.message);
+  if (!RunPngGuarded(errors, readRows)) {
+    // Rows of an interlaced file are complete only after its last pass.
+    if (plan.passes > 1 || rowsDone == 0) return IncompleteResult({}, BrokenDataClause(errors.message));
+    PaintRowsWhite(image, static_cast<std::int32_t>(rowsDone));
+    return IncompleteResult(std::move(image), BrokenDataClause(errors.message));
+  }
   if (wholeImage) {
     for (png_uint_32 y = 0; y < plan.height; ++y) {
       StoreRow(plan, staging.data() + y * plan.rowBytes, image, static_cast<std::int32_t>(y));
@@ -382,7 +408,7 @@ EncodeResult EncodePng(const Raster& image) {
   try {
     PngErrorManager errors;
     PngWriteSession session(errors);
-    if (!session.ready()) return EncodeFailure("not enough memory to start encoding");
+    if (!session.ready()) return EncoderShortOfMemory();
     png_structp png = session.png();
     png_infop info = session.info();
 
@@ -447,11 +473,11 @@ EncodeResult EncodePng(const Raster& image) {
       png_write_end(png, nullptr);
     };
     if (!RunPngGuarded(errors, write)) {
-      return EncodeFailure(writer.outOfMemory ? "not enough memory for the file" : errors.message);
+      return writer.outOfMemory ? EncoderShortOfMemory() : EncodeFailure(errors.message);
     }
     return {std::move(bytes), {}};
   } catch (const std::bad_alloc&) {
-    return EncodeFailure("not enough memory to encode the image");
+    return EncoderShortOfMemory();
   }
 }
 

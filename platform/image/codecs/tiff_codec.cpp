@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "image/codecs/tiff_directory_chain.h"
 #include "image/codecs/tiff_memory_io.h"
 #include "image/codecs/tiff_orientation.h"
 #include "image/codecs/internal/encodable_raster.h"
 #include "image/raster_access.h"
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/out_of_memory.h"
+#include "image/codecs/internal/raster_building.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -32,6 +35,7 @@ constexpr double kCentimetresPerInch = 2.54;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "TIFF: " + what}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the TIFF image cannot be encoded")}; }
 
 // libtiff's own account of a failure: its first error, else the fallback with the
 // latest warning, which often names the damage that made the read fail.
@@ -262,7 +266,18 @@ void FillPalette(TIFF* tif, const PageLayout& layout, Raster& image) {
   }
 }
 
-std::string ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages& messages, Raster& image) {
+// Why a page's pixels were not all read; empty text when they were.
+struct ReadProblem {
+  std::string text;
+  bool brokenData = false;  // the image data broke off: rows 0 to rowsRead - 1 are complete
+  std::uint32_t rowsRead = 0;
+};
+
+ReadProblem BrokenData(const TiffMessages& messages, std::uint32_t rowsRead) {
+  return {Reason(messages, "the image data cannot be read"), true, rowsRead};
+}
+
+ReadProblem ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages& messages, Raster& image) {
   const Output output = OutputFor(layout);
   image.bpp = output == Output::kColour                                    ? 24
               : output == Output::kGreyScaled || layout.bitsPerSample == 8 ? 8
@@ -275,13 +290,13 @@ std::string ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages
 
   const int planes = layout.separate() ? (output == Output::kColour ? layout.samplesPerPixel : 1) : 1;
   const auto scanline = static_cast<std::size_t>(TIFFScanlineSize64(tif));
-  if (scanline == 0 || scanline > static_cast<std::size_t>(kMaxTiffAllocation)) return "scan lines of unusable size";
+  if (scanline == 0 || scanline > static_cast<std::size_t>(kMaxTiffAllocation)) return {"scan lines of unusable size"};
 
   if (!TIFFIsTiled(tif) && store.RowsAreRasterRows() && scanline == store.PackedBytes()) {
     // Rows decode straight into the Raster: no row buffer, no copy.
     for (std::uint32_t y = 0; y < layout.height; ++y) {
       std::uint8_t* target = image.row(static_cast<std::int32_t>(y));
-      if (TIFFReadScanline(tif, target, y, 0) < 0) return Reason(messages, "the image data cannot be read");
+      if (TIFFReadScanline(tif, target, y, 0) < 0) return BrokenData(messages, y);
       ClearTailBits(target, image.width, image.bpp);
     }
     return {};
@@ -291,7 +306,7 @@ std::string ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages
     for (int plane = 0; plane < planes; ++plane) {
       for (std::uint32_t y = 0; y < layout.height; ++y) {
         if (TIFFReadScanline(tif, row.data(), y, static_cast<std::uint16_t>(plane)) < 0) {
-          return Reason(messages, "the image data cannot be read");
+          return BrokenData(messages, plane + 1 == planes ? y : 0);
         }
         store.StoreRow(row.data(), plane, static_cast<std::int32_t>(y));
       }
@@ -309,7 +324,7 @@ std::string ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages
   if (tileWidth == 0 || tileLength == 0 || (tileWidth * planeBits) % 8 != 0 || tileBytes == 0 ||
       tileBytes > static_cast<std::uint64_t>(kMaxTiffAllocation) ||
       std::uint64_t{tileLength} * scanline > static_cast<std::uint64_t>(kMaxTiffAllocation)) {
-    return "tiles of unusable size";
+    return {"tiles of unusable size"};
   }
   std::vector<std::uint8_t> tile(tileBytes);
   std::vector<std::uint8_t> band(tileLength * scanline);
@@ -318,7 +333,7 @@ std::string ReadDirectly(TIFF* tif, const PageLayout& layout, const TiffMessages
       const std::uint32_t rows = std::min(tileLength, layout.height - top);
       for (std::uint32_t left = 0; left < layout.width; left += tileWidth) {
         if (TIFFReadTile(tif, tile.data(), left, top, 0, static_cast<std::uint16_t>(plane)) < 0) {
-          return Reason(messages, "the image data cannot be read");
+          return BrokenData(messages, plane + 1 == planes ? top : 0);
         }
         const std::size_t offset = left * planeBits / 8;
         const std::size_t count = std::min<std::size_t>(tileRowBytes, scanline - offset);
@@ -343,11 +358,13 @@ class RgbaReader {
   bool begun = false;
 };
 
-std::string ReadThroughRgba(TIFF* tif, const PageLayout& layout, const TiffMessages& messages, Raster& image) {
+ReadProblem ReadThroughRgba(TIFF* tif, const PageLayout& layout, const TiffMessages& messages, Raster& image) {
   char message[1024] = {};
-  if (!TIFFRGBAImageOK(tif, message)) return std::string("unsupported pixel layout (") + message + ")";
+  if (!TIFFRGBAImageOK(tif, message)) return {std::string("unsupported pixel layout (") + message + ")"};
   RgbaReader reader;
-  if (!TIFFRGBAImageBegin(&reader.image, tif, 0, message)) return message[0] ? message : Reason(messages, "bad layout");
+  if (!TIFFRGBAImageBegin(&reader.image, tif, 0, message)) {
+    return {message[0] ? std::string(message) : Reason(messages, "bad layout")};
+  }
   reader.begun = true;
   // Rows stay in stored order here; the page is turned afterwards like every other.
   reader.image.req_orientation = reader.image.orientation;
@@ -366,7 +383,7 @@ std::string ReadThroughRgba(TIFF* tif, const PageLayout& layout, const TiffMessa
   }
   unit = std::clamp<std::uint32_t>(unit, 1, layout.height);
   const std::uint64_t rowBytes = std::uint64_t{layout.width} * 4;
-  if (unit * rowBytes > static_cast<std::uint64_t>(kMaxTiffAllocation)) return "strips too large to decode";
+  if (unit * rowBytes > static_cast<std::uint64_t>(kMaxTiffAllocation)) return {"strips too large to decode"};
   const std::uint32_t units = std::max<std::uint64_t>(1, (std::uint64_t{16} << 20) / (unit * rowBytes));
   const std::uint32_t bandRows =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{unit} * units, layout.height));
@@ -375,9 +392,7 @@ std::string ReadThroughRgba(TIFF* tif, const PageLayout& layout, const TiffMessa
     const std::uint32_t rows = std::min(bandRows, layout.height - top);
     reader.image.row_offset = static_cast<int>(top);
     reader.image.col_offset = 0;
-    if (!TIFFRGBAImageGet(&reader.image, band.data(), layout.width, rows)) {
-      return Reason(messages, "the image data cannot be read");
-    }
+    if (!TIFFRGBAImageGet(&reader.image, band.data(), layout.width, rows)) return BrokenData(messages, top);
     for (std::uint32_t r = 0; r < rows; ++r) {
       const auto y = static_cast<std::int32_t>(top + r);
       std::uint8_t* target = image.row(y);
@@ -429,6 +444,9 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOpti
   TiffMemoryFile file;
   file.input = bytes;
   TiffMessages messages;
+  // A page whose directory the file does not hold whole is cut off with the rest of it.
+  const tiff_detail::DirectoryChain chain = tiff_detail::WalkDirectoryChain(bytes);
+  if (chain.cutShort && options.pageIndex >= chain.wholeDirectories) return IncompleteResult({});
   TiffHandle tif = OpenTiffForReading(file, messages);
   if (!tif) return DecodeFailure(Reason(messages, "the file cannot be read"));
   if (options.pageIndex < 0 || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(options.pageIndex))) {
@@ -438,8 +456,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOpti
   const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
   if (layout.width == 0 || layout.height == 0) return DecodeFailure("the image is empty");
   if (layout.width > kMaxDimension || layout.height > kMaxDimension || pixels > kMaxPixelCount) {
-    return DecodeFailure("the image is too large (" + std::to_string(layout.width) + " x " +
-                         std::to_string(layout.height) + " pixels)");
+    return DecodeFailure(TooLargeClause(layout.width, layout.height));
   }
 
   DecodeResult result;
@@ -448,12 +465,17 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOpti
   image.height = static_cast<std::int32_t>(layout.height);
   messages.lastWarning.clear();  // only what goes wrong with the pixels explains a failed read
   const bool direct = ReadsDirectly(layout, tif.get());
-  const std::string problem =
+  const ReadProblem problem =
       direct ? ReadDirectly(tif.get(), layout, messages, image) : ReadThroughRgba(tif.get(), layout, messages, image);
-  if (!problem.empty()) return DecodeFailure(problem);
+  if (!problem.text.empty() && !problem.brokenData) return DecodeFailure(problem.text);
+  if (problem.brokenData) PaintRowsWhite(image, static_cast<std::int32_t>(problem.rowsRead));
   if (!image.alpha.empty() && (!direct || layout.associatedAlpha)) Unpremultiply(image);
   ReadResolution(tif.get(), image);
   image = OrientedForViewing(std::move(image), layout.orientation);
+  if (problem.brokenData) {
+    const std::string clause = std::string(kTruncatedClause) + " (" + problem.text + ")";
+    return IncompleteResult(problem.rowsRead > 0 ? std::move(image) : Raster{}, clause);
+  }
   return result;
 }
 
@@ -564,6 +586,9 @@ int CountTiffPages(std::span<const std::uint8_t> bytes) {
   TiffMemoryFile file;
   file.input = bytes;
   TiffMessages messages;
+  // The page whose directory was cut off counts, so that reading it says what happened.
+  const tiff_detail::DirectoryChain chain = tiff_detail::WalkDirectoryChain(bytes);
+  if (chain.cutShort) return chain.wholeDirectories + 1;
   TiffHandle tif = OpenTiffForReading(file, messages);
   return tif ? static_cast<int>(TIFFNumberOfDirectories(tif.get())) : 0;
 }
@@ -586,11 +611,11 @@ EncodeResult EncodeTiff(std::span<const Raster> pages) {
       }
     }
     tif.reset();  // closing writes what libtiff still holds
-    if (file.outOfMemory) return EncodeFailure("not enough memory for the file");
+    if (file.outOfMemory) return EncoderShortOfMemory();
     if (!messages.firstError.empty()) return EncodeFailure(messages.firstError);
     return {std::move(file.output), {}};
   } catch (const std::bad_alloc&) {
-    return EncodeFailure("not enough memory to encode the image");
+    return EncoderShortOfMemory();
   }
 }
 

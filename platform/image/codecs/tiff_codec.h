@@ -18,7 +18,9 @@ namespace pelorin::imaging {
 // YResolution in inches or centimetres give the resolution.
 DecodeResult DecodeTiff(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 
-// Number of pages (directories) in a TIFF file; 0 when it cannot be read.
+// Number of pages (directories) in a TIFF file; 0 when it cannot be read. A directory
+// that the end of the file cuts off counts as a page, which DecodeTiff refuses as
+// truncated or corrupt, so that a file cut short never passes for a shorter whole one.
 int CountTiffPages(std::span<const std::uint8_t> bytes);
 
 // Encodes `pages` as one TIFF file, one directory per page, each with its

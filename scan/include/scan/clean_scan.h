@@ -82,8 +82,12 @@ struct CleanedScan {
 
 // Cleans `page` (laid out as raster.h says). Errors: an empty page; a page whose
 // working grid exceeds the imaging layer's size limits (kMaxDimension,
-// kMaxPixelCount); a memory shortage (the message begins "out of memory"); the
-// engine's failure.
+// kMaxPixelCount); a memory shortage, in OpenCV, Leptonica, the engine or here, as
+// OutOfMemoryWhileCleaning() says it; the engine's failure.
 CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options = {});
+
+// The message of a memory shortage while a page is cleaned, in the one wording of
+// image/out_of_memory.h: "out of memory: the page cannot be cleaned".
+std::string OutOfMemoryWhileCleaning();
 
 }  // namespace pelorin::scan

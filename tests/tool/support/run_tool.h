@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,10 @@ inline int ExitStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline ToolRun RunPelorin(std::vector<std::string> arguments, const std::string& folder) {
+// `addressSpace`, when given, limits the program's address space to that many bytes
+// (RLIMIT_AS), as `ulimit -v` does.
+inline ToolRun RunPelorin(std::vector<std::string> arguments, const std::string& folder,
+                          std::optional<rlim_t> addressSpace = std::nullopt) {
   TempFolder capture;
   const std::string outPath = capture / "out";
   const std::string errPath = capture / "err";
@@ -50,6 +55,8 @@ inline ToolRun RunPelorin(std::vector<std::string> arguments, const std::string&
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    const rlimit limit{addressSpace.value_or(RLIM_INFINITY), addressSpace.value_or(RLIM_INFINITY)};
+    if (addressSpace && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

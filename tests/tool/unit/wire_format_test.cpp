@@ -38,7 +38,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   fax.keepTones = true;
   fax.exact = true;
   fax.resolution = scan::GivenResolution{204, 98};
-  const PageJob job{"in/scan ü.jpg", 7, imaging::kFormatJpeg, imaging::kFormatBmp, fax};
+  const PageJob job{"in/scan ü.jpg", 7, imaging::kFormatJpeg, imaging::kFormatBmp, fax, true};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
   ASSERT_TRUE(decodedJob);
   EXPECT_EQ(decodedJob->path, job.path);
@@ -49,6 +49,7 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_EQ(decodedJob->scan.method, scan::AdaptiveMethod::kMeanOffset);
   EXPECT_TRUE(decodedJob->scan.keepTones);
   EXPECT_TRUE(decodedJob->scan.exact);
+  EXPECT_TRUE(decodedJob->keepPartial);
   ASSERT_TRUE(decodedJob->scan.resolution);
   EXPECT_EQ(decodedJob->scan.resolution->xdpi, 204);
   EXPECT_EQ(decodedJob->scan.resolution->ydpi, 98);
@@ -58,13 +59,16 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_FALSE(plain->scan.resolution);
   EXPECT_FALSE(plain->scan.keepTones);
   EXPECT_FALSE(plain->scan.exact);
+  EXPECT_FALSE(plain->keepPartial);
   // JPEG holds no 1-bit pages: a job may name it only for the input's own tones.
   EXPECT_FALSE(DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatJpeg, std::nullopt, {}})));
 
-  const PageResult result = SampleResult();
+  PageResult result = SampleResult();
+  result.warning = "only the part that was decoded is cleaned";
   const auto decoded = DecodePageResult(EncodePageResult(result));
   ASSERT_TRUE(decoded);
   EXPECT_TRUE(decoded->ok());
+  EXPECT_EQ(decoded->warning, result.warning);
   EXPECT_EQ(decoded->pageCount, 3);
   EXPECT_EQ(decoded->removedPixels, result.removedPixels);
   EXPECT_EQ(decoded->cleaned.width, 13);

@@ -1,6 +1,6 @@
 // ByteReader: bounds-checked sequential reading of a file held in memory. Every read
 // that would pass the end of the bytes ends the decode through Fail() with the clause
-// "the file is truncated", so a decoder never reads outside its input.
+// kTruncatedClause, so a decoder never reads outside its input.
 #pragma once
 
 #include <cstddef>
@@ -64,7 +64,7 @@ class ByteReader {
            static_cast<std::uint32_t>(b[2]) << 8 | static_cast<std::uint32_t>(b[3]);
   }
 
-  [[noreturn]] void FailTruncated() const { Fail("the file is truncated"); }
+  [[noreturn]] void FailTruncated() const { FailIncomplete({}); }
 
  private:
   std::span<const std::uint8_t> bytes_;

@@ -1,9 +1,10 @@
 // The single error path of every decoder, and the one form of its messages:
-// "PNG: the file is truncated." A decoder's body either throws DecodeFailure through
+// "PNG: the file is truncated or corrupt." A decoder's body either throws DecodeFailure through
 // Fail() or, for a codec built on a C library that reports through return values,
-// returns a DecodeResult whose error is such a clause; RunDecoder turns either, and a
-// failed allocation, into a DecodeResult with an empty image and the message in that
-// form. Nothing else escapes a decoder.
+// returns a DecodeResult whose error is such a clause; RunDecoder turns either into a
+// DecodeResult with the message in that form and an empty image, or for data that broke
+// off the part decoded before (DecodeResult::incomplete). A failed allocation gives the
+// one message of a memory shortage (out_of_memory.h). Nothing else escapes a decoder.
 #pragma once
 
 #include <new>
@@ -12,18 +13,35 @@
 #include <type_traits>
 #include <utility>
 
+#include "image/out_of_memory.h"
 #include "image/raster.h"
 
 namespace pelorin::imaging {
 
+// The clause of every decoder for data that ends early or breaks off.
+inline constexpr std::string_view kTruncatedClause = "the file is truncated or corrupt";
+
 struct DecodeFailure {
   std::string message;
-  bool complete = false;  // already a whole message, from a decoder this one called
+  bool complete = false;    // already a whole message, from a decoder this one called
+  bool incomplete = false;  // the data broke off; `decoded` holds what came before
+  Raster decoded{};
 };
 
 // Ends the current decode with `clause`: what is wrong with the file, in lower case,
-// without the format's name or a final full stop ("the file is truncated").
+// without the format's name or a final full stop ("the palette is missing").
 [[noreturn]] inline void Fail(std::string clause) { throw DecodeFailure{std::move(clause)}; }
+
+// Ends the current decode because the data ends early or breaks off, keeping `decoded`
+// (the image with what was read before; may be empty) for a caller that wants it.
+[[noreturn]] inline void FailIncomplete(Raster decoded, std::string clause = std::string(kTruncatedClause)) {
+  throw DecodeFailure{std::move(clause), false, true, std::move(decoded)};
+}
+
+// The same for a codec that reports through its return value.
+inline DecodeResult IncompleteResult(Raster decoded, std::string clause = std::string(kTruncatedClause)) {
+  return {std::move(decoded), std::move(clause), true};
+}
 
 // Ends the current decode with the message of a decoder that this one called (an icon's
 // PNG entry), unchanged.
@@ -46,12 +64,16 @@ DecodeResult RunDecoder(std::string_view format, Body&& body) {
     } else {
       result = std::forward<Body>(body)();
     }
-  } catch (const DecodeFailure& failure) {
-    return {{}, failure.complete ? failure.message : DecoderMessage(format, failure.message)};
+  } catch (DecodeFailure& failure) {
+    return {failure.incomplete ? std::move(failure.decoded) : Raster{},
+            failure.complete ? failure.message : DecoderMessage(format, failure.message), failure.incomplete};
   } catch (const std::bad_alloc&) {
-    return {{}, DecoderMessage(format, "there is not enough memory to decode the image")};
+    return {{}, OutOfMemoryMessage("the " + std::string(format) + " image cannot be decoded")};
   }
-  if (!result.error.empty()) return {{}, DecoderMessage(format, result.error)};
+  if (!result.error.empty()) {
+    return {result.incomplete ? std::move(result.image) : Raster{}, DecoderMessage(format, result.error),
+            result.incomplete};
+  }
   if (result.image.empty()) return {{}, DecoderMessage(format, "the image is empty")};
   return result;
 }

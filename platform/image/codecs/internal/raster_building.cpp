@@ -8,11 +8,15 @@
 
 namespace pelorin::imaging {
 
+std::string TooLargeClause(std::int64_t width, std::int64_t height) {
+  return "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+}
+
 void CheckImageSize(std::int64_t width, std::int64_t height) {
-  const std::string size = std::to_string(width) + " x " + std::to_string(height);
-  if (width < 1 || height < 1) Fail("the file declares an empty image (" + size + ")");
+  if (width < 1 || height < 1)
+    Fail("the file declares an empty image (" + std::to_string(width) + " x " + std::to_string(height) + ")");
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount)
-    Fail("the file declares an image too large to open (" + size + " pixels)");
+    Fail(TooLargeClause(width, height));
 }
 
 Raster NewRaster(std::int64_t width, std::int64_t height, int bpp) {
@@ -51,6 +55,25 @@ std::int32_t PixelsPerMetreFromDpi(double dpi) {
 
 void EnsureAlpha(Raster& image) {
   if (image.alpha.empty()) image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 255);
+}
+
+void PaintRowsWhite(Raster& image, std::int32_t firstRow) {
+  if (firstRow >= image.height) return;
+  std::uint8_t fill = 0xFF;
+  if (image.bpp <= 8) {
+    const auto lightness = [](const RgbQuad& c) { return 299 * c.red + 587 * c.green + 114 * c.blue; };
+    const auto lightest = std::max_element(image.palette.begin(), image.palette.end(),
+                                           [&](const RgbQuad& a, const RgbQuad& b) { return lightness(a) < lightness(b); });
+    const auto index = static_cast<std::uint8_t>(lightest - image.palette.begin());
+    fill = image.bpp == 1 ? (index != 0 ? 0xFF : 0x00) : image.bpp == 4 ? static_cast<std::uint8_t>(index * 0x11) : index;
+  }
+  for (std::int32_t y = std::max(firstRow, 0); y < image.height; ++y)
+    std::fill_n(image.row(y), static_cast<std::size_t>(image.stride()), fill);
+  if (!image.alpha.empty()) {
+    std::fill(image.alpha.begin() + static_cast<std::ptrdiff_t>(std::max(firstRow, 0)) * image.width,
+              image.alpha.end(), std::uint8_t{255});
+  }
+  ClearRowPadding(image);
 }
 
 void DropOpaqueAlpha(Raster& image) {

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "image/raster.h"
 
 namespace pelorin::imaging {
+
+// The one clause of every decoder for a page over kMaxDimension or kMaxPixelCount:
+// "the image is too large (100000 x 3 pixels)".
+std::string TooLargeClause(std::int64_t width, std::int64_t height);
 
 // Fails (DecodeFailure) unless 1 <= width, height <= kMaxDimension and
 // width * height <= kMaxPixelCount.
@@ -38,6 +43,10 @@ std::int32_t PixelsPerMetreFromDpi(double dpi);
 
 // Gives `image` an alpha channel of width x height bytes, all 255, unless it has one.
 void EnsureAlpha(Raster& image);
+
+// Paints rows `firstRow` to the last white (the palette's lightest entry for indexed
+// depths), with the row padding kept clear: the part of a page whose data never came.
+void PaintRowsWhite(Raster& image, std::int32_t firstRow);
 
 // Drops the alpha channel when every value is 255: an opaque channel carries nothing.
 void DropOpaqueAlpha(Raster& image);

@@ -1,0 +1,81 @@
+// The scan style's pens and colour combs: a ballpoint lays less ink at a stroke's edge
+// than in its core, a comb printed in a colour of its own keeps it beside the
+// writing, and the pen looks drawn at random are the pens and prints they name.
+#include "formgen/scan_page.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorin::formgen {
+namespace {
+
+// A comb's base line (rows 20 and 21) crossed by a vertical stroke 7 pixels wide
+// (columns 20 to 26), at 300 dpi.
+GeneratedPage CrossedLine() {
+  PageLayers layers = NewLayers(48, 40);
+  layers.rake.FillRect(0, 20, 47, 21);
+  layers.ink.FillRect(20, 0, 26, 39);
+  return ComposePage(layers);
+}
+
+ScanLook QuietLook() {
+  ScanLook look;
+  look.dpi = 300;
+  look.grey = false;
+  look.blur = 0.5;
+  look.shading = 0.0;
+  look.noise = 0.0;
+  look.paper[0] = look.paper[1] = look.paper[2] = 245;
+  look.ink[0] = 170, look.ink[1] = 70, look.ink[2] = 30;  // blue, green, red
+  return look;
+}
+
+const std::uint8_t* Pixel(const imaging::Raster& image, int x, int y) { return image.row(y) + 3 * x; }
+
+TEST(ScanPen, ABallpointStrokeIsDarkerInItsCoreThanAtItsEdge) {
+  ScanLook look = QuietLook();
+  look.pen = PenKind::kBallpoint;
+  look.penEdge = 0.6;
+  const ScannedPage scan = ScanFormPage(CrossedLine(), look, 1);
+  const std::uint8_t* edge = Pixel(scan.image, 20, 8);
+  const std::uint8_t* core = Pixel(scan.image, 23, 8);
+  EXPECT_GT(edge[1], core[1] + 30);  // green, where blue ink absorbs most
+  EXPECT_NEAR(core[1], look.ink[1], 4);
+
+  look.penEdge = 1.0;
+  const ScannedPage even = ScanFormPage(CrossedLine(), look, 1);
+  EXPECT_NEAR(Pixel(even.image, 21, 8)[1], Pixel(even.image, 23, 8)[1], 4);
+}
+
+TEST(ScanPen, AColourCombKeepsItsColourAndTheWritingCrossesItInThePensColour) {
+  ScanLook look = QuietLook();
+  look.printColour = PrintColour::kRed;
+  look.print[0] = 50, look.print[1] = 50, look.print[2] = 210;
+  const ScannedPage scan = ScanFormPage(CrossedLine(), look, 1);
+  const std::uint8_t* comb = Pixel(scan.image, 5, 20);
+  EXPECT_GT(comb[2], comb[1] + 120);  // red print
+  const std::uint8_t* crossing = Pixel(scan.image, 23, 20);
+  EXPECT_GT(crossing[0], crossing[2] + 10);  // the pen's blue over the print
+  EXPECT_LE(crossing[2], look.ink[2] + 4);   // inks darken each other, never lighten
+  EXPECT_TRUE(scan.rakeMask.Get(5, 20));
+  EXPECT_TRUE(scan.inkMask.Get(23, 20));
+}
+
+TEST(ScanPen, PenLooksAreColourPagesWithThePensTheyName) {
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const ScanLook look = DrawPenLook(seed, 200);
+    EXPECT_FALSE(look.grey);
+    EXPECT_NE(look.pen, PenKind::kEven);
+    EXPECT_GT(look.penEdge, 0.5);
+    EXPECT_LT(look.penEdge, 1.0);
+    const bool blue = look.ink[0] > look.ink[2] + 50;
+    EXPECT_EQ(blue, look.tone != InkTone::kBlack) << ToneName(look.tone);
+    if (look.printColour == PrintColour::kRed) {
+      EXPECT_GT(look.print[2], look.print[1] + 100);
+    }
+    EXPECT_EQ(look.dpi, 200);
+  }
+}
+
+}  // namespace
+}  // namespace pelorin::formgen
