@@ -71,7 +71,9 @@ TEST(ColourRestore, ABlueStrokeThroughARedCombKeepsItsCrossing) {
 
 TEST(ColourRestore, ACombInThePensOwnColourIsLeftToTheEngine) {
   const Cleaned cleaned = CleanBothWays(BluePenLook(formgen::PrintColour::kInk, {0, 0, 0}));
-  EXPECT_DOUBLE_EQ(cleaned.colour.inkKept, cleaned.exact.inkKept);
+  // Colour restores nothing here; stroke repair (refine/stroke_repair.h) may still mend
+  // the crossings, never the comb.
+  EXPECT_GE(cleaned.colour.inkKept, cleaned.exact.inkKept);
   EXPECT_DOUBLE_EQ(cleaned.colour.combRemoved, cleaned.exact.combRemoved);
 }
 
