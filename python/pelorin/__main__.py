@@ -1,6 +1,6 @@
 """python3 -m pelorin: the command-line tool's interface on top of the package.
 
-    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--exact] [--report FILE]
+    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--exact] [--partial] [--report FILE]
                        [--dask SCHEDULER] [-q] INPUT...
 
 Without --dask the inputs are cleaned one after the other in this process; with
@@ -18,6 +18,7 @@ import argparse
 import json
 import sys
 import time
+import warnings
 from typing import Any, Optional, Sequence, TextIO
 
 import pelorin
@@ -40,6 +41,9 @@ def _parser() -> argparse.ArgumentParser:
                         help="write the input's own tones with only the removed pixels painted over")
     parser.add_argument("--exact", action="store_true",
                         help="remove exactly what the rake engine removes, nothing more")
+    parser.add_argument("--partial", action="store_true",
+                        help="clean the part that was decoded of a page whose data ends early or is "
+                             "corrupt, with a warning")
     parser.add_argument("--report", metavar="FILE",
                         help="write a JSON report of the combs removed (- for standard output)")
     parser.add_argument("--dask", metavar="SCHEDULER", help="clean on the Dask cluster of this scheduler address")
@@ -52,10 +56,14 @@ def _clean_here(args: argparse.Namespace, options: dict[str, Any]) -> Any:
 
     cleaned, failures = [], []
     for path in args.inputs:
-        try:
-            cleaned.append(clean_file_task(path, options))
-        except (OSError, ValueError, pelorin.Error) as error:
-            failures.append(Failure(path, reason(path, error)))
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always", UserWarning)
+            try:
+                cleaned.append(clean_file_task(path, options))
+            except (OSError, ValueError, pelorin.Error) as error:
+                failures.append(Failure(path, reason(path, error)))
+        for warning in caught:
+            _say(sys.stderr, f"pelorin: warning: {warning.message}")
     return Summary(len(args.inputs), sum(len(o.pages) for o in cleaned),
                    sum(o.removed_pixels for o in cleaned), failures, cleaned)
 
@@ -98,7 +106,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         parser.error("-o names the output of one input; use -d for several")
     options: dict[str, Any] = {"format": args.format, "force": args.force, "dpi": args.dpi,
                                "threshold": args.threshold, "keep_tones": args.keep_tones,
-                               "exact": args.exact}
+                               "exact": args.exact, "partial": args.partial}
     if args.output:
         options["output"] = args.output
     elif args.output_dir:
@@ -114,7 +122,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
             summary = clean_files(args.inputs, args.output_dir or ".", client=args.dask,
                                   progress=not args.quiet and sys.stderr.isatty(),
                                   format=args.format, force=args.force, dpi=args.dpi, threshold=args.threshold,
-                                  keep_tones=args.keep_tones, exact=args.exact)
+                                  keep_tones=args.keep_tones, exact=args.exact,
+                                  partial=args.partial)
         else:
             summary = _clean_here(args, options)
     except ValueError as error:

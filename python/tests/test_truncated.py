@@ -50,3 +50,17 @@ def test_a_cut_file_raises_or_with_partial_warns(tmp_path, extension, save_optio
     assert [w.category for w in caught] == [UserWarning]
     assert "only the part that was decoded is cleaned" in str(caught[0].message)
     assert "truncated or corrupt" in str(caught[0].message)
+
+
+def test_the_command_line_fails_a_cut_file_or_with_partial_warns(tmp_path, capsys):
+    from pelorin.__main__ import main
+
+    cut = cut_file(tmp_path, "jpg", {"quality": 95})
+    assert main(["-q", "-d", str(tmp_path / "strict"), str(cut)]) == 1
+    assert "truncated or corrupt" in capsys.readouterr().err
+    assert not (tmp_path / "strict" / "cut-clean.png").exists()
+
+    assert main(["-q", "--partial", "-d", str(tmp_path / "partial"), str(cut)]) == 0
+    err = capsys.readouterr().err
+    assert "pelorin: warning: " in err and "only the part that was decoded is cleaned" in err
+    assert (tmp_path / "partial" / "cut-clean.png").exists()
