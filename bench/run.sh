@@ -68,6 +68,24 @@ scan_load=$(cut -d' ' -f1-3 /proc/loadavg)
   --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --benchmark_format=console --benchmark_color=false \
   2>/dev/null | grep -E '^(Benchmark|[A-Za-z]+/?.*_median )' >"$work/scan-speed.txt"
 
+echo "== scans: --keep-tones, peak memory and time of the whole tool =="
+mkdir -p "$work/tones"
+"$build/formgen/formgen" --scan 300 --count 1 --out-dir "$work/tones" >/dev/null
+convert "$work/tones/page-0001.png" -colorspace Gray "$work/tones/grey.png"
+convert "$work/tones/page-0001.png" -quality 90 "$work/tones/colour.jpg"
+{
+  echo "| page | run | peak resident memory | wall-clock time |"
+  echo "|---|---|---:|---:|"
+  for page in grey.png colour.jpg; do
+    for tones in "" --keep-tones; do
+      read -r kib seconds < <(/usr/bin/time -f '%M %e' "$build/tool/pelorin" -q -j1 --force $tones \
+        -o "$work/tones/out-$page" "$work/tones/$page" 2>&1 >/dev/null | tail -n 1)
+      awk -v p="$page" -v r="${tones:-without --keep-tones}" -v k="$kib" -v s="$seconds" \
+        'BEGIN { printf "| A4 300 dpi %s | %s | %.0f MB | %.2f s |\n", p, r, k / 1024, s }'
+    done
+  done
+} >"$work/tones.md"
+
 echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
 
@@ -156,13 +174,17 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   cat "$work/scan-quality.md"
   echo
-  echo "Threshold candidates, all measured on the same pages above: Leptonica's tiled Sauvola, Sauvola on contrast normalisation and Otsu on background normalisation, OpenCV's Gaussian mean offset (these four on the page resampled in grey to the 300-dpi working grid), and the default, OpenCV's paper level: the paper's level from the brightest cell means near each pixel (cells of 1/25 inch on a coarse grid), ink darker than it by 40 % of the page's ink contrast (the median contrast above Otsu's level) and beyond 3.5 spreads of the paper's grain; levelled on the page's own grid and interpolated once to the working grid, so that the page in black and white on its own grid needs no mapping back. What decides: Leptonica's Sauvola on contrast normalisation (the default before) and the paper level measure alike, within a point either way on the pages above, which is about what one comb that the engine finds or misses moves these figures; Otsu on background normalisation and the mean offset lose ink at 150 dpi; the paper level costs a small fraction of any Leptonica candidate (below), so it is the default. Resampling the levelled page to the working grid by nearest neighbour instead of linear interpolation was measured too: about 3 points fewer comb pixels removed, for 4 ms less."
+  echo "Threshold candidates, all measured on the same pages above: Leptonica's tiled Sauvola, Sauvola on contrast normalisation and Otsu on background normalisation, OpenCV's Gaussian mean offset (these four on the page resampled in grey to the 300-dpi working grid), and the default, OpenCV's paper level: the paper's level from the brightest cell means near each pixel (cells of 1/25 inch on a coarse grid), ink where a pixel is darker than it by about a third of the darkest ink within a few pixels (the stroke's own ink level, so that a stroke keeps its drawn width), beyond the paper's grain and a low floor set from the page's ink contrast; a colour page's grey weighs its channels by how its ink differs from its paper. What decided the paper level over the others, measured with its earlier share of the page's ink contrast: Leptonica's Sauvola on contrast normalisation and the paper level measure alike, within a point either way on the pages above, which is about what one comb that the engine finds or misses moves these figures; Otsu on background normalisation and the mean offset lose ink at 150 dpi; the paper level costs a small fraction of any Leptonica candidate (below), so it is the default. Resampling the levelled page to the working grid by nearest neighbour instead of linear interpolation was measured too: about 3 points fewer comb pixels removed, for 4 ms less."
   echo
   echo "Cost (\`bench/scan/scan_speed\`): a 200-dpi colour JPEG A4 page (1654 x 2339), medians of $repetitions repetitions, processor time of the whole process (OpenCV may use threads of its own). *FrontEnd*: everything the front end adds around the engine (grey, threshold with resampling to 300 dpi and packing, mapping what the engine removed back, the cleaned page on the input's grid); method 4 is the default, method 1 Leptonica's Sauvola on contrast normalisation. *JpegDecode* is the floor a caller pays anyway (libjpeg-turbo). *CleanScan/keep_tones*: the whole front end with the engine, making the cleaned page in black and white (0) or, as \`--keep-tones\` does, in the page's own colours with each removed pixel filled with the paper around it (1); *Stage/paper_fill* is that fill alone, a copy of the page included. Load average when it started: $scan_load."
   echo
   echo '```'
   cat "$work/scan-speed.txt"
   echo '```'
+  echo
+  echo "\`--keep-tones\` through the whole tool (one worker, the worker's memory included), on the scan style's A4 300-dpi page turned grey and saved as PNG, and the same page as a colour JPEG; the cleaned page is written in the input's format, so the PNG encoder's time on an 8-bit page counts in the grey row."
+  echo
+  cat "$work/tones.md"
   echo
   echo "## Dask batches"
   echo
