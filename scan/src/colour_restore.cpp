@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "grey_page.h"
 #include "image/raster_access.h"
 
 namespace pelorin::scan {
@@ -89,12 +90,7 @@ void ForEachInk(const imaging::Raster& plane, const InkBits& bits, Visit visit) 
 
 imaging::Raster WritingAmongRemoved(const imaging::Raster& page, const imaging::Raster& removed,
                                     const imaging::Raster& kept) {
-  imaging::Raster writing;
-  writing.width = removed.width;
-  writing.height = removed.height;
-  writing.bpp = 1;
-  writing.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-  writing.pixels.assign(static_cast<std::size_t>(writing.stride() * writing.height), 0);
+  imaging::Raster writing = BlankInkPlane(removed.width, removed.height);
   if (page.bpp != 24 || page.width != removed.width || page.height != removed.height || kept.width != removed.width ||
       kept.height != removed.height)
     return writing;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "grey_page.h"
 #include "image/raster_access.h"
 #include "scan/clean_scan.h"
 
@@ -34,14 +35,8 @@ EngineOutcome RunEngine(const imaging::Raster& page) {
                         : std::string("the rake engine cannot clean the page: ") + error.what();
     return outcome;
   }
-  imaging::Raster& cleaned = outcome.cleaned;
-  cleaned.width = result.page.width;
-  cleaned.height = result.page.height;
-  cleaned.bpp = 1;
-  cleaned.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-  const auto stride = static_cast<std::size_t>(cleaned.stride());
+  imaging::Raster& cleaned = outcome.cleaned = BlankInkPlane(result.page.width, result.page.height);
   const auto rowBytes = static_cast<std::size_t>(result.page.stride);
-  cleaned.pixels.assign(stride * static_cast<std::size_t>(cleaned.height), 0);
   for (std::int32_t y = 0; y < cleaned.height; ++y)
     std::copy_n(result.page.bits.begin() + static_cast<std::ptrdiff_t>(y * rowBytes), rowBytes, cleaned.row(y));
   outcome.combs = std::move(result.combs);

@@ -183,13 +183,18 @@ cv::Mat InkOf(const imaging::Raster& page, const cv::Rect& area) {
   return ink;
 }
 
+imaging::Raster BlankInkPlane(std::int32_t width, std::int32_t height) {
+  imaging::Raster plane;
+  plane.width = width;
+  plane.height = height;
+  plane.bpp = 1;
+  plane.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  plane.pixels.assign(static_cast<std::size_t>(plane.stride() * plane.height), 0);
+  return plane;
+}
+
 imaging::Raster PackInk(const cv::Mat& ink) {
-  imaging::Raster page;
-  page.width = ink.cols;
-  page.height = ink.rows;
-  page.bpp = 1;
-  page.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-  page.pixels.assign(static_cast<std::size_t>(page.stride() * page.height), 0);
+  imaging::Raster page = BlankInkPlane(ink.cols, ink.rows);
   const std::int32_t whole = page.width / 8;
   for (std::int32_t y = 0; y < page.height; ++y) {
     const std::uint8_t* in = ink.ptr<std::uint8_t>(y);
@@ -205,12 +210,7 @@ namespace {
 
 template <typename Operation>
 imaging::Raster Combined(const imaging::Raster& ink, const imaging::Raster& other, Operation operation) {
-  imaging::Raster combined;
-  combined.width = ink.width;
-  combined.height = ink.height;
-  combined.bpp = 1;
-  combined.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-  combined.pixels.assign(static_cast<std::size_t>(combined.stride() * combined.height), 0);
+  imaging::Raster combined = BlankInkPlane(ink.width, ink.height);
   if (combined.width == 0) return combined;
   const std::uint8_t inkFlip = imaging::InkBitValue(ink) == 1 ? 0x00 : 0xFF;
   const std::uint8_t otherFlip = imaging::InkBitValue(other) == 1 ? 0x00 : 0xFF;

@@ -22,6 +22,9 @@ cv::Mat GreyOf(const imaging::Raster& page);
 cv::Mat InkOf(const imaging::Raster& page);
 cv::Mat InkOf(const imaging::Raster& page, const cv::Rect& area);
 
+// A 1-bit raster of `width` x `height`, palette {white, black}, without ink.
+imaging::Raster BlankInkPlane(std::int32_t width, std::int32_t height);
+
 // A 1-bit raster, palette {white, black}, with ink (bit value 1) where `ink` is 128 or
 // more: where an ink plane is 255, or where a plane levelled so that ink is above the
 // middle level is.
