@@ -44,7 +44,8 @@ std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& 
   if (!outcome.error.empty()) return outcome.error;
   removed = InkNotIn(ink, outcome.cleaned);
   combs = std::move(outcome.combs);
-  if (exact) return {};
+  // Every refinement works on a comb the engine found; without one there is nothing to refine.
+  if (exact || combs.empty()) return {};
   CombRemoval refined = RefineRemoval(InkOf(ink), {InkOf(removed), std::move(combs)});
   removed = PackInk(refined.removed);
   combs = std::move(refined.combs);
