@@ -15,7 +15,7 @@ namespace pelorin::scan {
 namespace {
 
 constexpr int kSide = 240;
-const cv::Vec3b kCream(210, 236, 248);  // blue, green, red
+const cv::Vec3b kCreamPaper(210, 236, 248);  // blue, green, red
 
 // A 24-bit raster of `colour` (8 bits, three channels, blue first).
 imaging::Raster RasterOf(const cv::Mat& colour) {
@@ -32,14 +32,14 @@ imaging::Raster RasterOf(const cv::Mat& colour) {
 // the ink lies fully) blurred by the optics, the inks filtering the light in turn, and
 // a little sensor noise.
 cv::Mat Scanned(const std::vector<std::pair<cv::Mat, cv::Vec3b>>& inks) {
-  cv::Mat page(kSide, kSide, CV_32FC3, cv::Scalar(kCream[0], kCream[1], kCream[2]));
+  cv::Mat page(kSide, kSide, CV_32FC3, cv::Scalar(kCreamPaper[0], kCreamPaper[1], kCreamPaper[2]));
   for (const auto& [coverage, ink] : inks) {
     cv::Mat blurred;
     cv::GaussianBlur(coverage, blurred, cv::Size(0, 0), 0.9);
     std::vector<cv::Mat> channels;
     cv::split(page, channels);
     for (int k = 0; k < 3; ++k) channels[static_cast<std::size_t>(k)] =
-        channels[static_cast<std::size_t>(k)].mul(1.0 - blurred * (1.0 - ink[k] / static_cast<double>(kCream[k])));
+        channels[static_cast<std::size_t>(k)].mul(1.0 - blurred * (1.0 - ink[k] / static_cast<double>(kCreamPaper[k])));
     cv::merge(channels, page);
   }
   cv::Mat noise(page.size(), CV_32FC3);
@@ -106,9 +106,9 @@ TEST(StrokeWidth, GreyFromColourGivesAColouredPenMoreContrastThanLuma) {
 }
 
 TEST(StrokeWidth, AColourPageWithoutInkStaysItsOwnGrey) {
-  const cv::Mat colour(40, 40, CV_8UC3, cv::Scalar(kCream[0], kCream[1], kCream[2]));
+  const cv::Mat colour(40, 40, CV_8UC3, cv::Scalar(kCreamPaper[0], kCreamPaper[1], kCreamPaper[2]));
   const cv::Mat grey = GreyOf(RasterOf(colour));
-  EXPECT_NEAR(cv::mean(grey)[0], 0.114 * kCream[0] + 0.587 * kCream[1] + 0.299 * kCream[2], 1.0);
+  EXPECT_NEAR(cv::mean(grey)[0], 0.114 * kCreamPaper[0] + 0.587 * kCreamPaper[1] + 0.299 * kCreamPaper[2], 1.0);
 }
 
 }  // namespace
