@@ -106,7 +106,8 @@ py::array ToArray(const pelorin::imaging::Raster& page) {
 // the fields and words.
 std::vector<py::object> ReportedPages(const std::string& file, std::span<const CleanedPage> pages) {
   std::vector<pelorin::cli::PageCombs> report;
-  for (const CleanedPage& page : pages) report.push_back({page.image.width, page.image.height, page.resolution, page.combs});
+  for (const CleanedPage& page : pages)
+    report.push_back({page.image.width, page.image.height, page.resolution, page.combs});
   const py::object parsed = py::module_::import("json").attr("loads")(pelorin::cli::CombReportOfPages(file, report));
   std::vector<py::object> reported;
   for (const py::handle page : parsed["pages"]) reported.push_back(py::reinterpret_borrow<py::object>(page));
