@@ -15,6 +15,7 @@ CleanedPage CleanPage(const imaging::Raster& page, const scan::ScanOptions& opti
   result.image = options.keepTones ? std::move(cleaned.toned) : std::move(cleaned.cleaned);
   result.combs = std::move(cleaned.combs);
   result.removedPixels = cleaned.removedPixels;
+  result.resolution = cleaned.resolution;
   return result;
 }
 

@@ -17,6 +17,7 @@ struct CleanedPage {
   imaging::Raster image;
   std::vector<pelorin::Comb> combs;  // in the input's pixels, in the order the engine found them
   std::int64_t removedPixels = 0;    // ink pixels the engine erased
+  scan::PageResolution resolution;   // the one the page was cleaned at
 };
 
 // Cleans `page` (any depth the imaging layer has) as the command-line tool cleans a

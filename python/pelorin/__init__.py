@@ -84,6 +84,10 @@ class Result:
         file's for a page read from a file), or None when none was given.
     output: the file the cleaned page was written to (clean_file only), else None; as
         os.fsdecode gives it, so os.fsencode(output) is the name's bytes.
+    dpi_used: the resolution [x, y] the page was cleaned at (None for an axis, or in
+        place of the pair, that was unknown), as the comb report gives it.
+    dpi_source: where dpi_used came from: "option", "file", "paper size", "content" or
+        "unknown".
     """
 
     image: numpy.ndarray
@@ -91,19 +95,20 @@ class Result:
     removed_pixels: int = 0
     dpi: Optional[float] = None
     output: Optional[str] = None
+    dpi_used: Optional[list[Optional[float]]] = None
+    dpi_source: str = "unknown"
 
     def to_dict(self) -> dict[str, Any]:
         """The page as the tool's comb report describes it (no pixels): width, height,
-        dpi, combs, and the removed pixels."""
+        the resolution used and its source, combs, and the removed pixels."""
         height, width = self.image.shape[:2]
-        dpi = [self.dpi, self.dpi] if self.dpi is not None else None
-        return {"width": width, "height": height, "dpi": dpi, "combs": [comb.to_dict() for comb in self.combs],
-                "removed_pixels": self.removed_pixels}
+        return {"width": width, "height": height, "dpi": self.dpi_used, "dpi_source": self.dpi_source,
+                "combs": [comb.to_dict() for comb in self.combs], "removed_pixels": self.removed_pixels}
 
 
 def _result(parts: tuple, output: Optional[str] = None) -> Result:
-    image, removed, combs, dpi = parts
-    return Result(image, [Comb(comb) for comb in combs], removed, dpi, output)
+    image, removed, combs, dpi, dpi_used, dpi_source = parts
+    return Result(image, [Comb(comb) for comb in combs], removed, dpi, output, dpi_used, dpi_source)
 
 
 def _page_array(image: Any, dpi: Optional[float]) -> tuple[Any, Optional[float]]:

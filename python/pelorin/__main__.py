@@ -69,7 +69,7 @@ def _clean_here(args: argparse.Namespace, options: dict[str, Any]) -> Any:
 
 
 # The version of the tool's comb report whose objects --report writes, one per input.
-REPORT_VERSION = 1
+REPORT_VERSION = 2
 
 
 def _report(summary: Any, inputs: Sequence[str]) -> list[dict[str, Any]]:

@@ -102,21 +102,23 @@ py::array ToArray(const pelorin::imaging::Raster& page) {
   return array;
 }
 
-// The combs of each page as the tool's comb report writes them, so that the report's
-// own code names the fields.
-std::vector<py::object> ReportedCombs(const std::string& file, std::span<const CleanedPage> pages) {
+// Each page as the tool's comb report writes it, so that the report's own code names
+// the fields and words.
+std::vector<py::object> ReportedPages(const std::string& file, std::span<const CleanedPage> pages) {
   std::vector<pelorin::cli::PageCombs> report;
   for (const CleanedPage& page : pages)
-    report.push_back({page.image.width, page.image.height, page.image.xdpi, page.image.ydpi, page.combs});
+    report.push_back({page.image.width, page.image.height, page.resolution, page.combs});
   const py::object parsed = py::module_::import("json").attr("loads")(pelorin::cli::CombReportOfPages(file, report));
-  std::vector<py::object> combs;
-  for (const py::handle page : parsed["pages"]) combs.push_back(page["combs"]);
-  return combs;
+  std::vector<py::object> reported;
+  for (const py::handle page : parsed["pages"]) reported.push_back(py::reinterpret_borrow<py::object>(page));
+  return reported;
 }
 
-// What Python's Result is made of: (image, removed pixels, combs, dpi).
-py::tuple ResultTuple(py::array image, const CleanedPage& page, py::object combs, py::object dpi) {
-  return py::make_tuple(std::move(image), page.removedPixels, std::move(combs), std::move(dpi));
+// What Python's Result is made of: (image, removed pixels, combs, dpi, the resolution
+// used as the report gives it, where that came from).
+py::tuple ResultTuple(py::array image, const CleanedPage& page, const py::object& reported, py::object dpi) {
+  return py::make_tuple(std::move(image), page.removedPixels, reported["combs"], std::move(dpi), reported["dpi"],
+                        reported["dpi_source"]);
 }
 
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
@@ -139,7 +141,7 @@ py::tuple CleanArray(const py::object& image, const py::dict& options) {
     else
       WriteArray(cleaned.image, asInk, out);
   }
-  return ResultTuple(std::move(output), cleaned, ReportedCombs({}, {&cleaned, 1}).front(),
+  return ResultTuple(std::move(output), cleaned, ReportedPages({}, {&cleaned, 1}).front(),
                      settings.dpi ? py::cast(*settings.dpi) : py::none());
 }
 
@@ -153,13 +155,13 @@ py::tuple CleanPath(const py::object& name, const py::dict& options) {
   }
   for (const std::string& warning : cleaned.warnings)
     if (PyErr_WarnEx(PyExc_UserWarning, (path + ": " + warning).c_str(), 1) != 0) throw py::error_already_set();
-  const std::vector<py::object> combs = ReportedCombs(path, cleaned.pages);
+  const std::vector<py::object> reported = ReportedPages(path, cleaned.pages);
   py::list pages;
   for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
     const CleanedPage& page = cleaned.pages[i];
     // Whole dots per inch, rounded halves up as the imaging layer reports them.
     const double dpi = std::floor(page.image.xdpi + 0.5);
-    pages.append(ResultTuple(ToArray(page.image), page, combs[i], py::cast(dpi)));
+    pages.append(ResultTuple(ToArray(page.image), page, reported[i], py::cast(dpi)));
   }
   py::list written;
   for (const std::string& file : cleaned.written) written.append(FileNameText(file));
@@ -198,7 +200,7 @@ PYBIND11_MODULE(_pelorin, module) {
     }
   });
   module.def("clean", &CleanArray, py::arg("image"), py::arg("options"),
-             "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi).");
+             "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi, dpi_used, dpi_source).");
   module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"),
              "Cleans every page of an image file and writes the cleaned image; returns (pages, written).");
   module.def("plan_output", &PlanPath, py::arg("path"), py::arg("options"),

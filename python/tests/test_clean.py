@@ -175,8 +175,10 @@ def test_a_broadcast_page_within_the_limits_is_cleaned_as_its_copy(kind):
 
 def test_options():
     page = numpy.zeros((20, 30), dtype=bool)
-    assert pelorin.clean(page).dpi is None
-    assert pelorin.clean(page, dpi=300).dpi == 300
+    unknown = pelorin.clean(page)
+    assert (unknown.dpi, unknown.dpi_used, unknown.dpi_source) == (None, None, "unknown")
+    given = pelorin.clean(page, dpi=300)
+    assert (given.dpi, given.dpi_used, given.dpi_source) == (300, [300, 300], "option")
     for dpi in (0, -5, float("nan"), "high"):
         with pytest.raises(ValueError, match="dpi"):
             pelorin.clean(page, dpi=dpi)

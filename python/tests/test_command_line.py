@@ -27,8 +27,28 @@ def test_runs_as_a_module_and_writes_what_the_tool_writes(pages, tmp_path):
     entries = json.loads(report.read_text())
     assert [entry["file"] for entry in entries] == [str(page) for page in pages[:2]]
     for entry, page in zip(entries, pages[:2]):
-        expected = pelorin.clean(ink_of(page), dpi=150).to_dict()
+        # The array is given the resolution its file carries, so only the source differs.
+        expected = {**pelorin.clean(ink_of(page), dpi=150).to_dict(), "dpi_source": "file"}
         assert entry["pages"] == [{"page": 1, **expected}]
+
+
+def test_report_has_the_tools_version_and_resolution_fields(pages, tmp_path):
+    untagged = tmp_path / "untagged.pbm"
+    untagged.write_bytes(b"P4\n16 2\n" + bytes(4))
+    inputs = [pages[0], untagged]
+    completed = subprocess.run([sys.executable, "-m", "pelorin", "-d", tmp_path / "out", "--report", "-", *inputs],
+                               capture_output=True)
+    assert completed.returncode == 0, completed.stderr
+    tool = subprocess.run([TOOL, "-d", tmp_path / "tool", "--report", "-", *inputs], capture_output=True)
+    assert tool.returncode == 0, tool.stderr
+    ours = json.loads(completed.stdout)
+    theirs = [json.loads(line) for line in tool.stdout.splitlines()]
+    assert [entry["version"] for entry in ours] == [entry["version"] for entry in theirs] == [2, 2]
+    for our, their in zip(ours, theirs):
+        for page, tool_page in zip(our["pages"], their["pages"], strict=True):
+            assert {key: page[key] for key in tool_page} == tool_page
+    assert [(entry["pages"][0]["dpi"], entry["pages"][0]["dpi_source"]) for entry in ours] == [
+        ([150, 150], "file"), (None, "unknown")]
 
 
 def test_failures_and_usage_errors(pages, tmp_path, capsys, monkeypatch):

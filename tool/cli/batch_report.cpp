@@ -1,6 +1,7 @@
 #include "cli/batch_report.h"
 
 #include "cli/name_text.h"
+#include "cli/resolution_words.h"
 
 namespace pelorin::cli {
 namespace {
@@ -34,12 +35,12 @@ void BatchReport::PrintLine(std::FILE* stream, const std::string& line) {
 }
 
 void BatchReport::FileCleaned(const std::string& input, int pages, std::int64_t removedPixels,
-                              const std::vector<std::string>& written) {
+                              std::span<const scan::PageResolution> used, const std::vector<std::string>& written) {
   pages_ += pages;
   removedPixels_ += removedPixels;
   if (quiet_) return;
-  std::string line = input + ": " + Counted(pages, "page", "pages") + ", " +
-                     Counted(removedPixels, "pixel", "pixels") + " removed ->";
+  std::string line = input + ": " + Counted(pages, "page", "pages") + ", " + ResolutionOfPagesText(used) +
+                     ", " + Counted(removedPixels, "pixel", "pixels") + " removed ->";
   for (std::size_t i = 0; i < written.size(); ++i) line += (i == 0 ? " " : ", ") + written[i];
   PrintLine(out_, line);
 }

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/progress_bar.h"
+#include "scan/page_resolution.h"
 
 namespace pelorin::cli {
 
@@ -24,9 +26,11 @@ class BatchReport {
   // `quiet` leaves only the errors; `progressOnTerminal` draws the bar on `errors`.
   BatchReport(std::FILE* out, std::FILE* errors, bool quiet, bool progressOnTerminal);
 
-  // An input whose `pages` pages were cleaned, `removedPixels` in all, into `written`.
+  // An input whose `pages` pages were cleaned, `removedPixels` in all, into `written`,
+  // at the resolutions `used` (one a page), such as
+  // "scan.png: 1 page, 300 x 300 dpi (file), 1234 pixels removed -> scan-clean.png".
   void FileCleaned(const std::string& input, int pages, std::int64_t removedPixels,
-                   const std::vector<std::string>& written);
+                   std::span<const scan::PageResolution> used, const std::vector<std::string>& written);
   // An input that failed; `reason` says why.
   void FileFailed(const std::string& input, const std::string& reason);
   // Something the user must know about an input that was cleaned (also under quiet).

@@ -262,10 +262,15 @@ void BatchRun::FinishReadyFiles() {
         file.failure = failedPages + "; " + file.failure;
       }
     }
+    std::int64_t removed = 0;
+    std::vector<scan::PageResolution> used;
+    for (const auto& page : file.pages) {
+      if (!page) continue;
+      removed += page->removedPixels;
+      used.push_back(page->combs.resolution);
+    }
     if (!file.failed() && WriteOutputs(file, written) && WriteCombReport(file, written)) {
-      std::int64_t removed = 0;
-      for (const auto& page : file.pages) removed += page ? page->removedPixels : 0;
-      report_.FileCleaned(file.plan->input, file.pageCount, removed, written);
+      report_.FileCleaned(file.plan->input, file.pageCount, removed, used, written);
     } else {
       WriteCombReport(file, written);
       report_.FileFailed(file.plan->input, file.failure);

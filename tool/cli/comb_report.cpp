@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/name_text.h"
+#include "cli/resolution_words.h"
 
 namespace pelorin::cli {
 namespace {
@@ -21,6 +22,13 @@ ordered_json Dpi(double value) {
   if (std::abs(value - whole) <= kHalfDotPerMetreInDpi + 1e-9 && std::abs(whole) < 1e9)
     return static_cast<std::int64_t>(whole);
   return std::round(value * 100.0) / 100.0;
+}
+
+ordered_json Dpi(const scan::AxisResolution& axis) { return axis.known() ? Dpi(axis.dpi) : ordered_json(nullptr); }
+
+ordered_json DpiPair(const scan::PageResolution& resolution) {
+  if (!resolution.x.known() && !resolution.y.known()) return nullptr;
+  return {Dpi(resolution.x), Dpi(resolution.y)};
 }
 
 ordered_json CombObject(const pelorin::Comb& comb) {
@@ -64,7 +72,8 @@ std::string CombReportOfPages(const std::string& file, std::span<const PageCombs
     list.push_back({{"page", i + 1},
                     {"width", page.width},
                     {"height", page.height},
-                    {"dpi", {Dpi(page.xdpi), Dpi(page.ydpi)}},
+                    {"dpi", DpiPair(page.resolution)},
+                    {"dpi_source", ResolutionSourceName(SourceOfPage(page.resolution))},
                     {"combs", std::move(combs)}});
   }
   return Header(file) + ",\"pages\":" + list.dump() + "}";

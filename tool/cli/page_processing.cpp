@@ -28,7 +28,7 @@ PageResult CleanPage(const PageJob& job) {
     return result;
   }
   result.removedPixels = cleaned.removedPixels;
-  result.combs = {input.width, input.height, input.xdpi, input.ydpi, std::move(cleaned.combs)};
+  result.combs = {input.width, input.height, cleaned.resolution, std::move(cleaned.combs)};
   if (job.overlayFormat) {
     const imaging::Raster overlay = BuildOverlay(input, cleaned.removed);
     imaging::EncodeResult encoded = EncodeImageFile(*job.overlayFormat, {&overlay, 1});

@@ -107,11 +107,26 @@ bool ReadRaster(Reader& reader, imaging::Raster& raster) {
          (raster.alpha.empty() || raster.alpha.size() == pixelCount);
 }
 
+void WriteAxis(Writer& writer, const scan::AxisResolution& axis) {
+  writer.Number(axis.dpi);
+  writer.Number(static_cast<std::int32_t>(axis.source));
+}
+
+// An axis is known with a positive figure, or unknown with none.
+bool ReadAxis(Reader& reader, scan::AxisResolution& axis) {
+  std::int32_t source = 0;
+  if (!reader.Number(axis.dpi) || !reader.Number(source) || source < 0 ||
+      source > static_cast<std::int32_t>(scan::ResolutionSource::kContent))
+    return false;
+  axis.source = static_cast<scan::ResolutionSource>(source);
+  return axis.known() ? axis.dpi > 0 : axis.dpi == 0;
+}
+
 void WriteCombs(Writer& writer, const PageCombs& page) {
   writer.Number(page.width);
   writer.Number(page.height);
-  writer.Number(page.xdpi);
-  writer.Number(page.ydpi);
+  WriteAxis(writer, page.resolution.x);
+  WriteAxis(writer, page.resolution.y);
   writer.Number<std::uint64_t>(page.combs.size());
   for (const pelorin::Comb& comb : page.combs) {
     for (std::int32_t value : {comb.x0, comb.y0, comb.x1, comb.y1, comb.thickness, comb.pitch, comb.toothHeight})
@@ -138,8 +153,8 @@ bool ReadCount(Reader& reader, std::size_t entryBytes, std::uint64_t& count) {
 
 bool ReadCombs(Reader& reader, PageCombs& page) {
   std::uint64_t combCount = 0;
-  if (!reader.Number(page.width) || !reader.Number(page.height) || !reader.Number(page.xdpi) ||
-      !reader.Number(page.ydpi) || !ReadCount(reader, 7 * 4 + 8 + 16 + 1, combCount))
+  if (!reader.Number(page.width) || !reader.Number(page.height) || !ReadAxis(reader, page.resolution.x) ||
+      !ReadAxis(reader, page.resolution.y) || !ReadCount(reader, 7 * 4 + 8 + 16 + 1, combCount))
     return false;
   page.combs.resize(combCount);
   for (pelorin::Comb& comb : page.combs) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "image/codecs/pnm_codec.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 
@@ -51,7 +52,7 @@ TEST(CombReport, FolderGetsOneFilePerInputAndAFailedInputSaysWhy) {
 
   const json scan = json::parse(ReadText(folder / "reports/scan.json"));
   EXPECT_EQ(nlohmann::ordered_json::parse(ReadText(folder / "reports/scan.json")).begin().key(), "version");
-  EXPECT_EQ(scan["version"], 1);
+  EXPECT_EQ(scan["version"], 2);
   EXPECT_EQ(scan["file"], "scan.png");
   ASSERT_EQ(scan["pages"].size(), 1u);
   ExpectCombPage(scan["pages"][0], 1);
@@ -61,10 +62,49 @@ TEST(CombReport, FolderGetsOneFilePerInputAndAFailedInputSaysWhy) {
   EXPECT_EQ(two["pages"][0]["combs"], json::array());
   ExpectCombPage(two["pages"][1], 2);
   EXPECT_EQ(two["pages"][1]["dpi"], json::parse("[150, 150]"));
+  EXPECT_NE(run.out.find("two.tif: 2 pages, mixed dpi, "), std::string::npos) << run.out;
 
   const json missing = json::parse(ReadText(folder / "reports/missing.json"));
   EXPECT_FALSE(missing.contains("pages"));
   EXPECT_NE(missing["error"].get<std::string>().find("cannot open"), std::string::npos) << missing.dump();
+}
+
+// The resolution a page was cleaned at and where it came from, in the report and in
+// the file's line of output.
+TEST(CombReport, GivesTheResolutionUsedAndWhereItCameFrom) {
+  imaging::Raster untagged = CombPage();
+  untagged.xdpi = untagged.ydpi = 0;
+  imaging::Raster a5At150 = GreyVersion(BlankPage(874, 1240), 0, 255);
+  a5At150.xdpi = a5At150.ydpi = 0;
+  struct Case {
+    std::string file;
+    imaging::EncodeResult encoded;
+    std::vector<std::string> options;
+    json dpi;
+    std::string source;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"untagged.pbm", imaging::EncodePnm(untagged), {}, nullptr, "unknown", "untagged.pbm: 1 page, unknown dpi, "},
+      {"tagged.png", imaging::EncodePng(CombPage()), {}, {300, 300}, "file", "tagged.png: 1 page, 300 x 300 dpi (file), "},
+      {"given.png", imaging::EncodePng(CombPage()), {"--dpi", "200"}, {200, 200}, "option",
+       "given.png: 1 page, 200 x 200 dpi (option), "},
+      {"a5.png", imaging::EncodePng(a5At150), {}, {150, 150}, "paper size", "a5.png: 1 page, 150 x 150 dpi (paper size), "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempFolder folder;
+    Save(folder / c.file, c.encoded);
+    std::vector<std::string> arguments = c.options;
+    for (const char* argument : {"--report", "report.json"}) arguments.push_back(argument);
+    arguments.push_back(c.file);
+    const ToolRun run = RunPelorin(arguments, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json page = json::parse(ReadText(folder / "report.json"))["pages"][0];
+    EXPECT_EQ(page["dpi"], c.dpi);
+    EXPECT_EQ(page["dpi_source"], c.source);
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+  }
 }
 
 TEST(CombReport, AClosedRowHasItsLidAndCellsUpToItButNotWithExact) {

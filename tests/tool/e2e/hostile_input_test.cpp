@@ -71,7 +71,7 @@ TEST(HostileInput, NamesThatAreNotPlainTextAreCleanedReportedAndShownWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     ASSERT_TRUE(std::getline(lines, line)) << run.out;
-    EXPECT_TRUE(line.starts_with(R"({"version":1,"file":")" + c.inJson + R"(.png",)")) << line;
+    EXPECT_TRUE(line.starts_with(R"({"version":2,"file":")" + c.inJson + R"(.png",)")) << line;
     if (c.stem.starts_with("missing")) {
       EXPECT_NE(run.err.find("pelorin: " + c.shown + ".png: cannot open it"), std::string::npos) << run.err;
     } else {

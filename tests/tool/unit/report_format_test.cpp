@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cli/batch_report.h"
 #include "cli/progress_bar.h"
+#include "cli/resolution_words.h"
 
 namespace pelorin::cli {
 namespace {
@@ -20,6 +24,28 @@ TEST(FormatProgressLine, NeverShowsMoreDoneThanKnown) {
 TEST(FormatSummary, CountsInWords) {
   EXPECT_EQ(FormatSummary(3, 5, 1204, 1, 2.44), "pelorin: 3 files, 5 pages, 1204 pixels removed, 1 failure, 2.4 s");
   EXPECT_EQ(FormatSummary(1, 1, 1, 0, 0.0), "pelorin: 1 file, 1 page, 1 pixel removed, 0 failures, 0.0 s");
+}
+
+TEST(ResolutionOfPagesText, NamesTheFiguresAndTheirSourceOrSaysThePagesDiffer) {
+  using scan::ResolutionSource;
+  const scan::PageResolution fax{{204, ResolutionSource::kGiven}, {97.99, ResolutionSource::kGiven}};
+  const scan::PageResolution unknown;
+  const scan::PageResolution acrossOnly{{300, ResolutionSource::kFile}, {}};
+  const scan::PageResolution content{{150, ResolutionSource::kContent}, {150, ResolutionSource::kContent}};
+  const scan::PageResolution paper{{150, ResolutionSource::kPaperSize}, {150, ResolutionSource::kPaperSize}};
+  const struct {
+    std::vector<scan::PageResolution> pages;
+    std::string text;
+  } cases[] = {
+      {{fax, fax}, "204 x 98 dpi (option)"},
+      {{unknown}, "unknown dpi"},
+      {{}, "unknown dpi"},
+      {{acrossOnly}, "300 x ? dpi (file)"},
+      {{content}, "150 x 150 dpi (content)"},
+      {{paper, content}, "mixed dpi"},
+      {{fax, unknown}, "mixed dpi"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolutionOfPagesText(c.pages), c.text);
 }
 
 }  // namespace

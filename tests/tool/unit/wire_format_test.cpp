@@ -19,7 +19,7 @@ PageResult SampleResult() {
   result.overlay = {1, 2, 3};
   pelorin::Comb comb{.x0 = 19, .y0 = 80, .x1 = 379, .y1 = 81, .thickness = 3, .pitch = 30, .toothHeight = 20,
                      .angleDegrees = 0.16, .teeth = {{38, 39, 20}, {68, 69, 21}}, .cells = {{40, 60, 67, 79}}, .lid = pelorin::CombLid{19, 40, 379, 41, 2}};
-  result.combs = {400, 120, 300.0, 299.5, {comb, pelorin::Comb{}}};
+  result.combs = {400, 120, {{300.0, scan::ResolutionSource::kGiven}, {299.5, scan::ResolutionSource::kContent}}, {comb, pelorin::Comb{}}};
   return result;
 }
 
@@ -80,8 +80,10 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_EQ(decoded->overlay, result.overlay);
   EXPECT_EQ(decoded->combs.width, 400);
   EXPECT_EQ(decoded->combs.height, 120);
-  EXPECT_EQ(decoded->combs.xdpi, 300.0);
-  EXPECT_EQ(decoded->combs.ydpi, 299.5);
+  EXPECT_EQ(decoded->combs.resolution.x.dpi, 300.0);
+  EXPECT_EQ(decoded->combs.resolution.x.source, scan::ResolutionSource::kGiven);
+  EXPECT_EQ(decoded->combs.resolution.y.dpi, 299.5);
+  EXPECT_EQ(decoded->combs.resolution.y.source, scan::ResolutionSource::kContent);
   EXPECT_EQ(decoded->combs.combs, result.combs.combs);
   EXPECT_TRUE(decoded->cleanedFile.empty());
 
@@ -135,6 +137,21 @@ TEST(WireFormat, RefusesARasterWhosePixelsDoNotFillItsRows) {
   result.cleaned.bpp = 8;
   result.cleaned.pixels.assign(16 * 2, 0);
   EXPECT_FALSE(DecodePageResult(EncodePageResult(result))) << "8 bits with a palette of 2";
+}
+
+TEST(WireFormat, RefusesAResolutionThatContradictsItsSource) {
+  const scan::AxisResolution contradictions[] = {
+      {0.0, scan::ResolutionSource::kFile},
+      {-300.0, scan::ResolutionSource::kGiven},
+      {300.0, scan::ResolutionSource::kUnknown},
+      {300.0, static_cast<scan::ResolutionSource>(static_cast<int>(scan::ResolutionSource::kContent) + 1)},
+      {300.0, static_cast<scan::ResolutionSource>(-1)},
+  };
+  for (const scan::AxisResolution& axis : contradictions) {
+    PageResult result = SampleResult();
+    result.combs.resolution.y = axis;
+    EXPECT_FALSE(DecodePageResult(EncodePageResult(result))) << axis.dpi << " " << static_cast<int>(axis.source);
+  }
 }
 
 }  // namespace
