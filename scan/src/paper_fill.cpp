@@ -304,7 +304,10 @@ imaging::Raster FillWithPaper(const imaging::Raster& page, const imaging::Raster
   std::optional<cv::Vec3b> pagePaper;
   const SetPixels todo(removed);
   for (const cv::Rect& box : todo.Boxes(kBoxRows, first.back() - 1)) {
-    const auto [near, nearOrigin] = sums(box, first.back());
+    // Not a structured binding: clang 14 cannot capture one in the lambda below.
+    const auto nearSums = sums(box, first.back());
+    const PaperSums& near = nearSums.first;
+    const cv::Point nearOrigin = nearSums.second;
     std::vector<std::optional<std::pair<PaperSums, cv::Point>>> far((page.width + kBoxRows - 1) / kBoxRows);
     todo.ForEachIn(box, [&](std::int32_t x, std::int32_t y) {
       const cv::Point at(x, y);
