@@ -1,9 +1,11 @@
 #include "src/clean_options.h"
 
-#include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <pybind11/stl.h>
 
 #include "cli/batch_plan.h"
 #include "core/binding_errors.h"
@@ -26,14 +28,18 @@ struct OptionRow {
   void (*read)(py::handle value, CleanSettings& settings);
 };
 
+// The package's Python layer turns every spelling of dpi (a number, "XxY", a pair) into
+// a checked pair (across, down); this only guards against what it never passes.
 void ReadDpi(py::handle value, CleanSettings& settings) {
-  const double dpi = py::cast<double>(value);
-  if (!std::isfinite(dpi) || dpi <= 0 || dpi > 1e6) throw OptionError("dpi must be a positive number");
-  settings.dpi = dpi;
+  const auto [x, y] = py::cast<std::pair<double, double>>(value);
+  if (!(x >= cli::kMinDpi && x <= cli::kMaxDpi && y >= cli::kMinDpi && y <= cli::kMaxDpi))
+    throw OptionError("dpi must be from " + std::to_string(cli::kMinDpi) + " to " + std::to_string(cli::kMaxDpi) +
+                      " dots per inch on each axis");
+  settings.dpi = scan::GivenResolution{x, y};
 }
 
-// An array's dpi is its resolution, any positive number; a file's is the tool's --dpi,
-// over what the file says (N or "XxY").
+// An array's dpi is its resolution; a file's is the tool's --dpi, over what the file
+// says ("N" or "XxY").
 constexpr OptionRow kOptionRows[] = {
     {"dpi", true, false, Passing::Own, ReadDpi},
     {"dpi", false, true, Passing::ToolNumberOrValue, nullptr},
@@ -62,13 +68,14 @@ std::string ToolName(std::string_view name) {
 
 // Values are text, and paths may also be bytes or os.PathLike; all of them reach the
 // tool's parser as file names do, so that a name that is not UTF-8 keeps its bytes.
-std::string ToolValue(py::handle value) {
+std::string ToolValue(std::string_view name, py::handle value) {
   if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) || py::hasattr(value, "__fspath__")) {
     std::string text = FileNameBytes(value);
     if (std::string refusal = cli::NulRefusal(text); !refusal.empty()) throw OptionError(refusal);
     return text;
   }
-  throw OptionError("expected text, got " + std::string(py::str(value.get_type().attr("__name__"))));
+  throw OptionError(std::string(name) + " must be text, not " +
+                    std::string(py::str(value.get_type().attr("__name__"))));
 }
 
 }  // namespace
@@ -87,12 +94,12 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
           row->read(value, settings);
           break;
         case Passing::ToolValue:
-          toolArguments.push_back(ToolName(name) + "=" + ToolValue(value));
+          toolArguments.push_back(ToolName(name) + "=" + ToolValue(name, value));
           break;
         case Passing::ToolNumberOrValue: {
           const bool whole = py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value);
           toolArguments.push_back(ToolName(name) + "=" +
-                                  (whole ? std::to_string(py::cast<long long>(value)) : ToolValue(value)));
+                                  (whole ? std::to_string(py::cast<long long>(value)) : ToolValue(name, value)));
           break;
         }
         case Passing::ToolFlag:
@@ -111,7 +118,7 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
   settings.tool = std::move(parsed.options);
   settings.tool.inputs.clear();
   settings.scan = cli::ScanOptionsOf(settings.tool);
-  if (settings.dpi) settings.scan.resolution = scan::GivenResolution{*settings.dpi, *settings.dpi};
+  if (settings.dpi) settings.scan.resolution = settings.dpi;
   return settings;
 }
 

@@ -15,7 +15,7 @@ namespace pelorin::python {
 enum class OptionScope { Array, File };
 
 struct CleanSettings {
-  std::optional<double> dpi;  // resolution of an array page, in dots per inch
+  std::optional<scan::GivenResolution> dpi;  // resolution of an array page, in dots per inch
   cli::Options tool;          // the tool's options, as its parser read them
   scan::ScanOptions scan;     // how the page is cleaned: the tool's, with an array's dpi
 };

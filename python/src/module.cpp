@@ -41,7 +41,10 @@ PixelKind KindOf(const py::array& array) {
   const py::dtype dtype = array.dtype();
   const std::string shape = [&] {
     std::string text = "(";
-    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) text += (axis ? ", " : "") + std::to_string(array.shape(axis));
+    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) {
+      if (axis > 0) text += ", ";
+      text += std::to_string(array.shape(axis));
+    }
     return text + (array.ndim() == 1 ? ",)" : ")");
   }();
   if (dtype.kind() == 'b') {
@@ -49,7 +52,8 @@ PixelKind KindOf(const py::array& array) {
     throw ArrayError("a bool image must have the shape (height, width), not " + shape);
   }
   if (dtype.kind() != 'u' || dtype.itemsize() != 1)
-    throw ArrayError("the image must be a bool or uint8 array, not " + std::string(py::str(py::handle(dtype))));
+    throw ArrayError("the image must be a bool, uint8, uint16 or floating-point array, not " +
+                     std::string(py::str(py::handle(dtype))));
   if (array.ndim() == 2) return PixelKind::Grey;
   if (array.ndim() == 3 && array.shape(2) == 3) return PixelKind::Rgb;
   if (array.ndim() == 3 && array.shape(2) == 4) return PixelKind::Rgba;
@@ -121,11 +125,20 @@ py::tuple ResultTuple(py::array image, const CleanedPage& page, const py::object
                         reported["dpi_source"]);
 }
 
+void SetTags(pelorin::imaging::Raster& page, std::pair<double, double> tags) {
+  page.xdpiFromFile = tags.first > 0 && std::isfinite(tags.first);
+  page.ydpiFromFile = tags.second > 0 && std::isfinite(tags.second);
+  if (page.xdpiFromFile) page.xdpi = tags.first;
+  if (page.ydpiFromFile) page.ydpi = tags.second;
+}
+
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
 // 255 white), or with keep_tones as the input's own kind. Reading the input, the whole
 // cleaning and writing the output array run without the GIL; the output array is made
 // before, and no other thread can see it yet.
-py::tuple CleanArray(const py::object& image, const py::dict& options) {
+// `tags` is the image's own resolution (across, down) as its file said, read by the
+// tool's rules for tags: an axis of 0 is untagged, and a placeholder is unknown.
+py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair<double, double> tags) {
   const CleanSettings settings = ReadCleanOptions(options, OptionScope::Array);
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
@@ -135,14 +148,16 @@ py::tuple CleanArray(const py::object& image, const py::dict& options) {
   CleanedPage cleaned;
   {
     py::gil_scoped_release release;
-    cleaned = CleanPage(RasterFromArray(input.view), settings.scan);
+    pelorin::imaging::Raster page = RasterFromArray(input.view);
+    SetTags(page, tags);
+    cleaned = CleanPage(page, settings.scan);
     if (settings.scan.keepTones)
       WriteArrayOfKind(cleaned.image, input.view.kind, out);
     else
       WriteArray(cleaned.image, asInk, out);
   }
   return ResultTuple(std::move(output), cleaned, ReportedPages({}, {&cleaned, 1}).front(),
-                     settings.dpi ? py::cast(*settings.dpi) : py::none());
+                     settings.dpi ? py::cast(settings.dpi->xdpi) : py::none());
 }
 
 py::tuple CleanPath(const py::object& name, const py::dict& options) {
@@ -199,8 +214,11 @@ PYBIND11_MODULE(_pelorin, module) {
       SetError(error.ptr(), e.what());
     }
   });
-  module.def("clean", &CleanArray, py::arg("image"), py::arg("options"),
+  module.attr("DPI_RANGE") = py::make_tuple(pelorin::cli::kMinDpi, pelorin::cli::kMaxDpi);
+  module.def("clean", &CleanArray, py::arg("image"), py::arg("options"), py::arg("tags") = std::pair{0.0, 0.0},
              "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi, dpi_used, dpi_source).");
+  module.def("check_array_size", &CheckArraySize, py::arg("height"), py::arg("width"),
+             "Raises ValueError as clean does for a page of this size, from the size alone.");
   module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"),
              "Cleans every page of an image file and writes the cleaned image; returns (pages, written).");
   module.def("plan_output", &PlanPath, py::arg("path"), py::arg("options"),

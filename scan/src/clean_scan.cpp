@@ -1,7 +1,10 @@
 #include "scan/clean_scan.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -10,6 +13,7 @@
 #include "engine_adapter.h"
 #include "grey_page.h"
 #include "image/cx_image.h"
+#include "image/interleaved_pixels.h"
 #include "image/out_of_memory.h"
 #include "image/raster_access.h"
 #include "map_back.h"
@@ -104,8 +108,28 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
   return {};
 }
 
+bool HasColourPalette(const imaging::Raster& page) {
+  return page.bpp > 1 && page.bpp <= 8 && std::any_of(page.palette.begin(), page.palette.end(), [](const auto& c) {
+           return c.red != c.green || c.green != c.blue;
+         });
+}
+
+// The 24-bit page of a page of palette colours, so that it is cleaned as the same
+// colours held pixel by pixel are: ink told from paper along the ink's colour, and
+// writing kept where it crosses a comb of another colour.
+imaging::Raster TrueColourOf(const imaging::Raster& page) {
+  const auto layout = page.alpha.empty() ? imaging::InterleavedLayout::kRgb : imaging::InterleavedLayout::kRgba;
+  const std::size_t rowBytes = static_cast<std::size_t>(page.width) * (page.alpha.empty() ? 3 : 4);
+  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(page.height));
+  imaging::WriteInterleaved(page, layout, pixels.data());
+  imaging::Raster colour = imaging::RasterFromInterleaved(pixels.data(), page.width, page.height, rowBytes, layout);
+  KeepResolution(page, colour);
+  return colour;
+}
+
 // A grey or colour page: grey, thresholded for the working grid.
 std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+  if (HasColourPalette(page)) return CleanTones(TrueColourOf(page), options, scan);
   InkPlanes ink =
       ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
                               options.method);
