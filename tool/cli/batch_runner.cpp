@@ -111,7 +111,7 @@ class BatchRun {
   std::string PagePrefix(const FileState& file, int pageIndex) const;
   void ShowProgress() { report_.PagesDone(pagesDone_, pagesKnown_); }
   const std::string& ReadPath(const PlannedFile& file) const {
-    return IsStandardStream(file.input) && !settings_.standardInput.empty() ? settings_.standardInput : file.input;
+    return IsStandardStream(file.input) ? settings_.standardInput : file.input;
   }
 
   static std::uint64_t Ticket(std::size_t file, int page) { return (std::uint64_t{file} << 32) | std::uint32_t(page); }

@@ -33,7 +33,6 @@ int RunTool(std::span<const std::string> arguments) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.ok()) return UsageError(parsed.error);
   Options options = parsed.options;
-  if (std::string refusal = SettleStandardStreams(options); !refusal.empty()) return UsageError(refusal);
   if (options.help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
@@ -42,6 +41,7 @@ int RunTool(std::span<const std::string> arguments) {
     std::printf("pelorin %s\n", PELORIN_VERSION);
     return 0;
   }
+  if (std::string refusal = SettleStandardStreams(options); !refusal.empty()) return UsageError(refusal);
 
   std::string sample;
   if (options.inputs.empty()) {
