@@ -55,21 +55,25 @@ def drawn(tmp_path_factory) -> numpy.ndarray:
     return ink_of(generate(tmp_path_factory.mktemp("drawn"), 1, seed=5)[0])
 
 
-# (kind, what the file says of its resolution, where the tool's resolution comes from)
-# A5 at 150 dpi: a 72-dpi tag would make it 17.2 inches tall, a placeholder, and so is
-# 1 dot per metre; a tag of 0 is none.
+# (format, kind, what the file says of its resolution, where the tool's resolution
+# comes from). A5 at 150 dpi: a 72-dpi tag would make it 17.2 inches tall, a
+# placeholder, and so is 1 dot per metre; a tag of 0 is none. PIL writes a TIFF without
+# a resolution as 1 dpi, another placeholder, and a BMP's in whole dots per metre.
 CASES = [
-    ("1", 150, "file"), ("1", None, "unknown"), ("1", 72, "unknown"),
-    ("L", 150, "file"), ("L", None, "paper size"), ("L", 0, "paper size"), ("L", 0.0254, "paper size"),
-    ("I;16", 150, "file"), ("I;16", None, "paper size"), ("I;16", 72, "paper size"),
-    ("RGB", 150, "file"), ("RGB", None, "paper size"),
-    ("P", 150, "file"), ("P", None, "paper size"),
+    (".png", "1", 150, "file"), (".png", "1", None, "unknown"), (".png", "1", 72, "unknown"),
+    (".png", "L", 150, "file"), (".png", "L", None, "paper size"), (".png", "L", 0, "paper size"),
+    (".png", "L", 0.0254, "paper size"),
+    (".png", "I;16", 150, "file"), (".png", "I;16", None, "paper size"), (".png", "I;16", 72, "paper size"),
+    (".png", "RGB", 150, "file"), (".png", "RGB", None, "paper size"),
+    (".png", "P", 150, "file"), (".png", "P", None, "paper size"),
+    (".tif", "1", 150, "file"), (".tif", "I;16", 150, "file"), (".tif", "RGB", None, "paper size"),
+    (".bmp", "L", 150, "file"), (".bmp", "RGB", 150, "file"), (".bmp", "P", 150, "file"),
 ]
 
 
-@pytest.mark.parametrize("kind,tag,source", CASES, ids=[f"{k}-{t}" for k, t, _ in CASES])
-def test_the_four_ways_agree_on_a_png(drawn, tmp_path, kind, tag, source):
-    path = tmp_path / "page.png"
+@pytest.mark.parametrize("suffix,kind,tag,source", CASES, ids=[f"{f[1:]}-{k}-{t}" for f, k, t, _ in CASES])
+def test_the_four_ways_agree(drawn, tmp_path, suffix, kind, tag, source):
+    path = tmp_path / ("page" + suffix)
     page_of_kind(drawn, kind).save(path, **({} if tag is None else {"dpi": (tag, tag)}))
     assert_four_ways_agree(path, tmp_path, source)
 
