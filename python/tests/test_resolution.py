@@ -24,7 +24,9 @@ def test_every_spelling_of_dpi_is_taken_by_clean_and_clean_file(dpi, used, tmp_p
     path = tmp_path / "page.png"
     Image.fromarray(~page).save(path)
     [from_file] = pelorin.clean_file(path, dpi=dpi)
-    assert (from_file.dpi_used, from_file.dpi_source) == (used, "option")
+    assert (from_file.dpi_used, from_file.dpi_source, from_file.dpi) == (used, "option", used[0])
+    # Untagged, the file has no resolution of its own.
+    assert pelorin.clean_file(path, force=True)[0].dpi is None
 
 
 BAD_DPI = [
