@@ -15,9 +15,9 @@ address)::
     from distributed import Client
     summary = pelorin.dask.clean_files(paths, "cleaned", client=Client("tcp://scheduler:8786"))
 
-Every worker needs the package pelorin installed (``cmake --install``), and the input
-paths and the output folder must be the same paths on every worker, such as a shared
-file system.
+Every worker needs the package pelorin installed (``cmake --install`` or ``pip
+install``), and the input paths and the output folder must be the same paths on every
+worker, such as a shared file system.
 """
 from __future__ import annotations
 
