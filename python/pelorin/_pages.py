@@ -88,6 +88,8 @@ def pil_array(image: Any) -> numpy.ndarray:
         return _from_floats(numpy.asarray(image))
     if mode == "CMYK":
         return _from_cmyk(image)
+    if mode == "La":  # Pillow turns premultiplied grey into colour only by way of LA
+        image = image.convert("LA")
     try:
         converted = image.convert("RGBA" if transparent or mode[-1] in "Aa" else "RGB")
     except ValueError as error:

@@ -54,6 +54,8 @@ def as_kind(ink: numpy.ndarray, kind: str):
         return Image.fromarray(as_kind(ink, "uint16").astype(numpy.int32))
     if kind == "pil-F":
         return Image.fromarray(as_kind(ink, "float32"))
+    if kind == "pil-La":
+        return Image.fromarray(grey).convert("LA").convert("La")
     if kind.startswith("pil-"):
         return Image.fromarray(grey).convert(kind[4:])
     raise AssertionError(kind)
@@ -61,7 +63,7 @@ def as_kind(ink: numpy.ndarray, kind: str):
 
 KINDS = ["bool", "grey", "rgb", "rgba", "fortran", "strided", "reversed", "grey-mirrored", "grey-fortran",
          "rgb-planar", "rgba-reversed", "uint16", "float32", "pil-1", "pil-L", "pil-RGB", "pil-RGBA", "pil-P",
-         "pil-I;16", "pil-I", "pil-F", "pil-LA", "pil-CMYK", "pil-YCbCr"]
+         "pil-I;16", "pil-I", "pil-F", "pil-LA", "pil-La", "pil-CMYK", "pil-YCbCr"]
 
 
 @pytest.mark.parametrize("kind", KINDS)
