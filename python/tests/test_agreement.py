@@ -58,7 +58,8 @@ def drawn(tmp_path_factory) -> numpy.ndarray:
 # (format, kind, what the file says of its resolution, where the tool's resolution
 # comes from). A5 at 150 dpi: a 72-dpi tag would make it 17.2 inches tall, a
 # placeholder, and so is 1 dot per metre; a tag of 0 is none. PIL writes a TIFF without
-# a resolution as 1 dpi, another placeholder, and a BMP's in whole dots per metre.
+# a resolution as 1 dpi, another placeholder, and a BMP's in whole dots per metre. A
+# JPEG is decoded by the same library both ways.
 CASES = [
     (".png", "1", 150, "file"), (".png", "1", None, "unknown"), (".png", "1", 72, "unknown"),
     (".png", "L", 150, "file"), (".png", "L", None, "paper size"), (".png", "L", 0, "paper size"),
@@ -68,6 +69,7 @@ CASES = [
     (".png", "P", 150, "file"), (".png", "P", None, "paper size"),
     (".tif", "1", 150, "file"), (".tif", "I;16", 150, "file"), (".tif", "RGB", None, "paper size"),
     (".bmp", "L", 150, "file"), (".bmp", "RGB", 150, "file"), (".bmp", "P", 150, "file"),
+    (".jpg", "L", 150, "file"), (".jpg", "RGB", None, "paper size"),
 ]
 
 
