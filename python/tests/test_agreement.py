@@ -13,8 +13,6 @@ from PIL import Image
 import pelorin
 from conftest import TOOL, generate, ink_of
 
-PX_PER_METRE = 1 / 0.0254
-
 
 def page_of_kind(ink: numpy.ndarray, kind: str) -> Image.Image:
     """The drawn page `ink` as a PIL image of `kind`, on a paper with a little noise so
