@@ -151,13 +151,13 @@ def clean(image: Any, dpi: Any = None, **options: Any) -> Result:
     page, or a bad option value; TypeError for an unknown option; pelorin.Error when
     the engine cannot clean the page.
     """
-    given = _resolution.resolution(dpi)
+    given = _resolution.spelling(dpi)
     if _pages.is_pil_image(image):
         array, tags = _pages.pil_array(image), _pages.pil_tags(image)
     else:
         array, tags = _pages.byte_array(image), _pages.NO_TAGS
-    page_dpi = given[0] if given else tags[0] or None
-    return _result(_pelorin.clean(array, {"dpi": given, **options}, tags), dpi=page_dpi)
+    parts = _pelorin.clean(array, {"dpi": given, **options}, tags)
+    return _result(parts, dpi=None if given else tags[0] or None)
 
 
 def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -> list[Result]:
@@ -191,7 +191,7 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     ValueError for bad options or a name that holds a NUL byte (before anything is
     read or written), pelorin.Error when the engine cannot clean a page.
     """
-    settings = _resolution.file_options(options)
+    settings = _resolution.spelled(options)
     if out is not None:
         settings["output"] = out
     pages, written = _pelorin.clean_file(path, settings)

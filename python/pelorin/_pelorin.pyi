@@ -10,9 +10,6 @@ class Error(RuntimeError):
 # (image, removed_pixels, combs, dpi)
 PageTuple = tuple[numpy.ndarray, int, list[dict[str, Any]], float | None]
 
-# The lowest and highest dpi on an axis.
-DPI_RANGE: tuple[int, int]
-
 def clean(image: Any, options: dict[str, Any], tags: tuple[float, float] = (0.0, 0.0)) -> PageTuple: ...
 def check_array_size(height: int, width: int) -> None: ...
 FileName = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]

@@ -1,11 +1,11 @@
 #include "src/clean_options.h"
 
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-#include <pybind11/stl.h>
 
 #include "cli/batch_plan.h"
 #include "core/binding_errors.h"
@@ -18,7 +18,7 @@ namespace py = pybind11;
 
 // How a row's value reaches the settings: as "--name=value" (text, or text or a whole
 // number) or "--name" through the tool's parser, or read by a function of its own.
-enum class Passing { ToolValue, ToolNumberOrValue, ToolFlag, Own };
+enum class Passing { ToolValue, ToolFlag, Own };
 
 struct OptionRow {
   std::string_view name;
@@ -28,21 +28,36 @@ struct OptionRow {
   void (*read)(py::handle value, CleanSettings& settings);
 };
 
-// The package's Python layer turns every spelling of dpi (a number, "XxY", a pair) into
-// a checked pair (across, down); this only guards against what it never passes.
-void ReadDpi(py::handle value, CleanSettings& settings) {
-  const auto [x, y] = py::cast<std::pair<double, double>>(value);
-  if (!(x >= cli::kMinDpi && x <= cli::kMaxDpi && y >= cli::kMinDpi && y <= cli::kMaxDpi))
-    throw OptionError("dpi must be from " + std::to_string(cli::kMinDpi) + " to " + std::to_string(cli::kMaxDpi) +
-                      " dots per inch on each axis");
-  settings.dpi = scan::GivenResolution{x, y};
+// A figure of dpi's text when all of the text is a number.
+std::optional<double> Figure(std::string_view text) {
+  double number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, number);
+  if (text.empty() || status != std::errc() || stop != end) return std::nullopt;
+  return number;
 }
 
-// An array's dpi is its resolution; a file's is the tool's --dpi, over what the file
-// says ("N" or "XxY").
+// dpi arrives as the text of the tool's --dpi, "N" or "XxY", however the caller spelled
+// it (the package's Python layer spells numbers and pairs so). Files take whole figures
+// only, as --dpi does; that is checked once the scope is known.
+void ReadDpi(py::handle value, CleanSettings& settings) {
+  const std::string text = py::isinstance<py::str>(value) ? py::cast<std::string>(value) : std::string();
+  const std::size_t by = text.find('x');
+  const auto x = Figure(std::string_view(text).substr(0, by));
+  const auto y = by == std::string::npos ? x : Figure(std::string_view(text).substr(by + 1));
+  if (!x || !y)
+    throw OptionError("dpi must be a number of dots per inch, the text 'N' or 'XxY', or a pair (x, y), not " +
+                      std::string(py::str(py::repr(value))));
+  const auto inRange = [](double figure) { return figure >= cli::kMinDpi && figure <= cli::kMaxDpi; };
+  if (!inRange(*x) || !inRange(*y))
+    throw OptionError("dpi must be from " + std::to_string(cli::kMinDpi) + " to " + std::to_string(cli::kMaxDpi) +
+                      " dots per inch on each axis, not '" + text + "'");
+  settings.dpi = scan::GivenResolution{*x, *y};
+  settings.dpiText = text;
+}
+
 constexpr OptionRow kOptionRows[] = {
-    {"dpi", true, false, Passing::Own, ReadDpi},
-    {"dpi", false, true, Passing::ToolNumberOrValue, nullptr},
+    {"dpi", true, true, Passing::Own, ReadDpi},
     {"threshold", true, true, Passing::ToolValue, nullptr},
     {"keep_tones", true, true, Passing::ToolFlag, nullptr},
     {"exact", true, true, Passing::ToolFlag, nullptr},
@@ -96,12 +111,6 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
         case Passing::ToolValue:
           toolArguments.push_back(ToolName(name) + "=" + ToolValue(name, value));
           break;
-        case Passing::ToolNumberOrValue: {
-          const bool whole = py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value);
-          toolArguments.push_back(ToolName(name) + "=" +
-                                  (whole ? std::to_string(py::cast<long long>(value)) : ToolValue(name, value)));
-          break;
-        }
         case Passing::ToolFlag:
           if (py::cast<bool>(value)) toolArguments.push_back(ToolName(name));
           break;
@@ -117,6 +126,13 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
   if (!parsed.ok()) throw OptionError(parsed.error);
   settings.tool = std::move(parsed.options);
   settings.tool.inputs.clear();
+  if (settings.dpi && scope == OptionScope::File) {
+    const auto whole = [](double figure) { return figure == std::floor(figure); };
+    if (!whole(settings.dpi->xdpi) || !whole(settings.dpi->ydpi))
+      throw OptionError("dpi for a file must be whole dots per inch on each axis (as the tool's --dpi), not '" +
+                        settings.dpiText + "'");
+    settings.tool.dpi = cli::Resolution{static_cast<int>(settings.dpi->xdpi), static_cast<int>(settings.dpi->ydpi)};
+  }
   settings.scan = cli::ScanOptionsOf(settings.tool);
   if (settings.dpi) settings.scan.resolution = settings.dpi;
   return settings;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <pybind11/pybind11.h>
 
@@ -15,7 +16,8 @@ namespace pelorin::python {
 enum class OptionScope { Array, File };
 
 struct CleanSettings {
-  std::optional<scan::GivenResolution> dpi;  // resolution of an array page, in dots per inch
+  std::optional<scan::GivenResolution> dpi;  // the page's resolution over its own, in dots per inch
+  std::string dpiText;                       // dpi as given, for messages
   cli::Options tool;          // the tool's options, as its parser read them
   scan::ScanOptions scan;     // how the page is cleaned: the tool's, with an array's dpi
 };

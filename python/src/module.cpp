@@ -217,7 +217,6 @@ PYBIND11_MODULE(_pelorin, module) {
       SetError(error.ptr(), e.what());
     }
   });
-  module.attr("DPI_RANGE") = py::make_tuple(pelorin::cli::kMinDpi, pelorin::cli::kMaxDpi);
   module.def("clean", &CleanArray, py::arg("image"), py::arg("options"), py::arg("tags") = std::pair{0.0, 0.0},
              "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi, dpi_used, dpi_source).");
   module.def("check_array_size", &CheckArraySize, py::arg("height"), py::arg("width"),
