@@ -61,7 +61,7 @@ CleanedFile CleanFile(const std::string& input, const cli::Options& tool) {
   std::error_code error;
 
   CleanedFile cleaned;
-  const scan::ScanOptions scanOptions = cli::ScanOptionsOf(tool);
+  const ScanSettings& scanOptions = tool.scan;
   const std::uint32_t formatCode = imaging::FormatCodeForExtension(imaging::ExtensionOf(input));
   for (int index = 0, count = 1; index < count; ++index) {
     const imaging::CxImage source(

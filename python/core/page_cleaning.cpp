@@ -7,7 +7,7 @@
 
 namespace pelorin::python {
 
-CleanedPage CleanPage(const imaging::Raster& page, const scan::ScanOptions& options) {
+CleanedPage CleanPage(const imaging::Raster& page, const ScanSettings& options) {
   scan::CleanedScan cleaned = scan::CleanScan(page, options);
   if (imaging::IsOutOfMemoryMessage(cleaned.error)) throw MemoryShortage(cleaned.error);
   if (!cleaned.ok()) throw CleaningError(cleaned.error);

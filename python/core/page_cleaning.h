@@ -12,7 +12,7 @@ namespace pelorin::python {
 
 struct CleanedPage {
   // The cleaned page: 1 bit with palette {white, black} (ink at bit value 1), or with
-  // ScanOptions::keepTones the input's own pixels with the removed ones painted over.
+  // ScanSettings::keepTones the input's own pixels with the removed ones painted over.
   // Size and resolution are the input's.
   imaging::Raster image;
   std::vector<pelorin::Comb> combs;  // in the input's pixels, in the order the engine found them
@@ -24,6 +24,6 @@ struct CleanedPage {
 // page with `options`. Touches no Python object, so it runs without the GIL, on any
 // number of threads at once. Throws CleaningError with the front end's message when
 // the page cannot be cleaned.
-CleanedPage CleanPage(const imaging::Raster& page, const scan::ScanOptions& options);
+CleanedPage CleanPage(const imaging::Raster& page, const ScanSettings& options);
 
 }  // namespace pelorin::python

@@ -24,6 +24,7 @@
 #include "core/file_cleaning.h"
 #include "core/page_cleaning.h"
 #include "core/pixel_arrays.h"
+#include "options/option_table.h"
 #include "scan/clean_scan.h"
 
 namespace py = pybind11;
@@ -126,23 +127,23 @@ py::tuple ResultTuple(py::array image, const CleanedPage& page, const py::object
 // cleaning and writing the output array run without the GIL; the output array is made
 // before, and no other thread can see it yet.
 py::tuple CleanArray(const py::object& image, const py::dict& options) {
-  const CleanSettings settings = ReadCleanOptions(options, OptionScope::Array);
+  const pelorin::ScanSettings settings = ReadCleanOptions(options, OptionScope::Array).tool.scan;
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
-  py::array output = settings.scan.keepTones ? NewArrayOfKind(input.view)
+  py::array output = settings.keepTones ? NewArrayOfKind(input.view)
                                              : NewPageArray(input.view.height, input.view.width, asInk);
   auto* out = static_cast<std::uint8_t*>(output.mutable_data());
   CleanedPage cleaned;
   {
     py::gil_scoped_release release;
-    cleaned = CleanPage(RasterFromArray(input.view), settings.scan);
-    if (settings.scan.keepTones)
+    cleaned = CleanPage(RasterFromArray(input.view), settings);
+    if (settings.keepTones)
       WriteArrayOfKind(cleaned.image, input.view.kind, out);
     else
       WriteArray(cleaned.image, asInk, out);
   }
   return ResultTuple(std::move(output), cleaned, ReportedPages({}, {&cleaned, 1}).front(),
-                     settings.dpi ? py::cast(*settings.dpi) : py::none());
+                     settings.resolution.x > 0 ? py::cast(static_cast<double>(settings.resolution.x)) : py::none());
 }
 
 py::tuple CleanPath(const py::object& name, const py::dict& options) {
@@ -208,6 +209,16 @@ PYBIND11_MODULE(_pelorin, module) {
   module.def(
       "check_options", [](const py::dict& options) { ReadCleanOptions(options, OptionScope::File); },
       py::arg("options"), "Raises as clean_file would for these options.");
+  module.def("option_table", &OptionRows,
+             "The rows of the option table that Python's front ends take, one dict per option.");
+  module.def(
+      "flag_refusal",
+      [](const std::string& longName, const std::string& text) {
+        const pelorin::options::OptionRow* row = pelorin::options::FindLong(longName, pelorin::options::kPythonCommand);
+        return row == nullptr ? std::string("unknown option --") + longName : pelorin::options::FlagValueRefusal(*row, text);
+      },
+      py::arg("long_name"), py::arg("text"),
+      "Why TEXT is not a value of python3 -m pelorin's --LONG_NAME, in the command line's words, or ''.");
   module.def("format_summary", &pelorin::cli::FormatSummary, py::arg("files"), py::arg("pages"),
              py::arg("removed_pixels"), py::arg("failures"), py::arg("seconds"),
              "The command-line tool's closing summary line.");

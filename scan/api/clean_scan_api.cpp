@@ -98,18 +98,7 @@ TonedImage TonedOf(const imaging::Raster& toned, PixelFormat format) {
   return image;
 }
 
-scan::ScanOptions OptionsOf(const ScanSettings& settings) {
-  scan::ScanOptions options;
-  options.threshold = settings.threshold == Threshold::kNearest ? scan::Threshold::kNearest : scan::Threshold::kAdaptive;
-  options.keepTones = settings.keepTones;
-  options.exact = settings.exact;
-  if (settings.resolution.x > 0 && settings.resolution.y > 0)
-    options.resolution = scan::GivenResolution{static_cast<double>(settings.resolution.x),
-                                               static_cast<double>(settings.resolution.y)};
-  return options;
-}
-
-scan::CleanedScan Run(const imaging::Raster& raster, const scan::ScanOptions& options) {
+scan::CleanedScan Run(const imaging::Raster& raster, const ScanSettings& options) {
   scan::CleanedScan cleaned = scan::CleanScan(raster, options);
   if (cleaned.ok()) return cleaned;
   const bool memory = imaging::IsOutOfMemoryMessage(cleaned.error);
@@ -121,7 +110,7 @@ scan::CleanedScan Run(const imaging::Raster& raster, const scan::ScanOptions& op
 ScanResult CleanScan(const ImageView& image, const ScanSettings& settings) {
   try {
     const imaging::Raster raster = RasterOf(image);
-    scan::CleanedScan cleaned = Run(raster, OptionsOf(settings));
+    scan::CleanedScan cleaned = Run(raster, settings);
     ScanResult result{PageOf(cleaned.cleaned, image.resolution), std::move(cleaned.combs), cleaned.removedPixels, {}};
     if (settings.keepTones) result.toned = TonedOf(cleaned.toned, image.format);
     return result;
@@ -133,7 +122,7 @@ ScanResult CleanScan(const ImageView& image, const ScanSettings& settings) {
 ScanResult CleanScan(const PageView& page, const ScanSettings& settings) {
   try {
     const imaging::Raster raster = RasterOf(page);
-    scan::ScanOptions options = OptionsOf(settings);
+    ScanSettings options = settings;
     options.keepTones = false;
     scan::CleanedScan cleaned = Run(raster, options);
     return {PageOf(cleaned.cleaned, page.resolution), std::move(cleaned.combs), cleaned.removedPixels, {}};

@@ -74,7 +74,7 @@ void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const i
 }
 
 // A 1-bit page: unchanged to the engine at a working resolution, else resampled.
-std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options, CleanedScan& scan) {
   if (!scan.grid.resampled() && options.exact) {
     EngineOutcome outcome = RunEngine(page);
     if (!outcome.error.empty()) return outcome.error;
@@ -105,10 +105,11 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
 }
 
 // A grey or colour page: grey, thresholded for the working grid.
-std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+std::string CleanTones(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold,
+                       CleanedScan& scan) {
   InkPlanes ink =
       ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
-                              options.method);
+                              threshold);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
   if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
@@ -128,7 +129,11 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
 
 }  // namespace
 
-CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
+CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options) {
+  return CleanScan(page, options, nullptr);
+}
+
+CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold) {
   CleanedScan scan;
   if (page.empty()) {
     scan.error = "the page is empty";
@@ -154,7 +159,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
       scan.error = TooLarge(scan.grid);
       return scan;
     }
-    scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, options, scan);
+    scan.error = tones ? CleanTones(page, options, threshold, scan) : CleanBinary(binary, options, scan);
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
   } catch (const std::bad_alloc&) {
     scan = {};

@@ -72,14 +72,14 @@ TEST(FileCleaning, BadInputsAndOutputsThrowAndWriteNothing) {
 TEST(FileCleaning, GreyPagesCleanAsTheirBlackAndWhiteByEitherThreshold) {
   const imaging::Raster grey = test::GreyVersion(test::CombPage(), 100, 180);
   const std::int64_t mono = CleanPage(test::CombPage(), {}).removedPixels;
-  for (scan::Threshold threshold : {scan::Threshold::kAdaptive, scan::Threshold::kNearest}) {
-    scan::ScanOptions options;
+  for (Threshold threshold : {Threshold::kAdaptive, Threshold::kNearest}) {
+    ScanSettings options;
     options.threshold = threshold;
     const CleanedPage cleaned = CleanPage(grey, options);
     EXPECT_EQ(cleaned.image.bpp, 1);
     EXPECT_EQ(cleaned.removedPixels, mono);
   }
-  scan::ScanOptions tones;
+  ScanSettings tones;
   tones.keepTones = true;
   const CleanedPage toned = CleanPage(grey, tones);
   EXPECT_EQ(toned.image.bpp, 8);

@@ -40,7 +40,7 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
   const bool sample = options.inputs.empty();
   const std::vector<std::string> inputs = sample ? std::vector<std::string>{samplePath} : options.inputs;
 
-  const unsigned cleanedKinds = CleanedPageKinds(options.keepTones);
+  const unsigned cleanedKinds = CleanedPageKinds(options.scan.keepTones);
   std::optional<OutputTarget> singleOutput;
   if (options.outputFile) {
     const auto format =

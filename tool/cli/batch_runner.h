@@ -14,7 +14,7 @@ namespace pelorin::cli {
 struct BatchSettings {
   int workers = 1;              // worker processes, at least 1
   bool replaceExisting = false; // --force
-  scan::ScanOptions scan;       // how every page is cleaned (--dpi, --threshold, --keep-tones)
+  ScanSettings scan;            // how every page is cleaned (--dpi, --threshold, --keep-tones)
   bool keepPartial = false;     // --partial
 };
 

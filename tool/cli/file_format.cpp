@@ -15,15 +15,6 @@ const ImageFormat* Writable(const ImageFormat* format, unsigned kinds = imaging:
 
 const ImageFormat& RowOf(FileFormat code) { return *Writable(imaging::FormatOfCode(code), imaging::kEveryPage); }
 
-std::vector<std::string_view> Names() {
-  std::vector<std::string_view> names;
-  for (const ImageFormat& format : imaging::ImageFormats())
-    if (Writable(&format) != nullptr)
-      for (const imaging::FormatExtension& extension : format.extensions)
-        if ((extension.holds & imaging::kOneBitPages) != 0) names.push_back(extension.text);
-  return names;
-}
-
 }  // namespace
 
 bool IsWritableFormat(FileFormat code, unsigned kinds) { return Writable(imaging::FormatOfCode(code), kinds) != nullptr; }
@@ -32,16 +23,6 @@ std::optional<FileFormat> FormatForName(std::string_view name) {
   const imaging::ExtensionMatch match = imaging::FindExtension(name);
   if (Writable(match.format) == nullptr || (match.extension->holds & imaging::kOneBitPages) == 0) return std::nullopt;
   return match.format->code;
-}
-
-std::string FormatNames() {
-  const std::vector<std::string_view> names = Names();
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
-    list += names[i];
-  }
-  return list;
 }
 
 std::optional<FileFormat> FormatForExtension(std::string_view extension, unsigned kinds) {

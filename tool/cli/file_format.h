@@ -32,9 +32,6 @@ bool IsWritableFormat(FileFormat code, unsigned kinds = imaging::kOneBitPages);
 // none for anything else.
 std::optional<FileFormat> FormatForName(std::string_view name);
 
-// The -f values, listed for a message: "png, bmp, tif, tiff, pbm or pnm".
-std::string FormatNames();
-
 // The format, writable for pages of `kinds`, that a file extension (without its full
 // stop) names, without regard to case (any extension of the format, such as pgm for the
 // portable formats); none for anything else.

@@ -6,6 +6,7 @@
 
 #include "image/metafile_registration.h"
 #include "image/qt/metafile_codec.h"
+#include "options/option_table.h"
 
 namespace pelorin::cli {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // is rendered smaller, with its resolution lowered to match.
 constexpr int kMaxRenderedSide = 10000;
 
-Resolution renderDpi = kDefaultMetafileDpi;
+Resolution renderDpi{options::kMetafileDpi, options::kMetafileDpi};
 
 // Qt's notes about its environment (no XDG_RUNTIME_DIR, say) are no business of the
 // tool's user; a metafile that cannot be drawn is reported through its decoder.

@@ -19,7 +19,7 @@ struct PageJob {
   std::int32_t pageIndex = 0;                      // 0 is the first page
   FileFormat cleanedFormat = imaging::kFormatPng;  // format of the cleaned image
   std::optional<FileFormat> overlayFormat;         // encode an overlay in this format, or none
-  scan::ScanOptions scan;                          // resolution, threshold, tones and exactness
+  ScanSettings scan;                               // resolution, threshold, tones and exactness
                                                    // (--dpi, --threshold, --keep-tones, --exact)
   bool keepPartial = false;                        // --partial: clean the decoded part of a page
                                                    // whose data breaks off

@@ -60,7 +60,7 @@ int RunTool(std::span<const std::string> arguments) {
   const BatchPlan plan = PlanBatch(options, sample, currentFolder);
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
 
-  EnableMetafiles(options.dpi.value_or(kDefaultMetafileDpi));
+  EnableMetafiles(MetafileDpi(options));
   imaging::RemoveTemporaryFileOnSignals();
   // With the comb report on standard output, what is said about the files goes to
   // standard error, so that standard output holds nothing but the report's lines.
@@ -69,7 +69,7 @@ int RunTool(std::span<const std::string> arguments) {
   BatchSettings settings;
   settings.workers = options.jobs > 0 ? options.jobs : AvailableCores();
   settings.replaceExisting = options.force;
-  settings.scan = ScanOptionsOf(options);
+  settings.scan = options.scan;
   settings.keepPartial = options.partial;
   return RunBatch(plan, settings, report);
 }

@@ -32,12 +32,11 @@ PageResult EncodedResult() {
 }
 
 TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
-  scan::ScanOptions fax;
-  fax.threshold = scan::Threshold::kNearest;
-  fax.method = scan::AdaptiveMethod::kMeanOffset;
+  ScanSettings fax;
+  fax.threshold = Threshold::kNearest;
   fax.keepTones = true;
   fax.exact = true;
-  fax.resolution = scan::GivenResolution{204, 98};
+  fax.resolution = {204, 98};
   const PageJob job{"in/scan ü.jpg", 7, imaging::kFormatJpeg, imaging::kFormatBmp, fax, true};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
   ASSERT_TRUE(decodedJob);
@@ -45,18 +44,15 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_EQ(decodedJob->pageIndex, 7);
   EXPECT_EQ(decodedJob->cleanedFormat, imaging::kFormatJpeg);
   EXPECT_EQ(decodedJob->overlayFormat, imaging::kFormatBmp);
-  EXPECT_EQ(decodedJob->scan.threshold, scan::Threshold::kNearest);
-  EXPECT_EQ(decodedJob->scan.method, scan::AdaptiveMethod::kMeanOffset);
+  EXPECT_EQ(decodedJob->scan.threshold, Threshold::kNearest);
   EXPECT_TRUE(decodedJob->scan.keepTones);
   EXPECT_TRUE(decodedJob->scan.exact);
   EXPECT_TRUE(decodedJob->keepPartial);
-  ASSERT_TRUE(decodedJob->scan.resolution);
-  EXPECT_EQ(decodedJob->scan.resolution->xdpi, 204);
-  EXPECT_EQ(decodedJob->scan.resolution->ydpi, 98);
+  EXPECT_EQ(decodedJob->scan.resolution, (Resolution{204, 98}));
   const auto plain = DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatPng, std::nullopt, {}}));
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->overlayFormat);
-  EXPECT_FALSE(plain->scan.resolution);
+  EXPECT_EQ(plain->scan.resolution, Resolution{});
   EXPECT_FALSE(plain->scan.keepTones);
   EXPECT_FALSE(plain->scan.exact);
   EXPECT_FALSE(plain->keepPartial);
