@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/binding_errors.h"
 #include "image/interleaved_pixels.h"
 #include "image/raster_access.h"
 

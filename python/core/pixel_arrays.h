@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 #include "image/raster.h"
 
 namespace pelorin::python {
+
+// An array that is not a page: its dtype, shape or size (a ValueError in Python).
+struct ArrayError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
 
 // What the bytes of an array mean.
 enum class PixelKind {

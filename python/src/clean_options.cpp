@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "cli/batch_plan.h"
-#include "core/binding_errors.h"
+#include "batch/batch_plan.h"
+#include "batch/batch_errors.h"
 #include "options/option_table.h"
 #include "src/file_names.h"
 
@@ -25,18 +25,18 @@ std::string Repr(py::handle value) { return py::str(py::repr(value)); }
   const std::string name = row.keyword();
   switch (row.kind) {
     case ValueKind::kFlag:
-      throw OptionError(name + " must be True or False, not " + Repr(value));
+      throw batch::OptionError(name + " must be True or False, not " + Repr(value));
     case ValueKind::kText:
-      throw OptionError(name + " must be a file name (str, bytes or os.PathLike), not " + Repr(value));
+      throw batch::OptionError(name + " must be a file name (str, bytes or os.PathLike), not " + Repr(value));
     case ValueKind::kChoice:
-      throw OptionError(name + " must be " + options::ChoicesPhrase(row, "'") + ", not " + Repr(value));
+      throw batch::OptionError(name + " must be " + options::ChoicesPhrase(row, "'") + ", not " + Repr(value));
     case ValueKind::kResolution:
-      throw OptionError(name + " must be from " + std::to_string(row.min) + " to " + std::to_string(row.max) +
+      throw batch::OptionError(name + " must be from " + std::to_string(row.min) + " to " + std::to_string(row.max) +
                         " dots per inch, as a whole number N or 'XxY', not " + Repr(value));
     case ValueKind::kCount:
       break;
   }
-  throw OptionError(name + " must be a whole number from " + std::to_string(row.min) + " to " +
+  throw batch::OptionError(name + " must be a whole number from " + std::to_string(row.min) + " to " +
                     std::to_string(row.max) + ", not " + Repr(value));
 }
 
@@ -73,7 +73,7 @@ options::OptionValue ReadValue(const OptionRow& row, py::handle value) {
   } else if (row.kind == ValueKind::kText) {
     if (!IsText(value)) Refuse(row, value);
     text = FileNameBytes(value);
-    if (std::string refusal = cli::NulRefusal(text); !refusal.empty()) throw OptionError(refusal);
+    if (std::string refusal = batch::NulRefusal(text); !refusal.empty()) throw batch::OptionError(refusal);
   } else {
     if (!py::isinstance<py::str>(value)) Refuse(row, value);
     text = py::cast<std::string>(value);
@@ -82,7 +82,7 @@ options::OptionValue ReadValue(const OptionRow& row, py::handle value) {
   return read;
 }
 
-void Store(const OptionRow& row, const options::OptionValue& value, cli::Options& tool) {
+void Store(const OptionRow& row, const options::OptionValue& value, batch::Options& tool) {
   if (row.in(options::kPythonPage)) {
     options::ApplyToSettings(row, value, tool.scan);
     return;
@@ -95,7 +95,7 @@ void Store(const OptionRow& row, const options::OptionValue& value, cli::Options
       tool.outputDir = value.text;
       break;
     case OptionId::kFormat:
-      tool.format = cli::FormatForName(value.text);
+      tool.format = batch::FormatForName(value.text);
       break;
     case OptionId::kForce:
       tool.force = value.flag;

@@ -5,7 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "cli/options.h"
+#include "batch/batch_options.h"
 
 namespace pelorin::python {
 
@@ -13,7 +13,7 @@ namespace pelorin::python {
 enum class OptionScope { Array, File };
 
 struct CleanSettings {
-  cli::Options tool;  // the file options of clean_file, and in `tool.scan` how every page is cleaned
+  batch::Options tool;  // the file options of clean_file, and in `tool.scan` how every page is cleaned
 };
 
 // Reads `options` (keyword to value; None means "not given"). Throws pybind11::type_error

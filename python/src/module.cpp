@@ -15,20 +15,21 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "core/binding_errors.h"
-#include "cli/batch_report.h"
-#include "cli/comb_report.h"
-#include "cli/name_text.h"
+#include "batch/batch_errors.h"
+#include "batch/batch_report.h"
+#include "batch/comb_report.h"
+#include "batch/name_text.h"
 #include "src/clean_options.h"
 #include "src/file_names.h"
-#include "core/file_cleaning.h"
-#include "core/page_cleaning.h"
+#include "batch/file_cleaning.h"
+#include "batch/page_cleaning.h"
 #include "core/pixel_arrays.h"
 #include "options/option_table.h"
 #include "scan/clean_scan.h"
 
 namespace py = pybind11;
 using namespace pelorin::python;
+using namespace pelorin::batch;
 
 namespace {
 
@@ -106,10 +107,10 @@ py::array ToArray(const pelorin::imaging::Raster& page) {
 // Each page as the tool's comb report writes it, so that the report's own code names
 // the fields and words.
 std::vector<py::object> ReportedPages(const std::string& file, std::span<const CleanedPage> pages) {
-  std::vector<pelorin::cli::PageCombs> report;
+  std::vector<pelorin::batch::PageCombs> report;
   for (const CleanedPage& page : pages)
     report.push_back({page.image.width, page.image.height, page.resolution, page.combs});
-  const py::object parsed = py::module_::import("json").attr("loads")(pelorin::cli::CombReportOfPages(file, report));
+  const py::object parsed = py::module_::import("json").attr("loads")(pelorin::batch::CombReportOfPages(file, report));
   std::vector<py::object> reported;
   for (const py::handle page : parsed["pages"]) reported.push_back(py::reinterpret_borrow<py::object>(page));
   return reported;
@@ -219,11 +220,11 @@ PYBIND11_MODULE(_pelorin, module) {
       },
       py::arg("long_name"), py::arg("text"),
       "Why TEXT is not a value of python3 -m pelorin's --LONG_NAME, in the command line's words, or ''.");
-  module.def("format_summary", &pelorin::cli::FormatSummary, py::arg("files"), py::arg("pages"),
+  module.def("format_summary", &pelorin::batch::FormatSummary, py::arg("files"), py::arg("pages"),
              py::arg("removed_pixels"), py::arg("failures"), py::arg("seconds"),
              "The command-line tool's closing summary line.");
   module.def(
-      "terminal_text", [](const py::object& text) { return pelorin::cli::TerminalText(FileNameBytes(text)); },
+      "terminal_text", [](const py::object& text) { return pelorin::batch::TerminalText(FileNameBytes(text)); },
       py::arg("text"),
       "A name, or a line that holds names, as the tool prints it: control characters and bytes that are not "
       "UTF-8 escaped as \\xHH, and \\ doubled.");

@@ -9,6 +9,9 @@
 #include "options/option_table.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 // Longer side of a rendered page: a page of A4 at 850 dots per inch; a larger picture

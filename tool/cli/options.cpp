@@ -7,6 +7,9 @@
 #include "options/option_table.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 using options::OptionId;

@@ -12,35 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_format.h"
-#include "pelorin/scan.hpp"
+#include "batch/batch_options.h"
 
 namespace pelorin::cli {
 
-struct Options {
-  std::vector<std::string> inputs;        // in the order given; empty (no arguments at all): the bundled sample
-  std::optional<std::string> outputFile;  // -o: the cleaned image of the one input
-  std::optional<std::string> outputDir;   // -d: folder for the cleaned images
-  std::optional<FileFormat> format;       // -f: format of the cleaned images
-  std::optional<std::string> diff;        // --diff: overlay file or folder
-  std::optional<std::string> report;      // --report: comb report file, folder, or "-" for standard output
-  // How every page is cleaned: --dpi (the resolution of every page, over what the files
-  // say), --threshold, --keep-tones and --exact.
-  ScanSettings scan;
-  bool partial = false;                   // --partial: clean what was decoded of a page whose data breaks off
-  int jobs = 0;                           // -j: worker processes; 0 means one per core
-  bool quiet = false;                     // -q
-  bool force = false;                     // --force: replace existing outputs
-  bool help = false;                      // -h, --help
-  bool version = false;                   // -V, --version
-};
 
 // The resolution metafiles are rendered at: --dpi, else options::kMetafileDpi.
-Resolution MetafileDpi(const Options& options);
+Resolution MetafileDpi(const batch::Options& options);
 
 // Either options or the text of a usage error (one line, no program name).
 struct ParsedCommandLine {
-  Options options;
+  batch::Options options;
   std::string error;
   bool ok() const { return error.empty(); }
 };

@@ -6,17 +6,20 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/batch_plan.h"
-#include "cli/batch_report.h"
+#include "batch/batch_plan.h"
+#include "batch/batch_report.h"
 #include "cli/batch_runner.h"
 #include "cli/metafile_pages.h"
-#include "cli/name_text.h"
+#include "batch/name_text.h"
 #include "cli/options.h"
 #include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
 #include "cli/worker_pool.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 constexpr int kUsageError = 2;

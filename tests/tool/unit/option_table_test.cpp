@@ -9,6 +9,8 @@
 namespace pelorin::cli {
 namespace {
 
+using namespace pelorin::batch;
+
 using options::OptionRow;
 using options::ValueKind;
 

@@ -5,6 +5,8 @@
 namespace pelorin::cli {
 namespace {
 
+using namespace pelorin::batch;
+
 ParsedCommandLine Parse(std::vector<std::string> arguments) { return ParseCommandLine(arguments); }
 
 TEST(ParseCommandLine, ReadsEveryOptionInShortAndLongSpelling) {

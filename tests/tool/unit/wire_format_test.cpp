@@ -5,6 +5,8 @@
 namespace pelorin::cli {
 namespace {
 
+using namespace pelorin::batch;
+
 PageResult SampleResult() {
   PageResult result;
   result.pageCount = 3;
