@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/file_format.h"
+#include "options/option_table.h"
 #include "pelorin/scan.hpp"
 
 namespace pelorin::batch {
@@ -29,6 +30,8 @@ struct Options {
   bool force = false;                     // --force: replace existing outputs
   bool help = false;                      // -h, --help
   bool version = false;                   // -V, --version
+  // Who asked: messages name the options as this front end spells them.
+  options::Front front = options::kTool;
 };
 
 }  // namespace pelorin::batch

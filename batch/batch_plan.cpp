@@ -46,8 +46,10 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
     const auto format =
         options.format ? options.format : FormatForExtension(FileExtension(*options.outputFile), cleanedKinds);
     if (!format) {
-      plan.usageError = "cannot tell the format of " + *options.outputFile +
-                        " from its extension (name it .tif, .png, .bmp or .pbm, or use -f)";
+      const options::OptionRow& format = options::RowOf(options::OptionId::kFormat);
+      plan.usageError = "cannot tell the format of " + *options.outputFile + " from its extension (end it in " +
+                        options::ChoicesPhrase(format) + ", or use " + options::SpelledFor(format, options.front) +
+                        ")";
       return plan;
     }
     singleOutput = OutputTarget{*options.outputFile, *format};
@@ -71,7 +73,8 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
       return plan;
     }
     if (inputs.size() > 1) {
-      plan.usageError = "--diff names one file, but " + std::to_string(inputs.size()) +
+      plan.usageError = options::SpelledFor(options::RowOf(options::OptionId::kDiff), options.front) +
+                      " names one file, but " + std::to_string(inputs.size()) +
                         " inputs were given (name a folder, ending in /, for several)";
       return plan;
     }
@@ -85,7 +88,8 @@ BatchPlan PlanBatch(const Options& options, const std::string& samplePath, const
     reportFolder = *options.report;
     plan.folders.push_back(reportFolder);
   } else if (options.report && inputs.size() > 1) {
-    plan.usageError = "--report names one file, but " + std::to_string(inputs.size()) +
+    plan.usageError = options::SpelledFor(options::RowOf(options::OptionId::kReport), options.front) +
+                      " names one file, but " + std::to_string(inputs.size()) +
                       " inputs were given (name a folder, ending in /, for several, or - for standard output)";
     return plan;
   }

@@ -50,12 +50,12 @@ BatchPlan PlanAndClaim(const std::string& input, const Options& tool, OutputGuar
 }  // namespace
 
 std::string PlanOutput(const std::string& input, const Options& tool) {
-  OutputGuard guard(tool.force);
+  OutputGuard guard(tool.force, tool.front);
   return PlanAndClaim(input, tool, guard).files.front().cleaned.path;
 }
 
 CleanedFile CleanFile(const std::string& input, const Options& tool) {
-  OutputGuard guard(tool.force);
+  OutputGuard guard(tool.force, tool.front);
   const BatchPlan plan = PlanAndClaim(input, tool, guard);
   const OutputTarget& target = plan.files.front().cleaned;
   std::error_code error;

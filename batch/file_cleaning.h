@@ -21,7 +21,8 @@ struct CleanedFile {
 // --force, --dpi, --threshold, --keep-tones) as the tool parsed them. Every page is cleaned and encoded before the first file is
 // written, so a page that fails leaves no output. Throws FileError for an input that
 // cannot be read or an output that may not or cannot be written, OptionError for
-// options the tool would refuse, CleaningError for a page the engine cannot clean.
+// options the tool would refuse, CleanError (with its code) for a page that cannot be
+// cleaned, CleaningError for a page that cannot be encoded.
 // Touches no Python object, so it runs without the GIL.
 CleanedFile CleanFile(const std::string& input, const Options& tool);
 

@@ -38,7 +38,9 @@ std::string OutputGuard::CheckExisting(const std::string& path, bool existingAll
   if (S_ISDIR(status.st_mode)) return "cannot write " + path + ": it is a folder";
   if (inputs_.contains({status.st_dev, status.st_ino}))
     return "will not write " + path + ": it is an input of this run, and inputs are never replaced";
-  if (!existingAllowed) return "will not replace " + path + ", which already exists (use --force to replace it)";
+  if (!existingAllowed)
+    return "will not replace " + path + ", which already exists (use " +
+           options::SpelledFor(options::RowOf(options::OptionId::kForce), front_) + " to replace it)";
   return {};
 }
 

@@ -9,12 +9,15 @@
 #include <sys/types.h>
 #include <utility>
 
+#include "options/option_table.h"
+
 namespace pelorin::batch {
 
 class OutputGuard {
  public:
-  // `replaceExisting` is --force.
-  explicit OutputGuard(bool replaceExisting) : replaceExisting_(replaceExisting) {}
+  // `replaceExisting` is --force; messages name it as `front` spells it.
+  explicit OutputGuard(bool replaceExisting, options::Front front = options::kTool)
+      : replaceExisting_(replaceExisting), front_(front) {}
 
   // Records an input of the batch. Every input is recorded before the first Claim.
   // Returns an empty string, or why the input cannot be read (it does not exist, it is
@@ -37,6 +40,7 @@ class OutputGuard {
   std::string CheckExisting(const std::string& path, bool existingAllowed) const;
 
   bool replaceExisting_;
+  options::Front front_;
   std::set<Identity> inputs_;
   std::set<Identity> claimedFiles_;
   std::set<std::string> claimedPaths_;

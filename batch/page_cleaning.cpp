@@ -3,14 +3,12 @@
 #include <utility>
 
 #include "batch/batch_errors.h"
-#include "image/out_of_memory.h"
 
 namespace pelorin::batch {
 
 CleanedPage CleanPage(const imaging::Raster& page, const ScanSettings& options) {
   scan::CleanedScan cleaned = scan::CleanScan(page, options);
-  if (imaging::IsOutOfMemoryMessage(cleaned.error)) throw MemoryShortage(cleaned.error);
-  if (!cleaned.ok()) throw CleaningError(cleaned.error);
+  if (!cleaned.ok()) throw CleanError(cleaned.fault, cleaned.error);
   CleanedPage result;
   result.image = options.keepTones ? std::move(cleaned.toned) : std::move(cleaned.cleaned);
   result.combs = std::move(cleaned.combs);

@@ -22,7 +22,8 @@ struct CleanedPage {
 
 // Cleans `page` (any depth the imaging layer has) as the command-line tool cleans a
 // page with `options`. Touches no Python object, so it runs without the GIL, on any
-// number of threads at once. Throws CleaningError with the front end's message when
+// number of threads at once. Throws the C++ interface's CleanError, with the front
+// end's message and the kind of its failure, when
 // the page cannot be cleaned.
 CleanedPage CleanPage(const imaging::Raster& page, const ScanSettings& options);
 

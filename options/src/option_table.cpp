@@ -199,6 +199,11 @@ std::string FlagName(const OptionRow& row) {
   return name;
 }
 
+std::string SpelledFor(const OptionRow& row, Front front) {
+  if (front == kTool || front == kPythonCommand) return FlagName(row);
+  return row.keyword() + (row.takesValue() ? "" : "=True");
+}
+
 std::string FlagValueRefusal(const OptionRow& row, std::string_view text) {
   OptionValue value;
   if (row.takesValue() && ParseValue(row, text, value) == ValueFault::kNone) return "";

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 
 #include "image/raster.h"
+#include "pelorin/scan.hpp"
 
 namespace pelorin::python {
 
@@ -54,6 +56,25 @@ void CheckArraySize(std::int64_t height, std::int64_t width);
 // only a colour view whose pixels are not packed is gathered into rows first. Throws as
 // CheckArraySize.
 imaging::Raster RasterFromArray(const PixelArrayView& view);
+
+// A page array as the scan interface takes it: a PageView for ink, else an ImageView.
+// Grey and colour arrays whose pixels lie packed in rows are viewed where they are;
+// other strides, and ink, which the interface takes as bits, are copied into `owned`
+// first. Moving it keeps the views valid.
+struct InterfaceInput {
+  std::vector<std::uint8_t> owned;
+  bool isPage = false;
+  PageView page;
+  ImageView image;
+};
+
+// `view` for CleanScan, with `resolution` (0 on an axis that is unknown). Throws as
+// CheckArraySize.
+InterfaceInput InterfaceInputOf(const PixelArrayView& view, Resolution resolution);
+
+// Writes the cleaned `page` as height * width bytes into `out`: 1 for ink and 0 for
+// paper when `asInk`, else 0 for black and 255 for white.
+void WritePageArray(const PageImage& page, bool asInk, std::uint8_t* out);
 
 // Writes the 1-bit `page` as height * width bytes into `out`: 1 for ink and 0 for paper
 // when `asInk`, else 0 for black and 255 for white.

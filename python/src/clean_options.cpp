@@ -138,6 +138,7 @@ constexpr const char* KindName(ValueKind kind) {
 CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
   const options::Front front = scope == OptionScope::Array ? options::kPythonPage : options::kPythonFile;
   CleanSettings settings;
+  settings.tool.front = front;
   for (const auto& [key, value] : options) {
     const std::string name = py::cast<std::string>(key);
     const OptionRow* row = options::FindKeyword(name, front);

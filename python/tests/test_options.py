@@ -7,6 +7,7 @@ import subprocess
 
 import numpy
 import pytest
+from PIL import Image
 
 import pelorin
 from pelorin import _pelorin
@@ -65,3 +66,15 @@ def test_the_page_options_of_clean_are_those_of_clean_file():
     page_rows = [row["keyword"] for row in ROWS if "clean" in row["fronts"]]
     assert all("clean_file" in row["fronts"] and "tool" in row["fronts"] for row in ROWS if "clean" in row["fronts"])
     assert page_rows == ["dpi", "threshold", "keep_tones", "exact"]
+
+
+def test_clean_files_messages_name_its_keywords_not_the_tools_flags(tmp_path):
+    page = tmp_path / "page.png"
+    Image.fromarray(numpy.full((40, 60), 255, numpy.uint8)).save(page)
+    with pytest.raises(ValueError, match=r"from its extension \(end it in png, .*, or use format\)$"):
+        pelorin.clean_file(page, tmp_path / "out.xyz")
+    pelorin.clean_file(page)
+    with pytest.raises(OSError, match=r"already exists \(use force=True to replace it\)$"):
+        pelorin.clean_file(page)
+    with pytest.raises(ValueError, match="^format must be 'png', "):
+        pelorin.clean_file(page, format="gif")

@@ -39,8 +39,9 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
 // What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
 // to: the engine's removal, refined unless `exact`.
 std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
-                       std::vector<pelorin::Comb>& combs) {
+                       std::vector<pelorin::Comb>& combs, CleanError::Code& fault) {
   EngineOutcome outcome = RunEngine(ink);
+  fault = outcome.fault;
   if (!outcome.error.empty()) return outcome.error;
   removed = InkNotIn(ink, outcome.cleaned);
   combs = std::move(outcome.combs);
@@ -77,6 +78,7 @@ void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const i
 std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options, CleanedScan& scan) {
   if (!scan.grid.resampled() && options.exact) {
     EngineOutcome outcome = RunEngine(page);
+    scan.fault = outcome.fault;
     if (!outcome.error.empty()) return outcome.error;
     scan.removed = InkNotIn(page, outcome.cleaned);
     KeepResolution(page, scan.removed);
@@ -89,7 +91,7 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
   }
   if (!scan.grid.resampled()) {
     imaging::Raster removed;
-    if (std::string error = RunOnPlane(page, false, removed, scan.combs); !error.empty()) return error;
+    if (std::string error = RunOnPlane(page, false, removed, scan.combs, scan.fault); !error.empty()) return error;
     FinishFromPlanes(page, PackInk(InkOf(page)), removed, scan);
     return {};
   }
@@ -98,7 +100,7 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs, scan.fault); !error.empty()) return error;
   FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
@@ -112,7 +114,7 @@ std::string CleanTones(const imaging::Raster& page, const ScanSettings& options,
                               threshold);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs, scan.fault); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {
@@ -137,6 +139,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
   CleanedScan scan;
   if (page.empty()) {
     scan.error = "the page is empty";
+    scan.fault = CleanError::Code::kInvalidPage;
     return scan;
   }
   try {
@@ -145,9 +148,10 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
     if (page.bpp != 1 && !tones) {
       reduced = imaging::CxImage(page);
       if (!reduced.DecreaseBpp(1, false, nullptr, 0)) {
-        scan.error = imaging::IsOutOfMemoryMessage(reduced.GetLastError())
-                         ? OutOfMemoryWhileCleaning()
-                         : "cannot reduce the page to black and white: " + reduced.GetLastError();
+        const bool memory = imaging::IsOutOfMemoryMessage(reduced.GetLastError());
+        scan.fault = memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal;
+        scan.error = memory ? OutOfMemoryWhileCleaning()
+                            : "cannot reduce the page to black and white: " + reduced.GetLastError();
         return scan;
       }
     }
@@ -157,6 +161,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
     scan.grid = PlanWorkingGrid(page.width, page.height, scan.resolution);
     if (!FitsTheImagingLimits(scan.grid)) {
       scan.error = TooLarge(scan.grid);
+      scan.fault = CleanError::Code::kTooLarge;
       return scan;
     }
     scan.error = tones ? CleanTones(page, options, threshold, scan) : CleanBinary(binary, options, scan);
@@ -164,15 +169,18 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
   } catch (const std::bad_alloc&) {
     scan = {};
     scan.error = OutOfMemoryWhileCleaning();
+    scan.fault = CleanError::Code::kOutOfMemory;
   } catch (const cv::Exception& failure) {
     // OpenCV's what() names its version, source file and line: only its own words are
     // for the user.
     scan = {};
-    scan.error = failure.code == cv::Error::StsNoMem ? OutOfMemoryWhileCleaning()
-                                                     : "the page cannot be cleaned: " + failure.err;
+    const bool memory = failure.code == cv::Error::StsNoMem;
+    scan.fault = memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal;
+    scan.error = memory ? OutOfMemoryWhileCleaning() : "the page cannot be cleaned: " + failure.err;
   } catch (const std::exception& failure) {
     scan = {};
     scan.error = failure.what();
+    scan.fault = CleanError::Code::kInternal;
   }
   return scan;
 }

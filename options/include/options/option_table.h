@@ -21,14 +21,14 @@
 
 namespace pelorin::options {
 
-// Range of each axis of a resolution given in dots per inch, in every front end.
-inline constexpr int kMinDpi = 1;
-inline constexpr int kMaxDpi = 10000;
-// The resolution the engine is tuned for, and the one under which an axis is resampled to it.
-inline constexpr int kWorkingDpi = 300;
-inline constexpr int kLowResolutionDpi = 250;
-// A page larger than this many inches on a side under its tag has a placeholder tag.
-inline constexpr int kPlaceholderInches = 17;
+// The scan interface states the figures every front end shares (scan.hpp): the range
+// of a resolution given, the working resolution, the one under which an axis is
+// resampled to it, and the size beyond which a tag is a placeholder.
+using pelorin::kLowResolutionDpi;
+using pelorin::kMaxDpi;
+using pelorin::kMinDpi;
+using pelorin::kPlaceholderInches;
+using pelorin::kWorkingDpi;
 // The resolution Windows metafiles are rendered at when none is given.
 inline constexpr int kMetafileDpi = 300;
 // Largest number of worker processes.
@@ -111,6 +111,10 @@ ValueFault ParseValue(const OptionRow& row, std::string_view text, OptionValue& 
 // The option as a command line names it in messages: -x when it has a short name,
 // else --long-name.
 std::string FlagName(const OptionRow& row);
+
+// The option as `front` spells it in a message: the tool's and python3 -m pelorin's
+// flag (FlagName), or Python's keyword ("force=True" for a flag, "format" else).
+std::string SpelledFor(const OptionRow& row, Front front);
 
 // Why `text` is not a value of `row`, in a command line's words ("--dpi needs a
 // resolution N or XxY ..., not '0'"), or "" when it is one.

@@ -45,6 +45,10 @@ using WorkingGridThreshold = cv::Mat (*)(const cv::Mat& workingGrey);
 
 struct CleanedScan {
   std::string error;  // empty on success
+  // With an error, its kind: an empty page is the caller's (kInvalidPage), a page whose
+  // working grid exceeds the limits kTooLarge, a memory shortage kOutOfMemory, and the
+  // engine's or a library's failure on a page the front end made kInternal.
+  CleanError::Code fault = CleanError::Code::kInternal;
   // The page in black and white on the input's grid, before and after cleaning, 1 bit:
   // the engine's own input (and with ScanSettings::exact its result) when the page went
   // to it unchanged, else with palette {white, black} (ink at bit value 1). Width,
@@ -67,10 +71,10 @@ struct CleanedScan {
   bool ok() const { return error.empty(); }
 };
 
-// Cleans `page` (laid out as raster.h says). Errors: an empty page; a page whose
-// working grid exceeds the imaging layer's size limits (kMaxDimension,
-// kMaxPixelCount); a memory shortage, in OpenCV, the engine or here, as
-// OutOfMemoryWhileCleaning() says it; the engine's failure.
+// Cleans `page` (laid out as raster.h says). Errors, each with its fault: an empty
+// page; a page whose working grid exceeds the imaging layer's size limits
+// (kMaxDimension, kMaxPixelCount); a memory shortage, in OpenCV, the engine or here,
+// as OutOfMemoryWhileCleaning() says it; the engine's failure.
 CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& settings = {});
 // The same with `threshold` for grey and colour pages under Threshold::kAdaptive.
 CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& settings, WorkingGridThreshold threshold);

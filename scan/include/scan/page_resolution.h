@@ -19,7 +19,7 @@ namespace pelorin::scan {
 
 inline constexpr double kPlaceholderInches = options::kPlaceholderInches;
 
-enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent };
+using pelorin::ResolutionSource;
 
 struct AxisResolution {
   double dpi = 0;  // > 0 when known
