@@ -34,4 +34,9 @@ struct Options {
   options::Front front = options::kTool;
 };
 
+// Stores `value` of `row` in `options`: a page option in `options.scan`, any other in
+// its field. The tool's command line and Python's keywords both store through it, so
+// an option's effect on a batch is written once.
+void StoreOption(const options::OptionRow& row, const options::OptionValue& value, Options& options);
+
 }  // namespace pelorin::batch

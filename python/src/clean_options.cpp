@@ -14,7 +14,6 @@ namespace pelorin::python {
 namespace {
 
 namespace py = pybind11;
-using options::OptionId;
 using options::OptionRow;
 using options::ValueKind;
 
@@ -82,32 +81,6 @@ options::OptionValue ReadValue(const OptionRow& row, py::handle value) {
   return read;
 }
 
-void Store(const OptionRow& row, const options::OptionValue& value, batch::Options& tool) {
-  if (row.in(options::kPythonPage)) {
-    options::ApplyToSettings(row, value, tool.scan);
-    return;
-  }
-  switch (row.id) {
-    case OptionId::kOutput:
-      tool.outputFile = value.text;
-      break;
-    case OptionId::kOutputDir:
-      tool.outputDir = value.text;
-      break;
-    case OptionId::kFormat:
-      tool.format = batch::FormatForName(value.text);
-      break;
-    case OptionId::kForce:
-      tool.force = value.flag;
-      break;
-    case OptionId::kPartial:
-      tool.partial = value.flag;
-      break;
-    default:
-      break;
-  }
-}
-
 py::list Fronts(const OptionRow& row) {
   py::list fronts;
   for (const auto& [front, name] : {std::pair{options::kTool, "tool"}, std::pair{options::kPythonPage, "clean"},
@@ -144,7 +117,7 @@ CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
     const OptionRow* row = options::FindKeyword(name, front);
     if (row == nullptr) throw py::type_error("unknown option '" + name + "'");
     if (value.is_none()) continue;
-    Store(*row, ReadValue(*row, value), settings.tool);
+    batch::StoreOption(*row, ReadValue(*row, value), settings.tool);
   }
   return settings;
 }

@@ -22,47 +22,7 @@ std::string Apply(const OptionRow& row, const std::string& text, Options& parsed
   value.flag = true;
   if (row.takesValue() && options::ParseValue(row, text, value) != options::ValueFault::kNone)
     return options::FlagValueRefusal(row, text);
-  if (row.in(options::kPythonPage)) {
-    options::ApplyToSettings(row, value, parsed.scan);
-    return {};
-  }
-  switch (row.id) {
-    case OptionId::kOutput:
-      parsed.outputFile = value.text;
-      break;
-    case OptionId::kOutputDir:
-      parsed.outputDir = value.text;
-      break;
-    case OptionId::kFormat:
-      parsed.format = FormatForName(value.text);
-      break;
-    case OptionId::kDiff:
-      parsed.diff = value.text;
-      break;
-    case OptionId::kReport:
-      parsed.report = value.text;
-      break;
-    case OptionId::kPartial:
-      parsed.partial = true;
-      break;
-    case OptionId::kJobs:
-      parsed.jobs = value.count;
-      break;
-    case OptionId::kQuiet:
-      parsed.quiet = true;
-      break;
-    case OptionId::kForce:
-      parsed.force = true;
-      break;
-    case OptionId::kHelp:
-      parsed.help = true;
-      break;
-    case OptionId::kVersion:
-      parsed.version = true;
-      break;
-    default:
-      break;
-  }
+  StoreOption(row, value, parsed);
   return {};
 }
 

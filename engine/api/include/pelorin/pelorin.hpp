@@ -72,6 +72,7 @@ struct PageImage {
   Resolution resolution;
 
   PageView view() const { return {bits, width, height, stride, resolution}; }
+  // Whether pixel (x, y) is ink; x from 0 to width - 1 and y from 0 to height - 1 (not checked).
   bool black(std::int32_t x, std::int32_t y) const {
     return (bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x / 8)] &
             (0x80u >> (x % 8))) != 0;
