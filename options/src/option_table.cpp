@@ -148,11 +148,15 @@ std::string HelpOf(const OptionRow& row) {
   Replace(help, "{max}", std::to_string(row.max));
   Replace(help, "{default}", std::string(row.defaultText));
   if (row.kind == ValueKind::kChoice) Replace(help, "{choices}", ChoicesPhrase(row));
-  Replace(help, "{working_dpi}", std::to_string(kWorkingDpi));
-  Replace(help, "{low_dpi}", std::to_string(kLowResolutionDpi));
-  Replace(help, "{placeholder_inches}", std::to_string(kPlaceholderInches));
-  Replace(help, "{metafile_dpi}", std::to_string(kMetafileDpi));
-  return help;
+  return WithFigures(help);
+}
+
+std::string WithFigures(std::string text) {
+  Replace(text, "{working_dpi}", std::to_string(kWorkingDpi));
+  Replace(text, "{low_dpi}", std::to_string(kLowResolutionDpi));
+  Replace(text, "{placeholder_inches}", std::to_string(kPlaceholderInches));
+  Replace(text, "{metafile_dpi}", std::to_string(kMetafileDpi));
+  return text;
 }
 
 ValueFault ParseValue(const OptionRow& row, std::string_view text, OptionValue& value) {

@@ -54,17 +54,6 @@ void AppendWrapped(std::string& out, std::string line, const std::vector<std::st
   out += line + "\n";
 }
 
-std::string Figures(std::string text) {
-  const auto put = [&text](std::string_view field, int value) {
-    for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field))
-      text.replace(at, field.size(), std::to_string(value));
-  };
-  put("{working_dpi}", options::kWorkingDpi);
-  put("{low_dpi}", options::kLowResolutionDpi);
-  put("{placeholder_inches}", options::kPlaceholderInches);
-  return text;
-}
-
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
@@ -168,7 +157,7 @@ std::string UsageText() {
 }
 
 std::string HelpText() {
-  std::string text = Figures(
+  std::string text = options::WithFigures(
       "usage: pelorin [options] [INPUT...]\n"
       "\n"
       "Removes rakes (horizontal lines with evenly spaced teeth: the combs that divide\n"

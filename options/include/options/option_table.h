@@ -93,6 +93,10 @@ std::string ChoicesPhrase(const OptionRow& row, std::string_view quote = "");
 // The row's help with its facts filled in.
 std::string HelpOf(const OptionRow& row);
 
+// `text` with the shared figures filled in: {working_dpi}, {low_dpi},
+// {placeholder_inches} and {metafile_dpi}.
+std::string WithFigures(std::string text);
+
 // One option's value once read.
 struct OptionValue {
   bool flag = false;
