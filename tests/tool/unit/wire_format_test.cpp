@@ -121,6 +121,28 @@ TEST(WireFormat, RefusesEveryTruncationAndTrailingBytes) {
   EXPECT_FALSE(DecodePageResult(longer));
 }
 
+// A job's page options travel as the user spells them and are read through the option
+// table's checks: a value the command line would refuse is refused here too.
+TEST(WireFormat, RefusesPageOptionsTheCommandLineWouldRefuse) {
+  ScanSettings settings;
+  settings.threshold = Threshold::kNearest;
+  settings.resolution = {204, 98};
+  settings.exact = true;
+  const std::vector<std::uint8_t> job = EncodePageJob({"p.png", 0, imaging::kFormatPng, std::nullopt, settings});
+  ASSERT_TRUE(DecodePageJob(job));
+  const auto spoilt = [&job](std::string_view from, std::string_view to) {
+    std::string bytes(job.begin(), job.end());
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    return DecodePageJob(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  };
+  EXPECT_FALSE(spoilt("nearest", "nearesT"));
+  EXPECT_FALSE(spoilt("204x98", "204x00"));
+  EXPECT_FALSE(spoilt("exact", "exacT"));
+  EXPECT_TRUE(spoilt("204x98", "300x98"));
+}
+
 TEST(WireFormat, RefusesARasterWhosePixelsDoNotFillItsRows) {
   PageResult result = SampleResult();
   result.cleaned.pixels.pop_back();
