@@ -147,7 +147,7 @@ ScanResult Guarded(Clean clean) {
   } catch (const std::bad_alloc&) {
     throw CleanError(CleanError::Code::kOutOfMemory, scan::OutOfMemoryWhileCleaning());
   } catch (const std::exception& failure) {
-    throw CleanError(CleanError::Code::kInternal, std::string("the page cannot be cleaned: ") + failure.what());
+    throw CleanError(CleanError::Code::kInternal, scan::FaultMessage(CleanError::Code::kInternal, failure.what()));
   }
 }
 

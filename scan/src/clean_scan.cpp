@@ -27,8 +27,15 @@ void KeepResolution(const imaging::Raster& from, imaging::Raster& to) {
 }
 
 std::string TooLarge(const WorkingGrid& grid) {
-  return "the page is too large to clean: at " + std::to_string(static_cast<int>(kWorkingDpi)) + " dpi it would be " +
-         std::to_string(grid.width) + " x " + std::to_string(grid.height) + " pixels";
+  return "at " + std::to_string(static_cast<int>(kWorkingDpi)) + " dpi it would be " + std::to_string(grid.width) +
+         " x " + std::to_string(grid.height) + " pixels";
+}
+
+// `scan` failed with `fault`, worded once for its kind.
+void Fail(CleanedScan& scan, CleanError::Code fault, const std::string& detail) {
+  scan = {};
+  scan.fault = fault;
+  scan.error = FaultMessage(fault, detail);
 }
 
 bool FitsTheImagingLimits(const WorkingGrid& grid) {
@@ -138,8 +145,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options) 
 CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold) {
   CleanedScan scan;
   if (page.empty()) {
-    scan.error = "the page is empty";
-    scan.fault = CleanError::Code::kInvalidPage;
+    Fail(scan, CleanError::Code::kInvalidPage, "the page is empty");
     return scan;
   }
   try {
@@ -149,9 +155,8 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
       reduced = imaging::CxImage(page);
       if (!reduced.DecreaseBpp(1, false, nullptr, 0)) {
         const bool memory = imaging::IsOutOfMemoryMessage(reduced.GetLastError());
-        scan.fault = memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal;
-        scan.error = memory ? OutOfMemoryWhileCleaning()
-                            : "cannot reduce the page to black and white: " + reduced.GetLastError();
+        Fail(scan, memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal,
+             "cannot reduce it to black and white: " + reduced.GetLastError());
         return scan;
       }
     }
@@ -160,31 +165,38 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
     scan.resolution = DetectResolution(tones ? page : binary, options.resolution);
     scan.grid = PlanWorkingGrid(page.width, page.height, scan.resolution);
     if (!FitsTheImagingLimits(scan.grid)) {
-      scan.error = TooLarge(scan.grid);
-      scan.fault = CleanError::Code::kTooLarge;
+      Fail(scan, CleanError::Code::kTooLarge, TooLarge(scan.grid));
       return scan;
     }
     scan.error = tones ? CleanTones(page, options, threshold, scan) : CleanBinary(binary, options, scan);
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
   } catch (const std::bad_alloc&) {
-    scan = {};
-    scan.error = OutOfMemoryWhileCleaning();
-    scan.fault = CleanError::Code::kOutOfMemory;
+    Fail(scan, CleanError::Code::kOutOfMemory, {});
   } catch (const cv::Exception& failure) {
     // OpenCV's what() names its version, source file and line: only its own words are
     // for the user.
-    scan = {};
-    const bool memory = failure.code == cv::Error::StsNoMem;
-    scan.fault = memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal;
-    scan.error = memory ? OutOfMemoryWhileCleaning() : "the page cannot be cleaned: " + failure.err;
+    Fail(scan, failure.code == cv::Error::StsNoMem ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal,
+         failure.err);
   } catch (const std::exception& failure) {
-    scan = {};
-    scan.error = failure.what();
-    scan.fault = CleanError::Code::kInternal;
+    Fail(scan, CleanError::Code::kInternal, failure.what());
   }
   return scan;
 }
 
 std::string OutOfMemoryWhileCleaning() { return imaging::OutOfMemoryMessage("the page cannot be cleaned"); }
+
+std::string FaultMessage(CleanError::Code fault, const std::string& detail) {
+  switch (fault) {
+    case CleanError::Code::kOutOfMemory:
+      return OutOfMemoryWhileCleaning();
+    case CleanError::Code::kTooLarge:
+      return "the page is too large to clean: " + detail;
+    case CleanError::Code::kInternal:
+      return "the page cannot be cleaned: " + detail;
+    case CleanError::Code::kInvalidPage:
+      break;
+  }
+  return detail;
+}
 
 }  // namespace pelorin::scan

@@ -32,7 +32,7 @@ EngineOutcome RunEngine(const imaging::Raster& page) {
   } catch (const pelorin::CleanError& error) {
     const bool memory = error.code() == pelorin::CleanError::Code::kOutOfMemory;
     outcome.fault = memory ? pelorin::CleanError::Code::kOutOfMemory : pelorin::CleanError::Code::kInternal;
-    outcome.error = memory ? OutOfMemoryWhileCleaning() : std::string("the rake engine cannot clean the page: ") + error.what();
+    outcome.error = FaultMessage(outcome.fault, std::string("the rake engine refused it: ") + error.what());
     return outcome;
   }
   imaging::Raster& cleaned = outcome.cleaned = BlankInkPlane(result.page.width, result.page.height);

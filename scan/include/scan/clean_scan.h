@@ -83,4 +83,10 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& settings,
 // image/out_of_memory.h: "out of memory: the page cannot be cleaned".
 std::string OutOfMemoryWhileCleaning();
 
+// The one wording of each kind of failure: `detail` as it is for the caller's input
+// (kInvalidPage), "the page is too large to clean: DETAIL", the wording above for
+// memory (without the detail), and "the page cannot be cleaned: DETAIL" for a failure
+// of Pelorin's own.
+std::string FaultMessage(CleanError::Code fault, const std::string& detail);
+
 }  // namespace pelorin::scan
