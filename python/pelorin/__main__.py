@@ -106,6 +106,15 @@ def _write_report(target: str, entries: list[dict[str, Any]]) -> None:
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
+    # What is said about files names the options as this command line spells them.
+    _pelorin.spell_options_as("command")
+    try:
+        return _run(argv)
+    finally:
+        _pelorin.spell_options_as("keywords")
+
+
+def _run(argv: Optional[Sequence[str]]) -> int:
     parser = _parser()
     args = parser.parse_args(argv)
     if args.output and args.output_dir:

@@ -2,6 +2,7 @@
 
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -106,12 +107,16 @@ constexpr const char* KindName(ValueKind kind) {
   return "";
 }
 
+std::atomic<options::Front> fileSpelling{options::kPythonFile};
+
 }  // namespace
+
+void SpellFileOptionsAs(options::Front front) { fileSpelling.store(front); }
 
 CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
   const options::Front front = scope == OptionScope::Array ? options::kPythonPage : options::kPythonFile;
   CleanSettings settings;
-  settings.tool.front = front;
+  settings.tool.front = scope == OptionScope::Array ? front : fileSpelling.load();
   for (const auto& [key, value] : options) {
     const std::string name = py::cast<std::string>(key);
     const OptionRow* row = options::FindKeyword(name, front);

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include "batch/batch_options.h"
+#include "options/option_table.h"
 
 namespace pelorin::python {
 
@@ -19,6 +20,10 @@ struct CleanSettings {
 // Reads `options` (keyword to value; None means "not given"). Throws pybind11::type_error
 // for a keyword that is not an option of `scope`, and OptionError for a bad value.
 CleanSettings ReadCleanOptions(const pybind11::dict& options, OptionScope scope);
+
+// How the file options' messages name the options: as clean_file's keywords
+// ("use force=True"), or, while python3 -m pelorin runs, as its flags ("use --force").
+void SpellFileOptionsAs(options::Front front);
 
 // The option table's rows as Python sees them: one dict per row that a Python front end
 // takes (keyword, long and short names, kind, metavar, min, max, default, help,

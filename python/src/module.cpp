@@ -238,6 +238,14 @@ PYBIND11_MODULE(_pelorin, module) {
   module.def("option_table", &OptionRows,
              "The rows of the option table that Python's front ends take, one dict per option.");
   module.def(
+      "spell_options_as",
+      [](const std::string& who) {
+        if (who != "keywords" && who != "command") throw py::value_error("spell_options_as takes 'keywords' or 'command'");
+        SpellFileOptionsAs(who == "command" ? pelorin::options::kPythonCommand : pelorin::options::kPythonFile);
+      },
+      py::arg("who"),
+      "Whether the messages of file options name clean_file's keywords or python3 -m pelorin's flags.");
+  module.def(
       "flag_refusal",
       [](const std::string& longName, const std::string& text) {
         const pelorin::options::OptionRow* row = pelorin::options::FindLong(longName, pelorin::options::kPythonCommand);

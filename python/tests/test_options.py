@@ -78,3 +78,14 @@ def test_clean_files_messages_name_its_keywords_not_the_tools_flags(tmp_path):
         pelorin.clean_file(page)
     with pytest.raises(ValueError, match="^format must be 'png', "):
         pelorin.clean_file(page, format="gif")
+
+
+def test_the_command_lines_messages_name_its_flags(tmp_path, capsys):
+    from pelorin.__main__ import main
+    page = tmp_path / "page.png"
+    Image.fromarray(numpy.full((40, 60), 255, numpy.uint8)).save(page)
+    assert main(["-q", "-d", str(tmp_path / "out"), str(page)]) == 0
+    assert main(["-q", "-d", str(tmp_path / "out"), str(page)]) == 1
+    assert "(use --force to replace it)" in capsys.readouterr().err
+    with pytest.raises(OSError, match=r"\(use force=True to replace it\)$"):
+        pelorin.clean_file(page, output_dir=tmp_path / "out")
