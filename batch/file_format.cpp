@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "image/out_of_memory.h"
+#include "options/option_table.h"
 
 namespace pelorin::batch {
 namespace {
@@ -20,9 +21,12 @@ const ImageFormat& RowOf(FileFormat code) { return *Writable(imaging::FormatOfCo
 bool IsWritableFormat(FileFormat code, unsigned kinds) { return Writable(imaging::FormatOfCode(code), kinds) != nullptr; }
 
 std::optional<FileFormat> FormatForName(std::string_view name) {
-  const imaging::ExtensionMatch match = imaging::FindExtension(name);
-  if (Writable(match.format) == nullptr || (match.extension->holds & imaging::kOneBitPages) == 0) return std::nullopt;
-  return match.format->code;
+  // The names are the choices of the option table's -f row, so that its help, its
+  // checks and this agree.
+  options::OptionValue value;
+  if (options::ParseValue(options::RowOf(options::OptionId::kFormat), name, value) != options::ValueFault::kNone)
+    return std::nullopt;
+  return imaging::FindExtension(value.text).format->code;
 }
 
 std::optional<FileFormat> FormatForExtension(std::string_view extension, unsigned kinds) {

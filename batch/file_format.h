@@ -27,8 +27,8 @@ inline unsigned CleanedPageKinds(bool keepTones) { return keepTones ? imaging::k
 // True when `code` is a format the tool writes pages of `kinds` in.
 bool IsWritableFormat(FileFormat code, unsigned kinds = imaging::kOneBitPages);
 
-// The format a -f value names, without regard to case: an extension of a writable
-// format under which 1-bit pages are written ("tif", "tiff", "png", "bmp", "pbm", ...);
+// The format a -f value names, without regard to case: one of the choices of the option
+// table's -f row (the extensions under which a writable format takes 1-bit pages);
 // none for anything else.
 std::optional<FileFormat> FormatForName(std::string_view name);
 

@@ -7,15 +7,12 @@
 // folder, whether an output exists) is decided when the batch is planned.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "batch/batch_options.h"
 
 namespace pelorin::cli {
-
 
 // The resolution metafiles are rendered at: --dpi, else options::kMetafileDpi.
 Resolution MetafileDpi(const batch::Options& options);
