@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image_size.h"
 #include "image/interleaved_pixels.h"
 #include "image/raster_access.h"
 
@@ -60,10 +61,7 @@ imaging::Raster RasterFromColour(const PixelArrayView& view) {
 }  // namespace
 
 void CheckArraySize(std::int64_t height, std::int64_t width) {
-  if (height <= 0 || width <= 0) throw ArrayError("the image is empty");
-  if (height > imaging::kMaxDimension || width > imaging::kMaxDimension || height * width > imaging::kMaxPixelCount)
-    throw ArrayError("the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                     " pixels)");
+  if (std::string refusal = imaging::ImageSizeRefusal(width, height); !refusal.empty()) throw ArrayError(refusal);
 }
 
 int ChannelsOf(PixelKind kind) {

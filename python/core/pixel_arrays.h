@@ -45,9 +45,9 @@ struct PixelArrayView {
 // Bytes per pixel of `kind`.
 int ChannelsOf(PixelKind kind);
 
-// Throws ArrayError, with the decoders' wording, for a page of `height` x `width`
-// pixels that is empty or larger than the imaging layer takes (kMaxDimension a side,
-// kMaxPixelCount in all). Needs nothing but the shape, so it runs before any copy.
+// Throws ArrayError, in the one wording of image/image_size.h, for a page of `height` x
+// `width` pixels that is empty or larger than the imaging layer takes (kMaxDimension a
+// side, kMaxPixelCount in all). Needs nothing but the shape, so it runs before any copy.
 void CheckArraySize(std::int64_t height, std::int64_t width);
 
 // The page in `view` as a raster of the imaging layer: 1 bit with the palette

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "image/image_size.h"
 #include "image/interleaved_pixels.h"
 #include "options/option_table.h"
 #include "pelorin/scan.hpp"
@@ -22,10 +23,7 @@ void CheckBuffer(std::span<const std::uint8_t> bytes, std::int32_t width, std::i
                  std::size_t rowBytes) {
   if (bytes.data() == nullptr) Refuse("the image has no pixel buffer");
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-  if (width < 1 || height < 1) Refuse("the image is " + size + "; both sides must be at least 1");
-  if (width > kMaxPageSide || height > kMaxPageSide || std::int64_t{width} * height > imaging::kMaxPixelCount)
-    Refuse("the image is " + size + "; sides up to " + std::to_string(kMaxPageSide) + " and up to " +
-           std::to_string(imaging::kMaxPixelCount) + " pixels are taken");
+  if (std::string refusal = imaging::ImageSizeRefusal(width, height); !refusal.empty()) Refuse(refusal);
   if (stride < 0 || static_cast<std::size_t>(stride) < rowBytes)
     Refuse("the stride of " + std::to_string(stride) + " bytes is shorter than a row (" + std::to_string(rowBytes) +
            " bytes)");

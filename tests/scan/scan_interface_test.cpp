@@ -102,10 +102,12 @@ TEST(ScanInterface, BrokenViewsAndSettingsAreRefusedWithTheirCode) {
   };
   const Case cases[] = {
       {"no buffer", {{}, 10, 10, 30, PixelFormat::kRgb, {}}, {}, CleanError::Code::kInvalidPage, "no pixel buffer"},
-      {"no width", {pixels, 0, 10, 10, PixelFormat::kGrey, {}}, {}, CleanError::Code::kInvalidPage, "at least 1"},
+      {"no width", {pixels, 0, 10, 10, PixelFormat::kGrey, {}}, {}, CleanError::Code::kInvalidPage,
+       "the image is empty (0 x 10 pixels)"},
       {"short stride", {pixels, 10, 10, 29, PixelFormat::kRgb, {}}, {}, CleanError::Code::kInvalidPage, "stride"},
       {"short buffer", {pixels, 10, 10, 40, PixelFormat::kRgba, {}}, {}, CleanError::Code::kInvalidPage, "too few"},
-      {"too wide", {pixels, 70000, 1, 70000, PixelFormat::kGrey, {}}, {}, CleanError::Code::kInvalidPage, "65535"},
+      {"too wide", {pixels, 70000, 1, 70000, PixelFormat::kGrey, {}}, {}, CleanError::Code::kInvalidPage,
+       "the image is too large (70000 x 1 pixels)"},
       {"unknown format", {pixels, 10, 10, 10, static_cast<PixelFormat>(7), {}}, {}, CleanError::Code::kInvalidPage,
        "pixel format 7"},
       {"negative resolution", {pixels, 10, 10, 10, PixelFormat::kGrey, {-1, 300}}, {}, CleanError::Code::kInvalidPage,
