@@ -1,7 +1,11 @@
 // Every option of Pelorin's front ends, declared once: the command-line tool's parser
 // and --help, the Python keywords of pelorin.clean and pelorin.clean_file, the
 // argparse of `python3 -m pelorin`, pelorin::ScanSettings and the worker processes'
-// job fields all read these rows. Adding an option is one row here plus its effect.
+// job fields all read these rows. Adding an option is one row here plus its effect:
+// for a page option (kPythonPage) a field of ScanSettings and its cases in
+// ApplyToSettings and SettingText, for a file option a field of batch::Options and its
+// case in batch::StoreOption. The parser, the help, the keywords, argparse and the
+// worker's job then follow from the row.
 //
 // A row gives the option's spelling in each front end (the tool's -x and --long-name,
 // Python's long_name keyword), what its value is, the range or choices of that value,
