@@ -130,15 +130,15 @@ def clean(image: Any, dpi: Any = None, **options: Any) -> Result:
       to RGBA when they have transparency. A uint8 or bool array is read through its
       strides (a slice, a reversed or a broadcast view is not copied first), and every
       page's size is checked from its shape before anything is read or copied.
-    dpi: the page's resolution over its own: a number of dots per inch for both axes,
-      the text "N" or "XxY", or a pair (x, y), x across and y down, each from 1 to
-      10000. A page under 250 dpi on an axis is cleaned at 300 dpi on that axis and
-      mapped back to its own pixels. Without it, a PIL image's resolution is the one
-      its file gave, read as the tool reads a file's tags (a tag under which the page
-      would measure more than 17 inches, such as 72 or 96 dpi written by a program that
-      did not know, counts as none, and so does 0); a grey or colour page without one
-      is estimated from its paper size or its text, and a black-and-white page goes to
-      the engine as it is.
+    dpi: the page's resolution over its own, in dots per inch: a whole number from
+      {min_dpi} to {max_dpi} for both axes, the text "N" or "XxY", or a pair (x, y), x
+      across and y down. A page under {low_dpi} dpi on an axis is cleaned at
+      {working_dpi} dpi on that axis and mapped back to its own pixels. Without it, a
+      PIL image's resolution is the one its file gave, read as the tool reads a file's
+      tags (a tag under which the page would measure more than {placeholder_inches}
+      inches, such as 72 or 96 dpi written by a program that did not know, counts as
+      none, and so does 0); a grey or colour page without one is estimated from its
+      paper size or its text, and a black-and-white page goes to the engine as it is.
     options: the command-line tool's long options that apply to a page, with "_" for
       "-" and the tool's values:
       threshold="adaptive" (default: a local threshold on the page in grey) or
@@ -176,10 +176,10 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     out: the output file (the tool's -o/--output); its extension names the format
       unless ``format`` is given.
     options: the tool's long options for files, with "_" for "-":
-      output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
+      output_dir="DIR" (-d), format={formats} (-f), force=True (--force:
       replace an existing output; an input is never replaced), dpi (--dpi: the page's
-      resolution over what the file says; a number, "N", "XxY" or a pair (x, y) as for
-      clean, in whole dots per inch), threshold="adaptive"|"nearest",
+      resolution over what the file says; a whole number, "N", "XxY" or a pair (x, y) as
+      for clean), threshold="adaptive"|"nearest",
       keep_tones=True, exact=True (the rake engine's removal alone), partial=True
       (--partial: a page whose data ends early or is corrupt is cleaned as far as it was
       decoded, with a UserWarning, instead of raising OSError).
@@ -197,3 +197,11 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     pages, written = _pelorin.clean_file(path, settings)
     outputs = written if len(written) == len(pages) else written[:1] * len(pages)
     return [_result(page, output) for page, output in zip(pages, outputs)]
+
+
+# The figures and the format names in the documentation are the option table's.
+_FIGURES = {**_pelorin.FIGURES,
+            "formats": "|".join(f'"{name}"' for row in _pelorin.option_table() if row["keyword"] == "format"
+                                for name in row["choices"])}
+clean.__doc__ = (clean.__doc__ or "").format(**_FIGURES)
+clean_file.__doc__ = (clean_file.__doc__ or "").format(**_FIGURES)

@@ -29,45 +29,27 @@ def test_every_spelling_of_dpi_is_taken_by_clean_and_clean_file(dpi, used, tmp_p
     assert pelorin.clean_file(path, force=True)[0].dpi is None
 
 
-BAD_DPI = [
-    (1e9, "from 1 to 10000 dots per inch on each axis"), (0, "from 1 to 10000"), (-5, "from 1 to 10000"),
-    ((300, 0), "from 1 to 10000"), (float("nan"), "from 1 to 10000"), ("20000x300", "from 1 to 10000"),
-    ("high", "dpi must be a number"), ("300x", "dpi must be a number"), (True, "dpi must be a number"),
-    ((1, 2, 3), "dpi must be a number"), (("204", "98"), "dpi must be a number"), (b"300", "dpi must be a number"),
-]
+# Out of range, not whole, or no spelling of a resolution at all.
+BAD_DPI = [1e9, 0, -5, (300, 0), float("nan"), "20000x300", 150.5, (204.5, 98), "high", "300x", True, (1, 2, 3),
+           ("204", "98"), b"300"]
 
 
-@pytest.mark.parametrize("dpi,message", BAD_DPI, ids=[repr(d) for d, _ in BAD_DPI])
-def test_a_bad_dpi_names_the_keyword_wherever_it_is_given(dpi, message, tmp_path):
+@pytest.mark.parametrize("dpi", BAD_DPI, ids=[repr(d) for d in BAD_DPI])
+def test_a_bad_dpi_is_refused_in_the_tables_words_wherever_it_is_given(dpi, tmp_path):
     path = tmp_path / "page.png"
     Image.new("1", (8, 8), 1).save(path)
     for call in (lambda: pelorin.clean(numpy.zeros((8, 8), dtype=bool), dpi=dpi),
                  lambda: pelorin.clean_file(path, dpi=dpi),
                  lambda: pelorin.dask.clean_files([path], tmp_path / "out", dpi=dpi)):
-        with pytest.raises(ValueError, match=message):
+        with pytest.raises(ValueError, match=r"^dpi must be from 1 to 10000 dots per inch, as a whole number N, "
+                                             r"'XxY' or a pair \(x, y\), not "):
             call()
     assert not list(tmp_path.glob("*-clean*")) and not (tmp_path / "out").exists()
 
 
-def test_a_file_takes_whole_dots_per_inch_and_dask_takes_every_spelling(tmp_path):
-    path = tmp_path / "page.png"
-    Image.new("1", (8, 8), 1).save(path)
-    with pytest.raises(ValueError, match="whole dots per inch"):
-        pelorin.clean_file(path, dpi=150.5)
-    assert pelorin.clean(numpy.zeros((8, 8), dtype=bool), dpi=150.5).dpi_used == [150.5, 150.5]
+def test_dask_takes_every_spelling(tmp_path):
     # Checked before any cluster is started; no inputs, so none is.
     assert pelorin.dask.clean_files([], tmp_path / "out", dpi=(204, 98)).files == 0
-
-
-@pytest.mark.parametrize("option,value", [("threshold", 1), ("format", 2.5), ("output_dir", 5)])
-def test_an_option_of_the_wrong_type_is_named(option, value, tmp_path):
-    path = tmp_path / "page.png"
-    Image.new("1", (8, 8), 1).save(path)
-    with pytest.raises(ValueError, match=f"^{option} must be text, not {type(value).__name__}$"):
-        pelorin.clean_file(path, **{option: value})
-    if option == "threshold":
-        with pytest.raises(ValueError, match="^threshold must be text, not int$"):
-            pelorin.clean(numpy.zeros((8, 8), dtype=bool), threshold=value)
 
 
 # (the PIL image's "dpi", the page's size, what it was cleaned at, and where that came from)

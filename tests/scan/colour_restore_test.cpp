@@ -56,7 +56,7 @@ struct Cleaned {
 
 Cleaned CleanBothWays(const formgen::ScanLook& look) {
   const formgen::ScannedPage scanned = formgen::ScanFormPage(StrokesThroughAComb(), look, 1);
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   const CleanedScan byColour = CleanScan(scanned.image);
   const CleanedScan asEngine = CleanScan(scanned.image, exact);
@@ -110,7 +110,7 @@ TEST(ColourRestore, APageOfPaletteColoursIsCleanedAsTheSameColoursPixelByPixel) 
   EXPECT_EQ(fromPalette.cleaned.pixels, fromPixels.cleaned.pixels);
   EXPECT_EQ(fromPalette.removedPixels, fromPixels.removedPixels);
   EXPECT_EQ(fromPalette.combs.size(), fromPixels.combs.size());
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   // The writing's colour is what kept its crossings.
   EXPECT_GT(ScoreOf(fromPalette.cleaned, scanned.rakeMask, scanned.inkMask).inkKept,

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/output_naming.h"
+#include "batch/output_naming.h"
 #include "image/file_io.h"
 
 namespace pelorin::cli {
@@ -32,7 +32,7 @@ bool IsStandardStream(const std::string& path) { return path == kStandardStream;
 
 bool IsStandardStream(const std::optional<std::string>& path) { return path && IsStandardStream(*path); }
 
-std::string SettleStandardStreams(Options& options) {
+std::string SettleStandardStreams(batch::Options& options) {
   const bool fromInput = std::any_of(options.inputs.begin(), options.inputs.end(),
                                      [](const std::string& input) { return IsStandardStream(input); });
   if (fromInput && options.inputs.size() > 1)
@@ -44,13 +44,15 @@ std::string SettleStandardStreams(Options& options) {
   if (IsStandardStream(options.report))
     return "-o - and --report - cannot both write to standard output (name a report file)";
   if (!options.format && options.inputs.size() == 1)
-    options.format = CleanedTargetFor(options.inputs.front(), {}, std::nullopt, CleanedPageKinds(options.keepTones)).format;
+    options.format = batch::CleanedTargetFor(options.inputs.front(), {}, std::nullopt,
+                                             batch::CleanedPageKinds(options.scan.keepTones))
+                         .format;
   return {};
 }
 
-std::string StandardInputNamingRefusal(const Options& options, const BatchPlan& plan) {
+std::string StandardInputNamingRefusal(const batch::Options& options, const batch::BatchPlan& plan) {
   if (plan.files.size() != 1 || !IsStandardStream(plan.files.front().input)) return {};
-  const PlannedFile& file = plan.files.front();
+  const batch::PlannedFile& file = plan.files.front();
   if (file.overlay && options.diff && file.overlay->path != *options.diff)
     return "standard input (-) has no name for an overlay in a folder: name the file with --diff FILE";
   if (file.report && options.report && *file.report != *options.report)

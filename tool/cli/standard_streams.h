@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "cli/batch_plan.h"
-#include "cli/options.h"
+#include "batch/batch_options.h"
+#include "batch/batch_plan.h"
 
 namespace pelorin::cli {
 
@@ -23,11 +23,11 @@ bool IsStandardStream(const std::optional<std::string>& path);
 // empty string, or a usage error: "-" among several inputs or without -o (standard
 // input has no name to write beside), and -o - with --report - (both would share
 // standard output). -o - without -f writes the format the input's own name would get.
-std::string SettleStandardStreams(Options& options);
+std::string SettleStandardStreams(batch::Options& options);
 
 // The usage error of a plan that would name an output after standard input's "-" (an
 // overlay or a report in a folder), or an empty string.
-std::string StandardInputNamingRefusal(const Options& options, const BatchPlan& plan);
+std::string StandardInputNamingRefusal(const batch::Options& options, const batch::BatchPlan& plan);
 
 // Copies all of standard input into an unnamed file in memory and returns a path that
 // opens it in this process and in the workers it starts, or an empty string with
