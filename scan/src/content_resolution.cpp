@@ -8,15 +8,19 @@
 namespace pelorin::scan {
 namespace {
 
-// The median height of a character-sized mark on a form page, in inches: text of 10
-// to 12 points has capitals and ascenders near a tenth of an inch.
-constexpr double kTypicalCharacterInches = 0.1;
+// The typical height of a character-sized mark on a form page, in inches: the
+// capitals and ascenders of text of 9 to 12 points. Measured, the print of generated
+// forms gives 0.08 and real forms near 0.1; 0.09 meets both within 12 %.
+constexpr double kTypicalCharacterInches = 0.09;
 // Marks smaller than this are specks, not characters, at any plausible resolution.
 constexpr int kSmallestCharacter = 5;
-// Fewer characters than this, or heights whose middle half spans more than this
-// share of their median, give no estimate.
+// Fewer characters than this give no estimate; nor does a page on which no one height
+// is shared, within kBand either way, by kFewestInBand characters and by kLeastShare of
+// all of them.
 constexpr std::size_t kFewestCharacters = 40;
-constexpr double kWidestSpread = 0.8;
+constexpr double kBand = 1.2;
+constexpr std::size_t kFewestInBand = 20;
+constexpr double kLeastShare = 0.3;
 constexpr double kLowestDpi = 50;
 constexpr double kHighestDpi = 1200;
 
@@ -42,9 +46,19 @@ std::optional<double> ResolutionFromContent(const cv::Mat& grey) {
   }
   if (heights.size() < kFewestCharacters) return std::nullopt;
   std::sort(heights.begin(), heights.end());
-  const double median = heights[heights.size() / 2];
-  const double spread = heights[heights.size() * 3 / 4] - heights[heights.size() / 4];
-  if (spread > kWidestSpread * median) return std::nullopt;
+  // The print's height is the one most characters share: the body of text and labels,
+  // not the few headings nor the handwriting, however much of the page they fill.
+  std::size_t bandFirst = 0;
+  std::size_t bandLast = 0;
+  for (std::size_t first = 0, last = 0, centre = 0; centre < heights.size(); ++centre) {
+    while (heights[first] * kBand < heights[centre]) ++first;
+    while (last + 1 < heights.size() && heights[last + 1] <= heights[centre] * kBand) ++last;
+    if (last - first > bandLast - bandFirst) bandFirst = first, bandLast = last;
+  }
+  const std::size_t inBand = bandLast - bandFirst + 1;
+  if (inBand < kFewestInBand || static_cast<double>(inBand) < kLeastShare * static_cast<double>(heights.size()))
+    return std::nullopt;
+  const double median = heights[bandFirst + inBand / 2];
   const double dpi = median / kTypicalCharacterInches;
   if (dpi < kLowestDpi || dpi > kHighestDpi) return std::nullopt;
   return dpi;

@@ -3,10 +3,12 @@
 // The order of trust, for each axis: a resolution the user gave; the file's tag,
 // unless it is a placeholder (a tag under which the page would measure more than
 // kPlaceholderInches on a side, as the 72 or 96 dpi that programs write when they do
-// not know); for grey and colour pages only, the page's size when it is a standard
-// paper size, then the page's content. A 1-bit page without a tag is never estimated:
-// such pages pass through pipelines untagged at every size. What cannot be estimated
-// with confidence stays unknown.
+// not know) or the page's content contradicts it by more than twice (a page reduced
+// or enlarged after it was tagged, 1-bit pages included), when the content's estimate
+// replaces it; for grey and colour pages only, the page's size when it is a standard
+// paper size that the content does not contradict, then the page's content. A 1-bit
+// page without a tag is never estimated: such pages pass through pipelines untagged
+// at every size. What cannot be estimated with confidence stays unknown.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,9 @@ namespace pelorin::scan {
 // A page larger than this many inches on a side under its tag has a placeholder tag.
 inline constexpr double kPlaceholderInches = 17.0;
 
-enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent };
+// kContentOverFile: the content's estimate, which replaced the file's tag that it
+// contradicted.
+enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent, kContentOverFile };
 
 struct AxisResolution {
   double dpi = 0;  // > 0 when known
@@ -45,13 +49,15 @@ PageResolution ResolutionFromTags(const imaging::Raster& page);
 
 // The resolution under which a page of `width` x `height` pixels is one of the paper
 // sizes A3, A4, A5, Letter or Legal, in either orientation: the two axes must agree
-// within 1.5 %. A3, A4 and A5 share one shape; of those the one that puts the page
-// nearest a common scanning resolution wins. Nothing when no size fits.
-std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t height);
+// within 1.5 %. A3, A4 and A5 share one shape; of those the one nearest the content's
+// estimate wins when there is one, else the one that puts the page nearest a common
+// scanning or screen resolution. Nothing when no size fits, or when the one nearest
+// the content's estimate misses it by more than a quarter.
+std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t height,
+                                              std::optional<double> content = std::nullopt);
 
 // The resolution of `page` in the order of trust above. The content is estimated
-// (content_resolution.h) only for a grey or colour page with neither tag nor paper
-// size.
+// (content_resolution.h) for every page but an untagged 1-bit one.
 PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given);
 
 }  // namespace pelorin::scan
