@@ -1,0 +1,98 @@
+// The resolution of generated screen renders and reduced pages (formgen's render
+// style): which source decides, and how near it comes, tagged and untagged, in grey,
+// in colour and in black and white.
+#include <gtest/gtest.h>
+
+#include "scan/page_resolution.h"
+#include "scan_fixtures.h"
+
+namespace pelorin::scan {
+namespace {
+
+using testing::Cropped;
+using testing::FormPage;
+
+enum class Look { kGrey, kColour, kOneBit };
+
+struct RenderCase {
+  const char* name;
+  std::int32_t dpi;  // rendered at
+  Look look;
+  double tag;        // the file's tag; 0 for none
+  bool part;         // part of the page only, which is no paper size (grey and colour)
+  ResolutionSource source;
+  double share;      // the estimate within this share of `dpi` (0: exactly the tag)
+};
+
+// A render of an A5 form page at c.dpi: grey or colour as the first seed that draws
+// it, or black and white where half the drawing covers a pixel.
+imaging::Raster Render(const RenderCase& c) {
+  const formgen::GeneratedPage page = FormPage(7);
+  imaging::Raster render;
+  if (c.look == Look::kOneBit) {
+    render = testing::RasterOf(testing::Resampled(page.page, c.dpi, c.dpi), c.tag, c.tag);
+  } else {
+    std::uint64_t seed = 1;
+    while (formgen::DrawRenderLook(seed, c.dpi, false).grey != (c.look == Look::kGrey)) ++seed;
+    render = formgen::ScanFormPage(page, formgen::DrawRenderLook(seed, c.dpi, false), seed).image;
+    render.xdpi = render.ydpi = c.tag;
+    render.xdpiFromFile = render.ydpiFromFile = c.tag > 0;
+  }
+  return c.part ? Cropped(render) : render;
+}
+
+class RenderResolution : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(RenderResolution, ComesFromTheExpectedSourceWithinItsRange) {
+  const RenderCase& c = GetParam();
+  const PageResolution resolution = DetectResolution(Render(c), std::nullopt);
+  EXPECT_EQ(resolution.x.source, c.source);
+  EXPECT_EQ(resolution.y.source, c.source);
+  if (c.source == ResolutionSource::kUnknown) return;
+  const double truth = c.share > 0 ? c.dpi : c.tag;
+  EXPECT_NEAR(resolution.x.dpi, truth, c.share > 0 ? c.share * truth : 0.01);
+  EXPECT_EQ(resolution.y.dpi, resolution.x.dpi);
+}
+
+constexpr auto kFile = ResolutionSource::kFile;
+constexpr auto kPaper = ResolutionSource::kPaperSize;
+constexpr auto kContent = ResolutionSource::kContent;
+constexpr auto kOverFile = ResolutionSource::kContentOverFile;
+constexpr auto kNone = ResolutionSource::kUnknown;
+// Paper sizes are whole pixels of a size in millimetres: within 1 %.
+constexpr double kPaperShare = 0.01;
+constexpr double kContentShare = 0.15;
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, RenderResolution,
+    ::testing::Values(
+        // Tagged renders keep their tags, 72 and 96 dpi included.
+        RenderCase{"Grey72Tagged", 72, Look::kGrey, 72, false, kFile, 0},
+        RenderCase{"Colour96Tagged", 96, Look::kColour, 96, true, kFile, 0},
+        // Untagged whole pages are told by their paper size, the content choosing
+        // among sizes of one shape (A5 at 72 dpi has the shape of A4 at 51).
+        RenderCase{"Grey72Untagged", 72, Look::kGrey, 0, false, kPaper, kPaperShare},
+        RenderCase{"Colour96Untagged", 96, Look::kColour, 0, false, kPaper, kPaperShare},
+        RenderCase{"Grey150Untagged", 150, Look::kGrey, 0, false, kPaper, kPaperShare},
+        // Untagged parts of pages fall to the content.
+        RenderCase{"Grey72UntaggedPart", 72, Look::kGrey, 0, true, kContent, kContentShare},
+        RenderCase{"Colour72UntaggedPart", 72, Look::kColour, 0, true, kContent, kContentShare},
+        RenderCase{"Grey96UntaggedPart", 96, Look::kGrey, 0, true, kContent, kContentShare},
+        RenderCase{"Colour96UntaggedPart", 96, Look::kColour, 0, true, kContent, kContentShare},
+        RenderCase{"Colour150UntaggedPart", 150, Look::kColour, 0, true, kContent, kContentShare},
+        RenderCase{"Grey200UntaggedPart", 200, Look::kGrey, 0, true, kContent, kContentShare},
+        RenderCase{"Colour300UntaggedPart", 300, Look::kColour, 0, true, kContent, kContentShare},
+        // A tag the content contradicts by more than twice gives way to the content; one
+        // it doubts by less stands.
+        RenderCase{"Grey72TaggedAs300", 72, Look::kGrey, 300, false, kOverFile, kContentShare},
+        RenderCase{"Grey150TaggedAs200", 150, Look::kGrey, 200, true, kFile, 0},
+        RenderCase{"OneBit75TaggedAs300", 75, Look::kOneBit, 300, false, kOverFile, kContentShare},
+        RenderCase{"OneBit150TaggedAs600", 150, Look::kOneBit, 600, false, kOverFile, kContentShare},
+        RenderCase{"OneBit150Tagged", 150, Look::kOneBit, 150, false, kFile, 0},
+        RenderCase{"OneBit300Tagged", 300, Look::kOneBit, 300, false, kFile, 0},
+        // An untagged 1-bit page is never estimated.
+        RenderCase{"OneBit75Untagged", 75, Look::kOneBit, 0, false, kNone, 0}),
+    [](const ::testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pelorin::scan
