@@ -119,6 +119,15 @@ TEST(CombReport, GivesTheResolutionUsedAndWhereItCameFrom) {
     EXPECT_EQ(page["dpi"], c.dpi);
     EXPECT_EQ(page["dpi_source"], c.source);
     EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    // The cleaned image states a resolution only where the file or the user did.
+    const std::filesystem::path input = c.file;
+    const imaging::Raster cleaned =
+        Load(folder / (input.stem().string() + "-clean" + input.extension().string())).GetRaster();
+    const bool stated = c.source == "file" || c.source == "option";
+    EXPECT_EQ(cleaned.xdpiFromFile, stated);
+    if (stated) {
+      EXPECT_NEAR(cleaned.xdpi, c.dpi[0].get<double>(), 0.01);
+    }
   }
 }
 
