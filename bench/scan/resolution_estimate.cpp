@@ -1,6 +1,7 @@
 // resolution_estimate: how near the content estimate of a page's resolution comes to
 // the truth on generated untagged screen renders (formgen's render style) at 72, 96,
-// 150, 200 and 300 dpi, grey and colour: the estimate from the page's content alone,
+// 150, 200 and 300 dpi, grey and colour, and on untagged scans (the scan style: grainy,
+// tinted, faint) at 100 to 300 dpi: the estimate from the page's content alone,
 // and what the front end decides for the whole page (its paper size usually) and for
 // the page's top three fifths, which are no paper size and so fall to the content.
 //
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "content_resolution.h"
@@ -56,14 +58,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: resolution_estimate [PAGES_PER_DPI]\n");
     return 2;
   }
-  std::printf("| render dpi | pages | content estimate within 15 %% | its worst miss | whole page within 15 %% | top part within 15 %% |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|\n");
-  for (const std::int32_t dpi : {72, 96, 150, 200, 300}) {
+  std::printf("| style | dpi | pages | content estimate within 15 %% | its worst miss | whole page within 15 %% | top part within 15 %% |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+  struct Style {
+    const char* name;
+    std::int32_t dpi;
+  };
+  const Style styles[] = {{"render", 72}, {"render", 96}, {"render", 150}, {"render", 200}, {"render", 300},
+                          {"scan", 100},  {"scan", 150},  {"scan", 200},   {"scan", 300}};
+  for (const auto& [name, dpi] : styles) {
+    const bool render = std::string_view(name) == "render";
     Tally content, whole, half;
     for (int seed = 1; seed <= pages; ++seed) {
       formgen::PageOptions options;
       options.seed = static_cast<std::uint64_t>(seed);
-      const formgen::ScanLook look = formgen::DrawRenderLook(options.seed, dpi, false);
+      formgen::ScanLook look = render ? formgen::DrawRenderLook(options.seed, dpi, false)
+                                      : formgen::DrawScanLook(options.seed, dpi);
+      look.tagged = false;
       const imaging::Raster render = formgen::ScanFormPage(formgen::GenerateFormPage(options), look, options.seed).image;
       const auto estimate = scan::ResolutionFromContent(scan::GreyOf(render));
       content.Add(Error(estimate, dpi));
@@ -74,7 +85,7 @@ int main(int argc, char** argv) {
       whole.Add(Found(render));
       half.Add(Found(TopPart(render)));
     }
-    std::printf("| %d | %d | %d | %.0f %% | %d | %d |\n", dpi, content.pages, content.within, 100 * content.worst,
+    std::printf("| %s | %d | %d | %d | %.0f %% | %d | %d |\n", name, dpi, content.pages, content.within, 100 * content.worst,
                 whole.within, half.within);
   }
   return 0;

@@ -1,6 +1,8 @@
 #include "content_resolution.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -24,12 +26,42 @@ constexpr double kLeastShare = 0.3;
 constexpr double kLowestDpi = 50;
 constexpr double kHighestDpi = 1200;
 
+// The share of a page's pixels, darkest first, that stands for its ink's level.
+constexpr double kInkShare = 0.01;
+
+struct Levels {
+  double paper;  // the median
+  double ink;    // the level under which kInkShare of the pixels lie
+};
+
+Levels LevelsOf(const cv::Mat& grey) {
+  std::array<std::int64_t, 256> counts{};
+  for (int y = 0; y < grey.rows; ++y) {
+    const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+    for (int x = 0; x < grey.cols; ++x) ++counts[row[x]];
+  }
+  const auto total = static_cast<double>(grey.total());
+  const auto level = [&](double share) {
+    double below = 0;
+    for (int value = 0; value < 256; ++value)
+      if ((below += static_cast<double>(counts[static_cast<std::size_t>(value)])) >= share * total) return value;
+    return 255;
+  };
+  return {static_cast<double>(level(0.5)), static_cast<double>(level(kInkShare))};
+}
+
 }  // namespace
 
 std::optional<double> ResolutionFromContent(const cv::Mat& grey) {
   if (grey.empty()) return std::nullopt;
   cv::Mat ink;
-  cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+  const double otsu = cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+  // On faint print over grainy paper Otsu's level lies in the grain, within a quarter
+  // of the way from the paper's level to the ink's, and the grain's specks would pass
+  // for characters: ink is then what lies darker than halfway.
+  const Levels levels = LevelsOf(grey);
+  if (otsu > levels.paper - (levels.paper - levels.ink) / 4)
+    cv::threshold(grey, ink, (levels.paper + levels.ink) / 2, 255, cv::THRESH_BINARY_INV);
   cv::Mat labels;
   cv::Mat stats;
   cv::Mat centroids;

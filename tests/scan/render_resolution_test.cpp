@@ -12,7 +12,9 @@ namespace {
 using testing::Cropped;
 using testing::FormPage;
 
-enum class Look { kGrey, kColour, kOneBit };
+// kFaintScan: an A4 page in formgen's scan look of seed 12, faint ink on green paper
+// with grain, in which a threshold set by Otsu's method finds the grain.
+enum class Look { kGrey, kColour, kOneBit, kFaintScan };
 
 struct RenderCase {
   const char* name;
@@ -25,12 +27,18 @@ struct RenderCase {
 };
 
 // A render of an A5 form page at c.dpi: grey or colour as the first seed that draws
-// it, or black and white where half the drawing covers a pixel.
+// it, black and white where half the drawing covers a pixel, or a faint scan.
 imaging::Raster Render(const RenderCase& c) {
   const formgen::GeneratedPage page = FormPage(7);
   imaging::Raster render;
   if (c.look == Look::kOneBit) {
     render = testing::RasterOf(testing::Resampled(page.page, c.dpi, c.dpi), c.tag, c.tag);
+  } else if (c.look == Look::kFaintScan) {
+    formgen::PageOptions a4;
+    a4.seed = 12;
+    render = formgen::ScanFormPage(formgen::GenerateFormPage(a4), formgen::DrawScanLook(12, c.dpi), 12).image;
+    render.xdpi = render.ydpi = c.tag;
+    render.xdpiFromFile = render.ydpiFromFile = c.tag > 0;
   } else {
     std::uint64_t seed = 1;
     while (formgen::DrawRenderLook(seed, c.dpi, false).grey != (c.look == Look::kGrey)) ++seed;
@@ -82,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"Colour150UntaggedPart", 150, Look::kColour, 0, true, kContent, kContentShare},
         RenderCase{"Grey200UntaggedPart", 200, Look::kGrey, 0, true, kContent, kContentShare},
         RenderCase{"Colour300UntaggedPart", 300, Look::kColour, 0, true, kContent, kContentShare},
+        RenderCase{"FaintScan200Untagged", 200, Look::kFaintScan, 0, false, kPaper, kPaperShare},
+        RenderCase{"FaintScan150UntaggedPart", 150, Look::kFaintScan, 0, true, kContent, kContentShare},
         // A tag the content contradicts by more than twice gives way to the content; one
         // it doubts by less stands.
         RenderCase{"Grey72TaggedAs300", 72, Look::kGrey, 300, false, kOverFile, kContentShare},
