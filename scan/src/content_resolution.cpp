@@ -27,14 +27,14 @@ constexpr double kLowestDpi = 50;
 constexpr double kHighestDpi = 1200;
 
 // The share of a page's pixels, darkest first, that stands for its ink's level.
-constexpr double kInkShare = 0.01;
+constexpr double kDarkestShare = 0.01;
 
-struct Levels {
+struct GreyLevels {
   double paper;  // the median
-  double ink;    // the level under which kInkShare of the pixels lie
+  double ink;    // the level under which kDarkestShare of the pixels lie
 };
 
-Levels LevelsOf(const cv::Mat& grey) {
+GreyLevels LevelsOf(const cv::Mat& grey) {
   std::array<std::int64_t, 256> counts{};
   for (int y = 0; y < grey.rows; ++y) {
     const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
@@ -47,7 +47,7 @@ Levels LevelsOf(const cv::Mat& grey) {
       if ((below += static_cast<double>(counts[static_cast<std::size_t>(value)])) >= share * total) return value;
     return 255;
   };
-  return {static_cast<double>(level(0.5)), static_cast<double>(level(kInkShare))};
+  return {static_cast<double>(level(0.5)), static_cast<double>(level(kDarkestShare))};
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ std::optional<double> ResolutionFromContent(const cv::Mat& grey) {
   // On faint print over grainy paper Otsu's level lies in the grain, within a quarter
   // of the way from the paper's level to the ink's, and the grain's specks would pass
   // for characters: ink is then what lies darker than halfway.
-  const Levels levels = LevelsOf(grey);
+  const GreyLevels levels = LevelsOf(grey);
   if (otsu > levels.paper - (levels.paper - levels.ink) / 4)
     cv::threshold(grey, ink, (levels.paper + levels.ink) / 2, 255, cv::THRESH_BINARY_INV);
   cv::Mat labels;

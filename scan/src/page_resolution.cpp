@@ -27,8 +27,8 @@ constexpr double kPaperTolerance = 0.015;
 // Resolutions scanners, fax machines and screens are set to; without an estimate
 // from the content they decide between paper sizes of one shape.
 constexpr std::array<double, 10> kCommonDpi = {72, 75, 96, 100, 150, 200, 240, 300, 400, 600};
-// A paper size is taken when its resolution is within this share of the content's
-// estimate: the estimate's own spread on print of ordinary sizes.
+// The content's estimate chooses among paper sizes when one lies within this share of
+// it: the estimate's own spread on print of ordinary sizes.
 constexpr double kPaperAgreement = 0.25;
 // A tag that the content contradicts by more than this factor either way describes
 // another page than the one in the file (a page reduced or enlarged after it was
@@ -61,17 +61,22 @@ std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t h
   if (width <= 0 || height <= 0) return std::nullopt;
   const double shorter = std::min(width, height);
   const double longer = std::max(width, height);
-  const auto distance = [&](double dpi) { return content ? std::abs(dpi - *content) / *content : DistanceToCommonDpi(dpi); };
-  std::optional<double> best;
-  for (const PaperSize& paper : kPaperSizes) {
-    const double across = shorter / paper.widthInches;
-    const double along = longer / paper.heightInches;
-    if (std::abs(across - along) > kPaperTolerance * std::max(across, along)) continue;
-    const double dpi = (across + along) / 2;
-    if (!best || distance(dpi) < distance(*best)) best = dpi;
+  const auto nearest = [&](auto distance) {
+    std::optional<double> best;
+    for (const PaperSize& paper : kPaperSizes) {
+      const double across = shorter / paper.widthInches;
+      const double along = longer / paper.heightInches;
+      if (std::abs(across - along) > kPaperTolerance * std::max(across, along)) continue;
+      const double dpi = (across + along) / 2;
+      if (!best || distance(dpi) < distance(*best)) best = dpi;
+    }
+    return best;
+  };
+  if (content) {
+    const auto fromContent = [&](double dpi) { return std::abs(dpi - *content) / *content; };
+    if (const auto best = nearest(fromContent); best && fromContent(*best) <= kPaperAgreement) return best;
   }
-  if (best && content && distance(*best) > kPaperAgreement) return std::nullopt;
-  return best;
+  return nearest(DistanceToCommonDpi);
 }
 
 PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given) {

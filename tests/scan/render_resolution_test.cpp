@@ -3,6 +3,8 @@
 // in colour and in black and white.
 #include <gtest/gtest.h>
 
+#include "content_resolution.h"
+#include "grey_page.h"
 #include "scan/page_resolution.h"
 #include "scan_fixtures.h"
 
@@ -103,6 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         // An untagged 1-bit page is never estimated.
         RenderCase{"OneBit75Untagged", 75, Look::kOneBit, 0, false, kNone, 0}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
+
+// The whole faint page's grain, thresholded by Otsu's method, made specks 5 pixels
+// high the most common "characters": 56 dpi for this 200-dpi scan.
+TEST(ContentResolution, FaintPrintOnGrainyPaperIsNotTakenForItsGrain) {
+  const RenderCase faint{"", 200, Look::kFaintScan, 0, false, kContent, kContentShare};
+  const std::optional<double> estimate = ResolutionFromContent(GreyOf(Render(faint)));
+  ASSERT_TRUE(estimate.has_value());
+  EXPECT_NEAR(*estimate, 200, kContentShare * 200);
+}
 
 }  // namespace
 }  // namespace pelorin::scan

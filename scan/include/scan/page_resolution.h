@@ -6,7 +6,7 @@
 // not know) or the page's content contradicts it by more than twice (a page reduced
 // or enlarged after it was tagged, 1-bit pages included), when the content's estimate
 // replaces it; for grey and colour pages only, the page's size when it is a standard
-// paper size that the content does not contradict, then the page's content. A 1-bit
+// paper size, then the page's content. A 1-bit
 // page without a tag is never estimated: such pages pass through pipelines untagged
 // at every size. What cannot be estimated with confidence stays unknown.
 #pragma once
@@ -50,9 +50,8 @@ PageResolution ResolutionFromTags(const imaging::Raster& page);
 // The resolution under which a page of `width` x `height` pixels is one of the paper
 // sizes A3, A4, A5, Letter or Legal, in either orientation: the two axes must agree
 // within 1.5 %. A3, A4 and A5 share one shape; of those the one nearest the content's
-// estimate wins when there is one, else the one that puts the page nearest a common
-// scanning or screen resolution. Nothing when no size fits, or when the one nearest
-// the content's estimate misses it by more than a quarter.
+// estimate wins when it is within a quarter of it, else the one that puts the page
+// nearest a common scanning or screen resolution. Nothing when no size fits.
 std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t height,
                                               std::optional<double> content = std::nullopt);
 
