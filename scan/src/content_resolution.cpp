@@ -27,11 +27,11 @@ constexpr double kLowestDpi = 50;
 constexpr double kHighestDpi = 1200;
 
 // The share of a page's pixels, darkest first, that stands for its ink's level.
-constexpr double kDarkestShare = 0.01;
+constexpr double kInkLevelShare = 0.01;
 
 struct GreyLevels {
   double paper;  // the median
-  double ink;    // the level under which kDarkestShare of the pixels lie
+  double ink;    // the level under which kInkLevelShare of the pixels lie
 };
 
 GreyLevels LevelsOf(const cv::Mat& grey) {
@@ -47,7 +47,7 @@ GreyLevels LevelsOf(const cv::Mat& grey) {
       if ((below += static_cast<double>(counts[static_cast<std::size_t>(value)])) >= share * total) return value;
     return 255;
   };
-  return {static_cast<double>(level(0.5)), static_cast<double>(level(kDarkestShare))};
+  return {static_cast<double>(level(0.5)), static_cast<double>(level(kInkLevelShare))};
 }
 
 }  // namespace
