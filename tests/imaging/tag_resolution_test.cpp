@@ -17,7 +17,7 @@ namespace {
 
 enum class Format { kBmp, kPng, kTiff };
 
-std::vector<std::uint8_t> Encoded(Format format, const Raster& image) {
+std::vector<std::uint8_t> WrittenAs(Format format, const Raster& image) {
   switch (format) {
     case Format::kBmp:
       return EncodeBmp(image).bytes;
@@ -29,7 +29,7 @@ std::vector<std::uint8_t> Encoded(Format format, const Raster& image) {
   return {};
 }
 
-DecodeResult Decoded(Format format, const std::vector<std::uint8_t>& bytes) {
+DecodeResult ReadAs(Format format, const std::vector<std::uint8_t>& bytes) {
   switch (format) {
     case Format::kBmp:
       return DecodeBmp(bytes);
@@ -41,11 +41,11 @@ DecodeResult Decoded(Format format, const std::vector<std::uint8_t>& bytes) {
   return {};
 }
 
-void Put32(std::uint8_t* at, std::uint32_t value, bool bigEndian) {
+void PutTagWord(std::uint8_t* at, std::uint32_t value, bool bigEndian) {
   for (int i = 0; i < 4; ++i) at[bigEndian ? 3 - i : i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::uint32_t Get32(const std::uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24; }
+std::uint32_t TagWordAt(const std::uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24; }
 
 // `bytes` (written by our encoder at 300 dpi) with both axes' tag set to `numerator` /
 // `denominator` of the format's unit: pixels per metre (BMP, PNG; the denominator is
@@ -53,26 +53,26 @@ std::uint32_t Get32(const std::uint8_t* at) { return at[0] | at[1] << 8 | at[2] 
 void SetTag(Format format, std::vector<std::uint8_t>& bytes, std::uint32_t numerator, std::uint32_t denominator) {
   std::uint8_t* data = bytes.data();
   if (format == Format::kBmp) {
-    Put32(data + 38, numerator, false);
-    Put32(data + 42, numerator, false);
+    PutTagWord(data + 38, numerator, false);
+    PutTagWord(data + 42, numerator, false);
   } else if (format == Format::kPng) {
     const auto* found = static_cast<std::uint8_t*>(memmem(data, bytes.size(), "pHYs", 4));
     ASSERT_NE(found, nullptr);
     std::uint8_t* chunk = data + (found - data);
-    Put32(chunk + 4, numerator, true);
-    Put32(chunk + 8, numerator, true);
-    Put32(chunk + 13, test::PngCrc32(chunk, 13), true);
+    PutTagWord(chunk + 4, numerator, true);
+    PutTagWord(chunk + 8, numerator, true);
+    PutTagWord(chunk + 13, test::PngCrc32(chunk, 13), true);
   } else {
     ASSERT_EQ(std::memcmp(data, "II", 2), 0) << "our encoder writes little-endian files here";
-    const std::uint8_t* directory = data + Get32(data + 4);
+    const std::uint8_t* directory = data + TagWordAt(data + 4);
     const int entries = directory[0] | directory[1] << 8;
     for (int i = 0; i < entries; ++i) {
       const std::uint8_t* entry = directory + 2 + 12 * i;
       const int tag = entry[0] | entry[1] << 8;
       if (tag != 282 && tag != 283) continue;  // X and Y resolution, rationals
-      std::uint8_t* rational = data + Get32(entry + 8);
-      Put32(rational, numerator, false);
-      Put32(rational + 4, denominator, false);
+      std::uint8_t* rational = data + TagWordAt(entry + 8);
+      PutTagWord(rational, numerator, false);
+      PutTagWord(rational + 4, denominator, false);
     }
   }
 }
@@ -89,9 +89,9 @@ class TagResolution : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(TagResolution, IsAResolutionFromOneDotPerInch) {
   const TagCase& c = GetParam();
-  std::vector<std::uint8_t> bytes = Encoded(c.format, test::PatternRaster(16, 4, 1));
+  std::vector<std::uint8_t> bytes = WrittenAs(c.format, test::PatternRaster(16, 4, 1));
   SetTag(c.format, bytes, c.numerator, c.denominator);
-  const DecodeResult decoded = Decoded(c.format, bytes);
+  const DecodeResult decoded = ReadAs(c.format, bytes);
   ASSERT_TRUE(decoded.ok()) << decoded.error;
   EXPECT_EQ(decoded.image.xdpiFromFile, c.tagged);
   EXPECT_EQ(decoded.image.ydpiFromFile, c.tagged);
@@ -119,7 +119,7 @@ TEST(TagResolution, AnImageWithoutOneIsWrittenWithoutOne) {
     SCOPED_TRACE(static_cast<int>(format));
     Raster image = test::PatternRaster(16, 4, 1);
     image.xdpi = image.ydpi = 0;
-    const DecodeResult decoded = Decoded(format, Encoded(format, image));
+    const DecodeResult decoded = ReadAs(format, WrittenAs(format, image));
     ASSERT_TRUE(decoded.ok()) << decoded.error;
     EXPECT_FALSE(decoded.image.xdpiFromFile);
     EXPECT_FALSE(decoded.image.ydpiFromFile);

@@ -64,11 +64,11 @@ TEST_P(RenderResolution, ComesFromTheExpectedSourceWithinItsRange) {
   EXPECT_EQ(resolution.y.dpi, resolution.x.dpi);
 }
 
-constexpr auto kFile = ResolutionSource::kFile;
-constexpr auto kPaper = ResolutionSource::kPaperSize;
-constexpr auto kContent = ResolutionSource::kContent;
-constexpr auto kOverFile = ResolutionSource::kContentOverFile;
-constexpr auto kNone = ResolutionSource::kUnknown;
+constexpr auto kFromFile = ResolutionSource::kFile;
+constexpr auto kFromPaper = ResolutionSource::kPaperSize;
+constexpr auto kFromContent = ResolutionSource::kContent;
+constexpr auto kOverTag = ResolutionSource::kContentOverFile;
+constexpr auto kNoSource = ResolutionSource::kUnknown;
 // Paper sizes are whole pixels of a size in millimetres: within 1 %.
 constexpr double kPaperShare = 0.01;
 constexpr double kContentShare = 0.15;
@@ -77,39 +77,39 @@ INSTANTIATE_TEST_SUITE_P(
     Scan, RenderResolution,
     ::testing::Values(
         // Tagged renders keep their tags, 72 and 96 dpi included.
-        RenderCase{"Grey72Tagged", 72, Look::kGrey, 72, false, kFile, 0},
-        RenderCase{"Colour96Tagged", 96, Look::kColour, 96, true, kFile, 0},
+        RenderCase{"Grey72Tagged", 72, Look::kGrey, 72, false, kFromFile, 0},
+        RenderCase{"Colour96Tagged", 96, Look::kColour, 96, true, kFromFile, 0},
         // Untagged whole pages are told by their paper size, the content choosing
         // among sizes of one shape (A5 at 72 dpi has the shape of A4 at 51).
-        RenderCase{"Grey72Untagged", 72, Look::kGrey, 0, false, kPaper, kPaperShare},
-        RenderCase{"Colour96Untagged", 96, Look::kColour, 0, false, kPaper, kPaperShare},
-        RenderCase{"Grey150Untagged", 150, Look::kGrey, 0, false, kPaper, kPaperShare},
+        RenderCase{"Grey72Untagged", 72, Look::kGrey, 0, false, kFromPaper, kPaperShare},
+        RenderCase{"Colour96Untagged", 96, Look::kColour, 0, false, kFromPaper, kPaperShare},
+        RenderCase{"Grey150Untagged", 150, Look::kGrey, 0, false, kFromPaper, kPaperShare},
         // Untagged parts of pages fall to the content.
-        RenderCase{"Grey72UntaggedPart", 72, Look::kGrey, 0, true, kContent, kContentShare},
-        RenderCase{"Colour72UntaggedPart", 72, Look::kColour, 0, true, kContent, kContentShare},
-        RenderCase{"Grey96UntaggedPart", 96, Look::kGrey, 0, true, kContent, kContentShare},
-        RenderCase{"Colour96UntaggedPart", 96, Look::kColour, 0, true, kContent, kContentShare},
-        RenderCase{"Colour150UntaggedPart", 150, Look::kColour, 0, true, kContent, kContentShare},
-        RenderCase{"Grey200UntaggedPart", 200, Look::kGrey, 0, true, kContent, kContentShare},
-        RenderCase{"Colour300UntaggedPart", 300, Look::kColour, 0, true, kContent, kContentShare},
-        RenderCase{"FaintScan200Untagged", 200, Look::kFaintScan, 0, false, kPaper, kPaperShare},
-        RenderCase{"FaintScan150UntaggedPart", 150, Look::kFaintScan, 0, true, kContent, kContentShare},
+        RenderCase{"Grey72UntaggedPart", 72, Look::kGrey, 0, true, kFromContent, kContentShare},
+        RenderCase{"Colour72UntaggedPart", 72, Look::kColour, 0, true, kFromContent, kContentShare},
+        RenderCase{"Grey96UntaggedPart", 96, Look::kGrey, 0, true, kFromContent, kContentShare},
+        RenderCase{"Colour96UntaggedPart", 96, Look::kColour, 0, true, kFromContent, kContentShare},
+        RenderCase{"Colour150UntaggedPart", 150, Look::kColour, 0, true, kFromContent, kContentShare},
+        RenderCase{"Grey200UntaggedPart", 200, Look::kGrey, 0, true, kFromContent, kContentShare},
+        RenderCase{"Colour300UntaggedPart", 300, Look::kColour, 0, true, kFromContent, kContentShare},
+        RenderCase{"FaintScan200Untagged", 200, Look::kFaintScan, 0, false, kFromPaper, kPaperShare},
+        RenderCase{"FaintScan150UntaggedPart", 150, Look::kFaintScan, 0, true, kFromContent, kContentShare},
         // A tag the content contradicts by more than twice gives way to the content; one
         // it doubts by less stands.
-        RenderCase{"Grey72TaggedAs300", 72, Look::kGrey, 300, false, kOverFile, kContentShare},
-        RenderCase{"Grey150TaggedAs200", 150, Look::kGrey, 200, true, kFile, 0},
-        RenderCase{"OneBit75TaggedAs300", 75, Look::kOneBit, 300, false, kOverFile, kContentShare},
-        RenderCase{"OneBit150TaggedAs600", 150, Look::kOneBit, 600, false, kOverFile, kContentShare},
-        RenderCase{"OneBit150Tagged", 150, Look::kOneBit, 150, false, kFile, 0},
-        RenderCase{"OneBit300Tagged", 300, Look::kOneBit, 300, false, kFile, 0},
+        RenderCase{"Grey72TaggedAs300", 72, Look::kGrey, 300, false, kOverTag, kContentShare},
+        RenderCase{"Grey150TaggedAs200", 150, Look::kGrey, 200, true, kFromFile, 0},
+        RenderCase{"OneBit75TaggedAs300", 75, Look::kOneBit, 300, false, kOverTag, kContentShare},
+        RenderCase{"OneBit150TaggedAs600", 150, Look::kOneBit, 600, false, kOverTag, kContentShare},
+        RenderCase{"OneBit150Tagged", 150, Look::kOneBit, 150, false, kFromFile, 0},
+        RenderCase{"OneBit300Tagged", 300, Look::kOneBit, 300, false, kFromFile, 0},
         // An untagged 1-bit page is never estimated.
-        RenderCase{"OneBit75Untagged", 75, Look::kOneBit, 0, false, kNone, 0}),
+        RenderCase{"OneBit75Untagged", 75, Look::kOneBit, 0, false, kNoSource, 0}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
 // The whole faint page's grain, thresholded by Otsu's method, made specks 5 pixels
 // high the most common "characters": 56 dpi for this 200-dpi scan.
 TEST(ContentResolution, FaintPrintOnGrainyPaperIsNotTakenForItsGrain) {
-  const RenderCase faint{"", 200, Look::kFaintScan, 0, false, kContent, kContentShare};
+  const RenderCase faint{"", 200, Look::kFaintScan, 0, false, kFromContent, kContentShare};
   const std::optional<double> estimate = ResolutionFromContent(GreyOf(Render(faint)));
   ASSERT_TRUE(estimate.has_value());
   EXPECT_NEAR(*estimate, 200, kContentShare * 200);
