@@ -30,9 +30,9 @@ constexpr std::array<double, 10> kCommonDpi = {72, 75, 96, 100, 150, 200, 240, 3
 // The content's estimate chooses among paper sizes when one lies within this share of
 // it: the estimate's own spread on print of ordinary sizes.
 constexpr double kPaperAgreement = 0.25;
-// A tag that the content contradicts by more than this factor either way describes
-// another page than the one in the file (a page reduced or enlarged after it was
-// tagged).
+// A 1-bit page's tag that the content contradicts by more than this factor either way
+// describes another page than the one in the file (a page reduced or enlarged after
+// it was tagged, as fax and document pipelines do without retagging).
 constexpr double kContradiction = 2.0;
 
 double DistanceToCommonDpi(double dpi) {
@@ -83,15 +83,17 @@ PageResolution DetectResolution(const imaging::Raster& page, const std::optional
   if (given) return {Known(given->xdpi, ResolutionSource::kGiven), Known(given->ydpi, ResolutionSource::kGiven)};
   PageResolution resolution = ResolutionFromTags(page);
   const bool tagged = resolution.x.known() || resolution.y.known();
-  if (page.bpp == 1 && !tagged) return resolution;
-  const std::optional<double> content = ResolutionFromContent(GreyOf(page));
-  if (tagged) {
+  if (page.bpp == 1) {
+    if (!tagged) return resolution;
     // Characters measure their height, so the vertical tag is the one they check.
     const double tag = resolution.y.known() ? resolution.y.dpi : resolution.x.dpi;
+    const std::optional<double> content = ResolutionFromContent(GreyOf(page));
     if (content && (tag > kContradiction * *content || *content > kContradiction * tag))
       resolution.x = resolution.y = Known(*content, ResolutionSource::kContentOverFile);
     return resolution;
   }
+  if (tagged) return resolution;
+  const std::optional<double> content = ResolutionFromContent(GreyOf(page));
   if (const auto paper = ResolutionFromPaperSize(page.width, page.height, content)) {
     resolution.x = resolution.y = Known(*paper, ResolutionSource::kPaperSize);
     return resolution;

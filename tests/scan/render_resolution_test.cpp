@@ -94,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"Colour300UntaggedPart", 300, Look::kColour, 0, true, kFromContent, kContentShare},
         RenderCase{"FaintScan200Untagged", 200, Look::kFaintScan, 0, false, kFromPaper, kPaperShare},
         RenderCase{"FaintScan150UntaggedPart", 150, Look::kFaintScan, 0, true, kFromContent, kContentShare},
-        // A tag the content contradicts by more than twice gives way to the content; one
-        // it doubts by less stands.
-        RenderCase{"Grey72TaggedAs300", 72, Look::kGrey, 300, false, kOverTag, kContentShare},
-        RenderCase{"Grey150TaggedAs200", 150, Look::kGrey, 200, true, kFromFile, 0},
+        // A 1-bit page's tag that the content contradicts by more than twice gives way
+        // to the content; one it doubts by less stands, and so does a grey page's.
+        RenderCase{"Grey72TaggedAs300", 72, Look::kGrey, 300, false, kFromFile, 0},
         RenderCase{"OneBit75TaggedAs300", 75, Look::kOneBit, 300, false, kOverTag, kContentShare},
         RenderCase{"OneBit150TaggedAs600", 150, Look::kOneBit, 600, false, kOverTag, kContentShare},
+        RenderCase{"OneBit150TaggedAs200", 150, Look::kOneBit, 200, false, kFromFile, 0},
         RenderCase{"OneBit150Tagged", 150, Look::kOneBit, 150, false, kFromFile, 0},
         RenderCase{"OneBit300Tagged", 300, Look::kOneBit, 300, false, kFromFile, 0},
         // An untagged 1-bit page is never estimated.

@@ -3,8 +3,8 @@
 // The order of trust, for each axis: a resolution the user gave; the file's tag,
 // unless it is a placeholder (a tag under which the page would measure more than
 // kPlaceholderInches on a side, as the 72 or 96 dpi that programs write when they do
-// not know) or the page's content contradicts it by more than twice (a page reduced
-// or enlarged after it was tagged, 1-bit pages included), when the content's estimate
+// not know), or, on a 1-bit page, when the page's content contradicts it by more than
+// twice (a page reduced or enlarged after it was tagged), when the content's estimate
 // replaces it; for grey and colour pages only, the page's size when it is a standard
 // paper size, then the page's content. A 1-bit
 // page without a tag is never estimated: such pages pass through pipelines untagged
@@ -56,7 +56,8 @@ std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t h
                                               std::optional<double> content = std::nullopt);
 
 // The resolution of `page` in the order of trust above. The content is estimated
-// (content_resolution.h) for every page but an untagged 1-bit one.
+// (content_resolution.h) for a tagged 1-bit page, and for a grey or colour page with
+// neither tag nor paper size, or with a paper size of several candidates.
 PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given);
 
 }  // namespace pelorin::scan
