@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
       const auto estimate = scan::ResolutionFromContent(scan::GreyOf(render));
       content.Add(Error(estimate, dpi));
       const auto Found = [dpi](const imaging::Raster& page) {
-        const scan::PageResolution found = scan::DetectResolution(page, std::nullopt);
+        const scan::PageResolution found = scan::DetectResolution(page, {});
         return found.x.known() ? Error(found.x.dpi, dpi) : std::nullopt;
       };
       whole.Add(Found(render));

@@ -55,7 +55,7 @@ class RenderResolution : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(RenderResolution, ComesFromTheExpectedSourceWithinItsRange) {
   const RenderCase& c = GetParam();
-  const PageResolution resolution = DetectResolution(Render(c), std::nullopt);
+  const PageResolution resolution = DetectResolution(Render(c), {});
   EXPECT_EQ(resolution.x.source, c.source);
   EXPECT_EQ(resolution.y.source, c.source);
   if (c.source == ResolutionSource::kUnknown) return;

@@ -6,24 +6,22 @@
 // not know), or, on a 1-bit page, when the page's content contradicts it by more than
 // twice (a page reduced or enlarged after it was tagged), when the content's estimate
 // replaces it; for grey and colour pages only, the page's size when it is a standard
-// paper size, then the page's content. A 1-bit
-// page without a tag is never estimated: such pages pass through pipelines untagged
-// at every size. What cannot be estimated with confidence stays unknown.
+// paper size, then the page's content. A 1-bit page without a tag is never estimated:
+// such pages pass through pipelines untagged at every size. What cannot be estimated
+// with confidence stays unknown.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "image/raster.h"
+#include "options/option_table.h"
 
 namespace pelorin::scan {
 
-// A page larger than this many inches on a side under its tag has a placeholder tag.
-inline constexpr double kPlaceholderInches = 17.0;
+inline constexpr double kPlaceholderInches = options::kPlaceholderInches;
 
-// kContentOverFile: the content's estimate, which replaced the file's tag that it
-// contradicted.
-enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent, kContentOverFile };
+using pelorin::ResolutionSource;
 
 struct AxisResolution {
   double dpi = 0;  // > 0 when known
@@ -34,12 +32,6 @@ struct AxisResolution {
 struct PageResolution {
   AxisResolution x;  // horizontal
   AxisResolution y;  // vertical
-};
-
-// A resolution the user gave, per axis (e.g. 204 x 98 for a fax).
-struct GivenResolution {
-  double xdpi = 0;
-  double ydpi = 0;
 };
 
 // What the file's tags say: each axis whose tag is present and positive, unless the
@@ -58,6 +50,7 @@ std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t h
 // The resolution of `page` in the order of trust above. The content is estimated
 // (content_resolution.h) for a tagged 1-bit page, and for a grey or colour page with
 // neither tag nor paper size, or with a paper size of several candidates.
-PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given);
+// `given` is the resolution the user gave (e.g. 204 x 98 for a fax), when both its axes are.
+PageResolution DetectResolution(const imaging::Raster& page, Resolution given);
 
 }  // namespace pelorin::scan
