@@ -182,12 +182,9 @@ py::tuple CleanPath(const py::object& name, const py::dict& options) {
   py::list pages;
   for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
     const CleanedPage& page = cleaned.pages[i];
-    // The dpi given, else the file's tag in whole dots per inch, rounded halves up as
-    // the imaging layer reports them; none for a file without one.
-    const pelorin::Resolution given = settings.tool.scan.resolution;
-    const py::object dpi = given.x > 0                 ? py::cast(static_cast<double>(given.x))
-                           : page.image.xdpiFromFile ? py::cast(std::floor(page.image.xdpi + 0.5))
-                                                     : py::none();
+    // Whole dots per inch, rounded halves up as the imaging layer reports them; None
+    // when neither the file nor the caller stated one.
+    const py::object dpi = page.image.xdpiFromFile ? py::cast(std::floor(page.image.xdpi + 0.5)) : py::none();
     pages.append(ResultTuple(ToArray(page.image), page.removedPixels, reported[i], dpi));
   }
   py::list written;

@@ -23,7 +23,9 @@
 // its size when it is a standard paper size (A3, A4, A5, Letter, Legal), else from its
 // text; a black-and-white one never is.
 //
-// Errors and threads as for Clean: CleanError, and any number of calls at once.
+// Errors and threads as for Clean: CleanError, and any number of calls at once. Each call
+// runs on its caller's thread alone; OpenCV's thread pool, which the process shares, is
+// set to one thread on the first call.
 #pragma once
 
 #include <cstdint>
@@ -99,8 +101,9 @@ struct TonedImage {
 };
 
 // Where the resolution of an axis that a page was cleaned at came from: the settings,
-// the image's own, its paper size, its text, or nowhere.
-enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent };
+// the image's own, its paper size, its text, or nowhere; kContentOverFile: its text,
+// over a tag of a 1-bit image that the text contradicts by more than twice.
+enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent, kContentOverFile };
 
 // The resolution a page was cleaned at, per axis, in dots per inch (0 where unknown).
 struct ResolutionUsed {
