@@ -9,6 +9,7 @@
 
 #include "formgen/comb.h"
 #include "formgen/handwriting.h"
+#include "formgen/negative_page.h"
 #include "formgen/noise.h"
 #include "formgen/random.h"
 #include "formgen/rules.h"
@@ -398,6 +399,7 @@ class FormWriter {
 
 GeneratedPage GenerateFormPage(const PageOptions& options) {
   if (options.dpi < kMinDpi || options.dpi > kMaxDpi) return {};
+  if (IsNegative(options.style)) return GenerateNegativePage(options);
   return FormWriter(options).Write();
 }
 

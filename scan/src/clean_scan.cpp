@@ -36,9 +36,16 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
-// to: the engine's removal, refined unless `exact`.
-std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
+// The resolution of the working grid down the page: the input's where it keeps the
+// input's pixels, the working resolution where it has none or is resampled to it.
+double WorkingDpi(const CleanedScan& scan) {
+  const AxisResolution& axis = scan.resolution.y;
+  return axis.known() && axis.dpi >= kLowResolutionDpi ? axis.dpi : kWorkingDpi;
+}
+
+// What is removed from `ink` (1 bit) on the working grid at `dpi`, and the combs it
+// belongs to: the engine's removal, refined unless `exact`.
+std::string RunOnPlane(const imaging::Raster& ink, double dpi, bool exact, imaging::Raster& removed,
                        std::vector<pelorin::Comb>& combs) {
   EngineOutcome outcome = RunEngine(ink);
   if (!outcome.error.empty()) return outcome.error;
@@ -46,7 +53,7 @@ std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& 
   combs = std::move(outcome.combs);
   // Every refinement works on a comb the engine found; without one there is nothing to refine.
   if (exact || combs.empty()) return {};
-  CombRemoval refined = RefineRemoval(InkOf(ink), {InkOf(removed), std::move(combs)});
+  CombRemoval refined = RefineRemoval(InkOf(ink), dpi, {InkOf(removed), std::move(combs)});
   removed = PackInk(refined.removed);
   combs = std::move(refined.combs);
   return {};
@@ -89,7 +96,7 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
   }
   if (!scan.grid.resampled()) {
     imaging::Raster removed;
-    if (std::string error = RunOnPlane(page, false, removed, scan.combs); !error.empty()) return error;
+    if (std::string error = RunOnPlane(page, WorkingDpi(scan), false, removed, scan.combs); !error.empty()) return error;
     FinishFromPlanes(page, PackInk(InkOf(page)), removed, scan);
     return {};
   }
@@ -98,7 +105,7 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, WorkingDpi(scan), options.exact, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
@@ -111,7 +118,7 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
                               options.method);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(ink.working, WorkingDpi(scan), options.exact, removed, combs); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {

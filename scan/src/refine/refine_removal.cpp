@@ -3,12 +3,14 @@
 #include "debris_removal.h"
 #include "duplicate_combs.h"
 #include "lid_removal.h"
+#include "printed_rows.h"
 #include "stroke_repair.h"
 
 namespace pelorin::scan {
 
-CombRemoval RefineRemoval(const cv::Mat& ink, CombRemoval engine) {
+CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine) {
   DropDuplicateCombs(engine.combs);
+  RestorePrintedRows(ink, dpi, engine);
   RemoveLids(ink, engine);
   RemoveDebris(ink, engine);
   RepairStrokes(ink, engine.removed, engine.combs);

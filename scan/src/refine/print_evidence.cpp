@@ -1,0 +1,156 @@
+#include "print_evidence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "comb_lines.h"
+
+namespace pelorin::scan {
+namespace {
+
+// Columns beside a tooth that a glyph's arms and bowls fill and a box's side leaves
+// clear.
+constexpr std::int32_t kBeside = 3;
+// Rows of a grid: a tooth's stroke spans more than this many row heights in all.
+constexpr double kGridRows = 2.5;
+// A line across the teeth covers this share of the span.
+constexpr double kLineCoverage = 0.8;
+
+std::int32_t HeightOf(const pelorin::Comb& comb, const pelorin::CombTooth& tooth) {
+  return tooth.height > 0 ? tooth.height : comb.toothHeight;
+}
+
+// The rows ink runs on in column x from row y in direction `step`, without a break of
+// more than one row.
+std::int32_t RunFrom(const cv::Mat& ink, std::int32_t x, std::int32_t y, std::int32_t step) {
+  std::int32_t gap = 0;
+  std::int32_t length = 0;
+  for (std::int32_t at = y; gap <= 1 && at >= 0 && at < ink.rows; at += step, ++length)
+    gap = IsSet(ink, x, at) ? 0 : gap + 1;
+  return length - gap;
+}
+
+// The ink above the comb's base line, up to half a tooth above its teeth, with every
+// run along a row longer than a glyph (a lid, a staff's line, a grid's row) taken out:
+// what stands on the line, each glyph or side a piece of its own. `origin` is its
+// top-left corner on the page.
+cv::Mat StandingInk(const cv::Mat& ink, const pelorin::Comb& comb, cv::Point& origin) {
+  const ColumnSpan span = SpanOf(comb);
+  std::int32_t top = comb.toothHeight;
+  for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
+  const std::int32_t low = std::min(BaseRowAt(comb, span.left), BaseRowAt(comb, span.right));
+  const std::int32_t high = std::max(BaseRowAt(comb, span.left), BaseRowAt(comb, span.right));
+  const cv::Rect area = cv::Rect(span.left - comb.pitch, low - top - top / 2, span.width() + 2 * comb.pitch, high - low + top + top / 2) &
+                        cv::Rect(0, 0, ink.cols, ink.rows);
+  origin = area.tl();
+  cv::Mat standing = ink(area).clone();
+  const std::int32_t longest = std::max(comb.pitch, 2 * comb.toothHeight);
+  for (std::int32_t y = 0; y < standing.rows; ++y) {
+    std::uint8_t* row = standing.ptr<std::uint8_t>(y);
+    for (std::int32_t x = 0; x < standing.cols;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      std::int32_t end = x;
+      while (end < standing.cols && row[end] != 0) ++end;
+      if (end - x > longest) std::fill(row + x, row + end, 0);
+      x = end;
+    }
+  }
+  // The base line's own rows, where the glyphs' feet meet it.
+  for (std::int32_t x = 0; x < standing.cols; ++x) {
+    const std::int32_t base = BaseRowAt(comb, x + origin.x) - origin.y;
+    for (std::int32_t y = std::max(0, base - 1); y < std::min(standing.rows, base + comb.thickness); ++y)
+      standing.at<std::uint8_t>(y, x) = 0;
+  }
+  return standing;
+}
+
+// `rows`: the rows of boxes the engine took as one (one more than the lines across
+// the teeth).
+bool GridTooth(const cv::Mat& ink, const pelorin::Comb& comb, const pelorin::CombTooth& tooth, std::int32_t rows) {
+  std::int32_t extent = 0;
+  for (std::int32_t x = tooth.x0; x <= tooth.x1; ++x) {
+    const std::int32_t base = BaseRowAt(comb, x);
+    const std::int32_t up = RunFrom(ink, x, base - 1, -1);
+    const std::int32_t down = RunFrom(ink, x, base + comb.thickness, 1);
+    extent = std::max(extent, up + comb.thickness + down);
+  }
+  return extent * rows > kGridRows * (HeightOf(comb, tooth) + comb.thickness);
+}
+
+std::int32_t CrossingLines(const cv::Mat& ink, const pelorin::Comb& comb) {
+  const ColumnSpan span = SpanOf(comb);
+  if (span.width() <= 0) return 0;
+  std::int32_t lines = 0;
+  bool inLine = false;
+  // Up to a few rows under the teeth's top, where a lid may lie.
+  for (std::int32_t rise = comb.thickness + 2; rise <= comb.toothHeight - comb.thickness - 2; ++rise) {
+    std::int32_t set = 0;
+    for (std::int32_t x = span.left; x <= span.right; ++x) set += IsSet(ink, x, BaseRowAt(comb, x) - rise) ? 1 : 0;
+    const bool covered = set >= kLineCoverage * span.width();
+    lines += covered && !inLine ? 1 : 0;
+    inLine = covered;
+  }
+  return lines;
+}
+
+}  // namespace
+
+PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double dpi) {
+  PrintEvidence evidence;
+  const double millimetres = 25.4 / dpi;
+  evidence.pitchMm = comb.pitch * millimetres;
+  evidence.heightMm = comb.toothHeight * millimetres;
+  evidence.crossingLines = CrossingLines(ink, comb);
+  if (comb.teeth.empty()) return evidence;
+  cv::Point origin;
+  const cv::Mat standing = StandingInk(ink, comb, origin);
+  cv::Mat labels;
+  cv::Mat stats;
+  cv::Mat centroids;
+  cv::connectedComponentsWithStats(standing, labels, stats, centroids, 8, CV_32S);
+  std::int32_t tallest = comb.toothHeight;
+  for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, HeightOf(comb, tooth));
+  // A tooth is a glyph's stem when the piece that holds its middle reaches well beyond
+  // its columns: a box's side stands alone, where no stroke crosses it.
+  auto glyphTooth = [&](const pelorin::CombTooth& tooth) {
+    const std::int32_t x = (tooth.x0 + tooth.x1) / 2 - origin.x;
+    const std::int32_t y = BaseRowAt(comb, x + origin.x) - std::max(2, HeightOf(comb, tooth) / 2) - origin.y;
+    if (x < 0 || y < 0 || x >= labels.cols || y >= labels.rows) return false;
+    const int label = labels.at<int>(y, x);
+    if (label == 0) return false;
+    const std::int32_t reach = std::max(kBeside, tooth.x1 - tooth.x0 + 1);
+    // Handwriting that crosses a side rises above the row's teeth; a printed glyph is
+    // as tall as the stems that stand for its teeth.
+    const std::int32_t top = BaseRowAt(comb, x + origin.x) - tallest - std::max(kBeside, tallest / 4) - origin.y;
+    return stats.at<int>(label, cv::CC_STAT_WIDTH) > tooth.x1 - tooth.x0 + 1 + reach &&
+           stats.at<int>(label, cv::CC_STAT_TOP) >= top;
+  };
+  double glyphs = 0;
+  double grid = 0;
+  double sum = 0;
+  double squares = 0;
+  double widths = 0;
+  for (const pelorin::CombTooth& tooth : comb.teeth) {
+    glyphs += glyphTooth(tooth) ? 1 : 0;
+    grid += GridTooth(ink, comb, tooth, evidence.crossingLines + 1) ? 1 : 0;
+    const double height = HeightOf(comb, tooth);
+    sum += height;
+    widths += tooth.x1 - tooth.x0 + 1;
+    squares += height * height;
+  }
+  const auto count = static_cast<double>(comb.teeth.size());
+  evidence.glyphTeeth = glyphs / count;
+  evidence.gridTeeth = grid / count;
+  evidence.lineOverTooth = comb.thickness / (widths / count);
+  const double mean = sum / count;
+  evidence.heightSpread = mean > 0 ? std::sqrt(std::max(0.0, squares / count - mean * mean)) / mean : 0;
+  return evidence;
+}
+
+}  // namespace pelorin::scan

@@ -1,0 +1,40 @@
+// What a comb the engine found looks like on the page, measured for telling a row of
+// character boxes from printed matter that stands on a line at a pitch as teeth do:
+// letters on an underline, digits on a lid, the cells of a grid or a table, the stems
+// of notes on a staff.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "pelorin/pelorin.hpp"
+
+namespace pelorin::scan {
+
+struct PrintEvidence {
+  // Of the comb's teeth, the share that has ink just beside it over more than a
+  // quarter of its rows: a glyph's stem joins its bowls and arms, a box's side stands
+  // alone but where a stroke crosses it.
+  double glyphTeeth = 0;
+  // The share whose stroke runs on through the lines above and below the row, over
+  // more than two and a half rows' height in all: the lines of a grid or a table.
+  double gridTeeth = 0;
+  // The lines that run across the teeth between the base line and their tops: a
+  // grid's rows that the teeth rise through. A box has none there; two rows of boxes
+  // that the engine took for one have one.
+  std::int32_t crossingLines = 0;
+  // The base line's rows over the teeth's mean width: a note's beam is much thicker
+  // than its stems, a box is drawn with one pen.
+  double lineOverTooth = 0;
+  // The spread of the teeth's heights, as a share of their mean (its standard
+  // deviation over it).
+  double heightSpread = 0;
+  // Mean pitch and tooth height in millimetres at `dpi`.
+  double pitchMm = 0;
+  double heightMm = 0;
+};
+
+// The evidence for `comb` on `ink` (the working page before cleaning, CV_8U, 255 ink)
+// at `dpi` dots per inch.
+PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double dpi);
+
+}  // namespace pelorin::scan
