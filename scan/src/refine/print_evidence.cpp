@@ -11,8 +11,8 @@
 namespace pelorin::scan {
 namespace {
 
-// Columns beside a tooth that a glyph's arms and bowls fill and a box's side leaves
-// clear.
+// Columns at the least that a glyph reaches beyond the stem that stands for a tooth;
+// and the rows at the least around the teeth's tops that still count as theirs.
 constexpr std::int32_t kBeside = 3;
 // Rows of a grid: a tooth's stroke spans more than this many row heights in all.
 constexpr double kGridRows = 2.5;
@@ -46,6 +46,7 @@ cv::Mat StandingInk(const cv::Mat& ink, const pelorin::Comb& comb, cv::Point& or
   const cv::Rect area = cv::Rect(span.left - comb.pitch, low - top - top / 2, span.width() + 2 * comb.pitch, high - low + top + top / 2) &
                         cv::Rect(0, 0, ink.cols, ink.rows);
   origin = area.tl();
+  if (area.empty()) return {};
   cv::Mat standing = ink(area).clone();
   const std::int32_t longest = std::max(comb.pitch, 2 * comb.toothHeight);
   for (std::int32_t y = 0; y < standing.rows; ++y) {
@@ -70,6 +71,40 @@ cv::Mat StandingInk(const cv::Mat& ink, const pelorin::Comb& comb, cv::Point& or
   return standing;
 }
 
+// Which of the comb's teeth are glyphs' stems: a piece of what stands on the line
+// (StandingInk) that holds the tooth's lower half reaches well beyond its columns. A
+// box's side stands alone, where no stroke crosses it; handwriting that crosses a
+// side rises above the row's teeth, while a printed glyph is about as tall as the
+// stems that stand for its teeth (`tallest`, the tallest of them).
+std::vector<bool> GlyphTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t tallest) {
+  std::vector<bool> glyphs(comb.teeth.size(), false);
+  cv::Point origin;
+  const cv::Mat standing = StandingInk(ink, comb, origin);
+  if (standing.empty()) return glyphs;
+  cv::Mat labels;
+  cv::Mat stats;
+  cv::Mat centroids;
+  cv::connectedComponentsWithStats(standing, labels, stats, centroids, 8, CV_32S);
+  auto glyphTooth = [&](const pelorin::CombTooth& tooth) {
+    const std::int32_t reach = std::max(kBeside, tooth.x1 - tooth.x0 + 1);
+    for (std::int32_t x = tooth.x0; x <= tooth.x1; ++x) {
+      const std::int32_t base = BaseRowAt(comb, x);
+      const std::int32_t top = base - tallest - std::max(kBeside, tallest / 4) - origin.y;
+      for (std::int32_t y = base - 2 - origin.y; y >= base - std::max(2, HeightOf(comb, tooth) / 2) - origin.y; --y) {
+        if (x - origin.x < 0 || y < 0 || x - origin.x >= labels.cols || y >= labels.rows) continue;
+        const int label = labels.at<int>(y, x - origin.x);
+        if (label != 0 && stats.at<int>(label, cv::CC_STAT_WIDTH) > tooth.x1 - tooth.x0 + 1 + reach &&
+            stats.at<int>(label, cv::CC_STAT_TOP) >= top)
+          return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < comb.teeth.size(); ++i) glyphs[i] = glyphTooth(comb.teeth[i]);
+  return glyphs;
+}
+
+// Whether the stroke of a tooth runs on through the rows above and below its own;
 // `rows`: the rows of boxes the engine took as one (one more than the lines across
 // the teeth).
 bool GridTooth(const cv::Mat& ink, const pelorin::Comb& comb, const pelorin::CombTooth& tooth, std::int32_t rows) {
@@ -83,6 +118,7 @@ bool GridTooth(const cv::Mat& ink, const pelorin::Comb& comb, const pelorin::Com
   return extent * rows > kGridRows * (HeightOf(comb, tooth) + comb.thickness);
 }
 
+// The lines of ink across the comb's span between its base line and its teeth's tops.
 std::int32_t CrossingLines(const cv::Mat& ink, const pelorin::Comb& comb) {
   const ColumnSpan span = SpanOf(comb);
   if (span.width() <= 0) return 0;
@@ -99,6 +135,28 @@ std::int32_t CrossingLines(const cv::Mat& ink, const pelorin::Comb& comb) {
   return lines;
 }
 
+// The share of the columns between the first tooth and the last, beside no tooth,
+// where ink stands on the line and reaches no higher than the teeth.
+double LowInk(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t tallest) {
+  if (comb.teeth.size() < 2) return 0;
+  std::int32_t columns = 0;
+  std::int32_t low = 0;
+  std::size_t next = 0;
+  for (std::int32_t x = comb.teeth.front().x1 + 2; x < comb.teeth.back().x0 - 1; ++x) {
+    while (next < comb.teeth.size() && comb.teeth[next].x1 + 1 < x) ++next;
+    if (next < comb.teeth.size() && comb.teeth[next].x0 - 1 <= x) continue;
+    ++columns;
+    const std::int32_t base = BaseRowAt(comb, x);
+    bool within = false;
+    for (std::int32_t y = base - 3 * tallest / 4; y <= base - 2 && !within; ++y) within = IsSet(ink, x, y);
+    bool above = false;
+    for (std::int32_t y = base - tallest - std::max(kBeside, tallest / 2); y < base - tallest - kBeside && !above; ++y)
+      above = IsSet(ink, x, y);
+    low += within && !above ? 1 : 0;
+  }
+  return columns > 0 ? static_cast<double>(low) / columns : 0;
+}
+
 }  // namespace
 
 PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double dpi) {
@@ -108,36 +166,15 @@ PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double 
   evidence.heightMm = comb.toothHeight * millimetres;
   evidence.crossingLines = CrossingLines(ink, comb);
   if (comb.teeth.empty()) return evidence;
-  cv::Point origin;
-  const cv::Mat standing = StandingInk(ink, comb, origin);
-  cv::Mat labels;
-  cv::Mat stats;
-  cv::Mat centroids;
-  cv::connectedComponentsWithStats(standing, labels, stats, centroids, 8, CV_32S);
   std::int32_t tallest = comb.toothHeight;
   for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, HeightOf(comb, tooth));
-  // A tooth is a glyph's stem when the piece that holds its middle reaches well beyond
-  // its columns: a box's side stands alone, where no stroke crosses it.
-  auto glyphTooth = [&](const pelorin::CombTooth& tooth) {
-    const std::int32_t x = (tooth.x0 + tooth.x1) / 2 - origin.x;
-    const std::int32_t y = BaseRowAt(comb, x + origin.x) - std::max(2, HeightOf(comb, tooth) / 2) - origin.y;
-    if (x < 0 || y < 0 || x >= labels.cols || y >= labels.rows) return false;
-    const int label = labels.at<int>(y, x);
-    if (label == 0) return false;
-    const std::int32_t reach = std::max(kBeside, tooth.x1 - tooth.x0 + 1);
-    // Handwriting that crosses a side rises above the row's teeth; a printed glyph is
-    // as tall as the stems that stand for its teeth.
-    const std::int32_t top = BaseRowAt(comb, x + origin.x) - tallest - std::max(kBeside, tallest / 4) - origin.y;
-    return stats.at<int>(label, cv::CC_STAT_WIDTH) > tooth.x1 - tooth.x0 + 1 + reach &&
-           stats.at<int>(label, cv::CC_STAT_TOP) >= top;
-  };
-  double glyphs = 0;
+  const std::vector<bool> glyphTeeth = GlyphTeeth(ink, comb, tallest);
+  const auto glyphs = static_cast<double>(std::count(glyphTeeth.begin(), glyphTeeth.end(), true));
   double grid = 0;
   double sum = 0;
   double squares = 0;
   double widths = 0;
   for (const pelorin::CombTooth& tooth : comb.teeth) {
-    glyphs += glyphTooth(tooth) ? 1 : 0;
     grid += GridTooth(ink, comb, tooth, evidence.crossingLines + 1) ? 1 : 0;
     const double height = HeightOf(comb, tooth);
     sum += height;
@@ -148,6 +185,10 @@ PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double 
   evidence.glyphTeeth = glyphs / count;
   evidence.gridTeeth = grid / count;
   evidence.lineOverTooth = comb.thickness / (widths / count);
+  evidence.lowInk = LowInk(ink, comb, tallest);
+  if (comb.pitch > 0)
+    evidence.lineRunsOn =
+        static_cast<double>(std::max(comb.x1 - comb.teeth.back().x1, comb.teeth.front().x0 - comb.x0)) / comb.pitch;
   const double mean = sum / count;
   evidence.heightSpread = mean > 0 ? std::sqrt(std::max(0.0, squares / count - mean * mean)) / mean : 0;
   return evidence;

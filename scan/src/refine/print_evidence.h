@@ -11,9 +11,9 @@
 namespace pelorin::scan {
 
 struct PrintEvidence {
-  // Of the comb's teeth, the share that has ink just beside it over more than a
-  // quarter of its rows: a glyph's stem joins its bowls and arms, a box's side stands
-  // alone but where a stroke crosses it.
+  // Of the comb's teeth, the share that are the stems of wider shapes about as tall
+  // as the teeth standing on the line: a glyph's stem joins its bowls and arms, a
+  // box's side stands alone but where writing, rising above it, crosses it.
   double glyphTeeth = 0;
   // The share whose stroke runs on through the lines above and below the row, over
   // more than two and a half rows' height in all: the lines of a grid or a table.
@@ -22,13 +22,20 @@ struct PrintEvidence {
   // grid's rows that the teeth rise through. A box has none there; two rows of boxes
   // that the engine took for one have one.
   std::int32_t crossingLines = 0;
+  // Of the columns between the first tooth and the last, beside no tooth, the share in
+  // which ink stands on the line no higher than the teeth: the other letters of a
+  // word printed on an underline. Writing in boxes rises above an open comb's teeth.
+  double lowInk = 0;
+  // How far the base line runs on beyond the teeth at its longer end, in pitches: a
+  // line to write on after a printed label; a comb's line ends at its last tooth.
+  double lineRunsOn = 0;
   // The base line's rows over the teeth's mean width: a note's beam is much thicker
   // than its stems, a box is drawn with one pen.
   double lineOverTooth = 0;
   // The spread of the teeth's heights, as a share of their mean (its standard
   // deviation over it).
   double heightSpread = 0;
-  // Mean pitch and tooth height in millimetres at `dpi`.
+  // The engine's pitch and mean tooth height in millimetres at `dpi`.
   double pitchMm = 0;
   double heightMm = 0;
 };

@@ -17,6 +17,14 @@ constexpr double kGlyphTeeth = 0.55;
 constexpr double kUnevenGlyphTeeth = 0.5;
 constexpr double kUnevenHeights = 0.12;
 constexpr std::size_t kMostTextTeeth = 12;
+// Or half the teeth stems of wider glyphs on a row of a word's length, with the other
+// letters standing between them.
+constexpr double kWordGlyphTeeth = 0.5;
+constexpr std::size_t kMostWordTeeth = 6;
+constexpr double kLettersBetween = 0.4;
+// Or a few teeth at the start of a long line: a label on a line to write on.
+constexpr std::size_t kMostLabelTeeth = 4;
+constexpr double kLineToWriteOn = 4.0;
 // A grid: at least half the teeth run on through the rows above and below.
 constexpr double kGridTeeth = 0.5;
 // Rows the engine took as one: two lines across its teeth make three rows (two rows of
@@ -24,29 +32,41 @@ constexpr double kGridTeeth = 0.5;
 // a character box is.
 constexpr std::int32_t kStackedLines = 2;
 constexpr double kTallestBoxMm = 15.0;
-// Character boxes stand a few millimetres apart.
+// Character boxes stand a few millimetres apart: cells wider than this, as tall as a
+// table's row, are a table's, and the fewest teeth the engine takes so far apart are
+// strokes of glyphs (a comb whose teeth the engine found only every other box can
+// have such a pitch, but not such teeth, nor so few).
 constexpr double kWidestPitchMm = 12.5;
+constexpr double kTableRowMm = 5.0;
+constexpr std::size_t kFewestTeeth = 3;
 // A beam under stems.
 constexpr double kBeamOverStem = 2.5;
-// Rows and columns around a comb's parts that count as its own.
+// Rows and columns around a comb's parts that count as its own: the engine erases a
+// line's runs up to twice its measured thickness, and a tooth to a row or two past
+// the height it reports.
 constexpr std::int32_t kSlack = 2;
 
 bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
   const bool glyphs = evidence.glyphTeeth > kGlyphTeeth ||
                       (evidence.glyphTeeth >= kUnevenGlyphTeeth && evidence.heightSpread >= kUnevenHeights);
-  return (glyphs && teeth <= kMostTextTeeth) || evidence.gridTeeth >= kGridTeeth ||
+  const bool word = evidence.glyphTeeth >= kWordGlyphTeeth && evidence.lowInk >= kLettersBetween && teeth <= kMostWordTeeth;
+  const bool label = teeth <= kMostLabelTeeth && evidence.lineRunsOn >= kLineToWriteOn;
+  return (glyphs && teeth <= kMostTextTeeth) || word || label || evidence.gridTeeth >= kGridTeeth ||
          evidence.crossingLines >= kStackedLines || (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
-         evidence.pitchMm > kWidestPitchMm || evidence.lineOverTooth >= kBeamOverStem;
+         (evidence.pitchMm > kWidestPitchMm && (evidence.heightMm > kTableRowMm || teeth <= kFewestTeeth)) || evidence.lineOverTooth >= kBeamOverStem;
 }
 
-// Marks in `zone` the base line of `comb` and the rows its teeth stand in, widened by kSlack.
+// Marks in `zone` the base line of `comb` and the rows its teeth stand in, with the
+// margins the engine's erasure may reach.
 void MarkRow(const pelorin::Comb& comb, cv::Mat& zone) {
   const ColumnSpan span = SpanOf(comb);
   std::int32_t top = comb.toothHeight;
   for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
   for (std::int32_t x = span.left - kSlack; x <= span.right + kSlack; ++x) {
     const std::int32_t base = BaseRowAt(comb, x);
-    const cv::Rect rect = cv::Rect(x, base - top - kSlack, 1, top + comb.thickness + 2 * kSlack) & cv::Rect(0, 0, zone.cols, zone.rows);
+    const std::int32_t first = base - top - 2 * kSlack;
+    const std::int32_t last = base + 2 * comb.thickness + kSlack;
+    const cv::Rect rect = cv::Rect(x, first, 1, last - first + 1) & cv::Rect(0, 0, zone.cols, zone.rows);
     if (!rect.empty()) zone(rect).setTo(255);
   }
 }
