@@ -4,7 +4,7 @@
 // `exact` (the engine's removal alone) and by default, each counted against the
 // pages' masks (bench/peers/page_quality.h).
 //
-//   box_quality [PAGES_PER_STYLE] > table.md
+//   box_quality [PAGES_PER_STYLE [FIRST_SEED]] > table.md
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +46,9 @@ formgen::BitPage PageOf(const imaging::Raster& cleaned) {
 
 int main(int argc, char** argv) {
   const int pages = argc > 1 ? std::atoi(argv[1]) : 4;
-  if (pages < 1) {
-    std::fprintf(stderr, "usage: box_quality [PAGES_PER_STYLE]\n");
+  const int first = argc > 2 ? std::atoi(argv[2]) : 1;
+  if (pages < 1 || first < 1) {
+    std::fprintf(stderr, "usage: box_quality [PAGES_PER_STYLE [FIRST_SEED]]\n");
     return 2;
   }
   std::vector<formgen::PageStyle> styles(formgen::kBoxStyles.begin(), formgen::kBoxStyles.end());
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   for (const formgen::PageStyle style : styles) {
     bench::QualityCounts exact;
     bench::QualityCounts refined;
-    for (int seed = 1; seed <= pages; ++seed) {
+    for (int seed = first; seed < first + pages; ++seed) {
       formgen::PageOptions options;
       options.style = style;
       options.seed = static_cast<std::uint64_t>(seed);

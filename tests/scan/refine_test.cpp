@@ -146,6 +146,7 @@ TEST(Debris, ARowWhoseBaseLineStaysJoinedToWritingIsRestoredWhole) {
   CombRemoval removal{Plane(taken), {OpenCombRecord()}};
   RemoveDebris(Plane(page), removal);
   EXPECT_EQ(cv::countNonZero(removal.removed), 0) << "the row is whole again";
+  EXPECT_TRUE(removal.combs.empty()) << "and is reported as no comb removed";
 }
 
 TEST(Debris, TheRestOfARowTheEngineTookOnlyPartOfGoesToo) {

@@ -118,21 +118,38 @@ bool GridTooth(const cv::Mat& ink, const pelorin::Comb& comb, const pelorin::Com
   return extent * rows > kGridRows * (HeightOf(comb, tooth) + comb.thickness);
 }
 
-// The lines of ink across the comb's span between its base line and its teeth's tops.
-std::int32_t CrossingLines(const cv::Mat& ink, const pelorin::Comb& comb) {
+// Whether a line of ink covers the comb's span `rise` rows above its base line.
+bool LineAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t rise) {
   const ColumnSpan span = SpanOf(comb);
-  if (span.width() <= 0) return 0;
+  std::int32_t set = 0;
+  for (std::int32_t x = span.left; x <= span.right; ++x) set += IsSet(ink, x, BaseRowAt(comb, x) - rise) ? 1 : 0;
+  return span.width() > 0 && set >= kLineCoverage * span.width();
+}
+
+// The lines of ink across the comb's span between its base line and up to a few rows
+// under its teeth's tops, where a lid may lie.
+std::int32_t CrossingLines(const cv::Mat& ink, const pelorin::Comb& comb) {
   std::int32_t lines = 0;
   bool inLine = false;
-  // Up to a few rows under the teeth's top, where a lid may lie.
   for (std::int32_t rise = comb.thickness + 2; rise <= comb.toothHeight - comb.thickness - 2; ++rise) {
-    std::int32_t set = 0;
-    for (std::int32_t x = span.left; x <= span.right; ++x) set += IsSet(ink, x, BaseRowAt(comb, x) - rise) ? 1 : 0;
-    const bool covered = set >= kLineCoverage * span.width();
+    const bool covered = LineAt(ink, comb, rise);
     lines += covered && !inLine ? 1 : 0;
     inLine = covered;
   }
   return lines;
+}
+
+// Whether a line covers the span where the teeth end and most teeth reach it, as the
+// sides of a row of boxes reach its lid (lid_removal.h).
+bool Lidded(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t tallest) {
+  for (std::int32_t rise = std::max(comb.thickness + 2, tallest - comb.thickness - 2); rise <= tallest + 2 * comb.thickness + 4; ++rise) {
+    if (!LineAt(ink, comb, rise)) continue;
+    const auto reaching = std::count_if(comb.teeth.begin(), comb.teeth.end(), [&](const pelorin::CombTooth& tooth) {
+      return HeightOf(comb, tooth) >= rise - comb.thickness - 2;
+    });
+    return 2 * static_cast<std::size_t>(reaching) >= comb.teeth.size();
+  }
+  return false;
 }
 
 // The share of the columns between the first tooth and the last, beside no tooth,
@@ -169,6 +186,7 @@ PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double 
   std::int32_t tallest = comb.toothHeight;
   for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, HeightOf(comb, tooth));
   const std::vector<bool> glyphTeeth = GlyphTeeth(ink, comb, tallest);
+  evidence.lidded = Lidded(ink, comb, tallest);
   const auto glyphs = static_cast<double>(std::count(glyphTeeth.begin(), glyphTeeth.end(), true));
   double grid = 0;
   double sum = 0;

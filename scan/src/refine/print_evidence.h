@@ -18,6 +18,9 @@ struct PrintEvidence {
   // The share whose stroke runs on through the lines above and below the row, over
   // more than two and a half rows' height in all: the lines of a grid or a table.
   double gridTeeth = 0;
+  // Whether a line closes the teeth at their tops over the span, most of them
+  // reaching it: the lid of a row of boxes, which letters on a line have not.
+  bool lidded = false;
   // The lines that run across the teeth between the base line and their tops: a
   // grid's rows that the teeth rise through. A box has none there; two rows of boxes
   // that the engine took for one have one.

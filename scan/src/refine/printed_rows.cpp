@@ -1,6 +1,7 @@
 #include "printed_rows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "comb_lines.h"
@@ -11,8 +12,11 @@ namespace {
 
 // Chosen by measuring on generated pages of print and of combs (bench/scan/box_quality):
 // the shares and sizes below flag the print and none of the combs.
-// Text: most teeth are stems of wider glyphs, or half of them of uneven heights, on a
-// short row (writing along a long comb of small boxes crosses many of its teeth).
+// Text, on a line no lid closes (writing in closed boxes is no taller than their
+// sides): nearly all teeth are stems of wider glyphs; or most of them, or half of them
+// of uneven heights, on a short row (writing along a long comb of small boxes crosses
+// many of its teeth).
+constexpr double kAllGlyphTeeth = 0.9;
 constexpr double kGlyphTeeth = 0.55;
 constexpr double kUnevenGlyphTeeth = 0.5;
 constexpr double kUnevenHeights = 0.12;
@@ -22,8 +26,8 @@ constexpr std::size_t kMostTextTeeth = 12;
 constexpr double kWordGlyphTeeth = 0.5;
 constexpr std::size_t kMostWordTeeth = 6;
 constexpr double kLettersBetween = 0.4;
-// Or a few teeth at the start of a long line: a label on a line to write on.
-constexpr std::size_t kMostLabelTeeth = 4;
+// Or a word's length of teeth at the start of a long line: a label on a line to
+// write on.
 constexpr double kLineToWriteOn = 4.0;
 // A grid: at least half the teeth run on through the rows above and below.
 constexpr double kGridTeeth = 0.5;
@@ -33,12 +37,10 @@ constexpr double kGridTeeth = 0.5;
 constexpr std::int32_t kStackedLines = 2;
 constexpr double kTallestBoxMm = 15.0;
 // Character boxes stand a few millimetres apart: cells wider than this, as tall as a
-// table's row, are a table's, and the fewest teeth the engine takes so far apart are
-// strokes of glyphs (a comb whose teeth the engine found only every other box can
-// have such a pitch, but not such teeth, nor so few).
+// table's row, are a table's (a comb whose teeth the engine found only every other
+// box can have such a pitch, but not such teeth).
 constexpr double kWidestPitchMm = 12.5;
 constexpr double kTableRowMm = 5.0;
-constexpr std::size_t kFewestTeeth = 3;
 // A beam under stems.
 constexpr double kBeamOverStem = 2.5;
 // Rows and columns around a comb's parts that count as its own: the engine erases a
@@ -46,22 +48,44 @@ constexpr double kBeamOverStem = 2.5;
 // the height it reports.
 constexpr std::int32_t kSlack = 2;
 
-bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
+bool IsText(const PrintEvidence& evidence, std::size_t teeth) {
+  if (evidence.lidded) return false;
   const bool glyphs = evidence.glyphTeeth > kGlyphTeeth ||
                       (evidence.glyphTeeth >= kUnevenGlyphTeeth && evidence.heightSpread >= kUnevenHeights);
   const bool word = evidence.glyphTeeth >= kWordGlyphTeeth && evidence.lowInk >= kLettersBetween && teeth <= kMostWordTeeth;
-  const bool label = teeth <= kMostLabelTeeth && evidence.lineRunsOn >= kLineToWriteOn;
-  return (glyphs && teeth <= kMostTextTeeth) || word || label || evidence.gridTeeth >= kGridTeeth ||
-         evidence.crossingLines >= kStackedLines || (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
-         (evidence.pitchMm > kWidestPitchMm && (evidence.heightMm > kTableRowMm || teeth <= kFewestTeeth)) || evidence.lineOverTooth >= kBeamOverStem;
+  const bool label = teeth <= kMostWordTeeth && evidence.lineRunsOn >= kLineToWriteOn;
+  return evidence.glyphTeeth >= kAllGlyphTeeth || (glyphs && teeth <= kMostTextTeeth) || word || label;
+}
+
+bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
+  return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth || evidence.crossingLines >= kStackedLines ||
+         (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
+         (evidence.pitchMm > kWidestPitchMm && evidence.heightMm > kTableRowMm) || evidence.lineOverTooth >= kBeamOverStem;
+}
+
+std::int32_t TallestTooth(const pelorin::Comb& comb) {
+  std::int32_t top = comb.toothHeight;
+  for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
+  return top;
+}
+
+// Whether `comb` stands on the line that the teeth of `below` reach, over most of its
+// span: on the lid of a row of boxes.
+bool StandsOn(const pelorin::Comb& comb, const pelorin::Comb& below) {
+  const ColumnSpan span = SpanOf(comb);
+  const ColumnSpan under = SpanOf(below);
+  const std::int32_t overlap = std::min(span.right, under.right) - std::max(span.left, under.left) + 1;
+  if (2 * overlap < span.width()) return false;
+  const std::int32_t middle = (std::max(span.left, under.left) + std::min(span.right, under.right)) / 2;
+  const std::int32_t lid = BaseRowAt(below, middle) - TallestTooth(below);
+  return std::abs(BaseRowAt(comb, middle) - lid) <= comb.thickness + below.thickness + kSlack;
 }
 
 // Marks in `zone` the base line of `comb` and the rows its teeth stand in, with the
 // margins the engine's erasure may reach.
 void MarkRow(const pelorin::Comb& comb, cv::Mat& zone) {
   const ColumnSpan span = SpanOf(comb);
-  std::int32_t top = comb.toothHeight;
-  for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
+  const std::int32_t top = TallestTooth(comb);
   for (std::int32_t x = span.left - kSlack; x <= span.right + kSlack; ++x) {
     const std::int32_t base = BaseRowAt(comb, x);
     const std::int32_t first = base - top - 2 * kSlack;
@@ -74,10 +98,20 @@ void MarkRow(const pelorin::Comb& comb, cv::Mat& zone) {
 }  // namespace
 
 void RestorePrintedRows(const cv::Mat& ink, double dpi, CombRemoval& removal) {
+  std::vector<bool> print(removal.combs.size());
+  for (std::size_t i = 0; i < removal.combs.size(); ++i) {
+    const pelorin::Comb& comb = removal.combs[i];
+    const PrintEvidence evidence = EvidenceFor(ink, comb, dpi);
+    print[i] = IsPrint(evidence, comb.teeth.size());
+    // What stands on the lid of a row of boxes without a lid of its own (as the upper
+    // of two rows sharing a line has) is a label printed on top of the boxes.
+    for (std::size_t j = 0; j < removal.combs.size() && !print[i] && !evidence.lidded; ++j)
+      print[i] = j != i && StandsOn(comb, removal.combs[j]);
+  }
   std::vector<pelorin::Comb> kept;
   std::vector<pelorin::Comb> printed;
-  for (pelorin::Comb& comb : removal.combs)
-    (IsPrint(EvidenceFor(ink, comb, dpi), comb.teeth.size()) ? printed : kept).push_back(std::move(comb));
+  for (std::size_t i = 0; i < removal.combs.size(); ++i)
+    (print[i] ? printed : kept).push_back(std::move(removal.combs[i]));
   removal.combs = std::move(kept);
   if (printed.empty()) return;
   cv::Mat restore = cv::Mat::zeros(ink.size(), CV_8U);
