@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +24,6 @@ constexpr std::string_view kMasks[] = {"DD-MM-YYYY", "DD/MM/YYYY", "MM-YYYY", "Y
 constexpr std::string_view kHeaders[] = {"ITEM", "QTY", "PRICE", "TOTAL", "DATE", "CODE", "NAME", "MON", "TUE", "WED", "HOURS", "NOTE"};
 
 // Lengths are design units: pixels at 300 dpi, scaled to the page's dpi when drawn.
-constexpr double kMargin = 150;
-
-template <typename T>
-const T& PickFrom(std::span<const T> items, Random& random) {
-  return items[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(items.size()) - 1))];
-}
 
 class NegativeWriter {
  public:
@@ -45,7 +38,7 @@ class NegativeWriter {
   }
 
   GeneratedPage Write() {
-    y_ = kMargin;
+    y_ = kPageMargin;
     while (Block()) {
     }
     GeneratedPage page = ComposePage(layers_);
@@ -55,8 +48,8 @@ class NegativeWriter {
 
  private:
   std::int32_t Px(double units) const { return static_cast<std::int32_t>(std::lround(units * scale_)); }
-  double Right() const { return width_ - kMargin; }
-  bool Fits(double rows) const { return y_ + rows <= height_ - kMargin; }
+  double Right() const { return width_ - kPageMargin; }
+  bool Fits(double rows) const { return y_ + rows <= height_ - kPageMargin; }
   std::int32_t Pick(PixelRange range) { return layout_.Between(range.lo, range.hi); }
 
   double Print(std::string_view text, double x, double baseline, double cap, double pen) {
@@ -97,10 +90,10 @@ class NegativeWriter {
     const double pen = layout_.Real(2.5, 3.6);
     const double rows = cap + 6 + shape.toothHeight / scale_ + 2 * shape.lineThickness / scale_;
     if (!Fits(rows + 60)) return false;
-    const std::int32_t most = static_cast<std::int32_t>((Right() - kMargin) * scale_ - shape.toothWidth) / shape.pitch;
+    const std::int32_t most = static_cast<std::int32_t>((Right() - kPageMargin) * scale_ - shape.toothWidth) / shape.pitch;
     shape.boxCount = std::min(most, layout_.Between(8, 24));
-    shape.left = Px(kMargin + layout_.Real(0, 200));
-    if (shape.left + shape.boxCount * shape.pitch + shape.toothWidth > Px(Right())) shape.left = Px(kMargin);
+    shape.left = Px(kPageMargin + layout_.Real(0, 200));
+    if (shape.left + shape.boxCount * shape.pitch + shape.toothWidth > Px(Right())) shape.left = Px(kPageMargin);
     const double lidTop = y_ + cap + 6;
     shape.baseRow = Px(lidTop) + shape.lineThickness + shape.toothHeight;
     DrawComb(layers_.rake, shape);
@@ -125,8 +118,8 @@ class NegativeWriter {
     if (!Fits(cap + 80)) return false;
     const double baseline = y_ + cap;
     const std::int32_t count = heading ? 1 : layout_.Between(2, 4);
-    double x = kMargin;
-    const double room = (Right() - kMargin) / count;
+    double x = kPageMargin;
+    const double room = (Right() - kPageMargin) / count;
     for (std::int32_t k = 0; k < count; ++k) {
       const std::string_view text =
           heading ? PickFrom<std::string_view>(kHeadings, layout_) : PickFrom<std::string_view>(kLabels, layout_);
@@ -147,7 +140,7 @@ class NegativeWriter {
     const double pen = layout_.Real(2.5, 4);
     if (!Fits(cap + 80)) return false;
     const double baseline = y_ + cap;
-    double x = kMargin;
+    double x = kPageMargin;
     while (x < Right() - 400) {
       x = Print(PickFrom<std::string_view>(kLabels, layout_), x, baseline, cap * 0.8, pen) + layout_.Real(30, 80);
       const std::string_view mask = PickFrom<std::string_view>(kMasks, layout_);
@@ -175,10 +168,10 @@ class NegativeWriter {
     const double rowHeight = layout_.Real(66, 110);
     const double headerHeight = rowHeight + layout_.Real(0, 30);
     if (!Fits(headerHeight + rows * rowHeight + 60)) return false;
-    std::vector<double> columns{kMargin};
+    std::vector<double> columns{kPageMargin};
     if (layout_.Chance(0.5)) {
       const double width = layout_.Real(110, 200);
-      const std::int32_t count = std::min(layout_.Between(4, 12), static_cast<std::int32_t>((Right() - kMargin) / width));
+      const std::int32_t count = std::min(layout_.Between(4, 12), static_cast<std::int32_t>((Right() - kPageMargin) / width));
       for (std::int32_t k = 0; k < count; ++k) columns.push_back(columns.back() + width);
     } else {
       for (;;) {
@@ -226,7 +219,7 @@ class NegativeWriter {
     const double heavy = layout_.Between(5, 8);
     const double size = side * cell;
     if (!Fits(size + 60)) return false;
-    double x = kMargin;
+    double x = kPageMargin;
     while (x + size <= Right()) {
       for (std::int32_t k = 0; k <= side; ++k) {
         const double thickness = k % block == 0 ? heavy : thin;
@@ -269,13 +262,13 @@ class NegativeWriter {
     const double line = layout_.Between(2, 3);
     const double top = y_ + 4 * space;
     if (!Fits(12 * space + 60)) return false;
-    for (std::int32_t k = 0; k < 5; ++k) Line(kMargin, Right(), top + k * space, line);
-    Column(kMargin, top, top + 4 * space + line - 1, line);
+    for (std::int32_t k = 0; k < 5; ++k) Line(kPageMargin, Right(), top + k * space, line);
+    Column(kPageMargin, top, top + 4 * space + line - 1, line);
     Column(Right() - line, top, top + 4 * space + line - 1, line);
     const std::string beats = std::to_string(layout_.Between(2, 4));
-    Print(beats, kMargin + 20, top + 2 * space, 2 * space, space * 0.35);
-    Print("4", kMargin + 20, top + 4 * space, 2 * space, space * 0.35);
-    double x = kMargin + 40 + 2 * space;
+    Print(beats, kPageMargin + 20, top + 2 * space, 2 * space, space * 0.35);
+    Print("4", kPageMargin + 20, top + 4 * space, 2 * space, space * 0.35);
+    double x = kPageMargin + 40 + 2 * space;
     const double stem = std::max(2.0, line);
     std::int32_t inBar = 0;
     while (x < Right() - 6 * space) {

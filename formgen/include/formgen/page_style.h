@@ -93,6 +93,9 @@ struct StyleParameters {
 
 const StyleParameters& ParametersOf(PageStyle style);
 
+// The margin round every page's content, in pixels at 300 dpi.
+inline constexpr double kPageMargin = 150;
+
 struct Paper {
   std::string_view name;
   double widthMm;

@@ -75,8 +75,8 @@ cv::Mat StandingInk(const cv::Mat& ink, const pelorin::Comb& comb, cv::Point& or
 // (StandingInk) that holds the tooth's lower half reaches well beyond its columns. A
 // box's side stands alone, where no stroke crosses it; handwriting that crosses a
 // side rises above the row's teeth, while a printed glyph is about as tall as the
-// stems that stand for its teeth (`tallest`, the tallest of them).
-std::vector<bool> GlyphTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t tallest) {
+// stems that stand for its teeth (`height`, their typical height).
+std::vector<bool> GlyphTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t height) {
   std::vector<bool> glyphs(comb.teeth.size(), false);
   cv::Point origin;
   const cv::Mat standing = StandingInk(ink, comb, origin);
@@ -89,7 +89,7 @@ std::vector<bool> GlyphTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std:
     const std::int32_t reach = std::max(kBeside, tooth.x1 - tooth.x0 + 1);
     for (std::int32_t x = tooth.x0; x <= tooth.x1; ++x) {
       const std::int32_t base = BaseRowAt(comb, x);
-      const std::int32_t top = base - tallest - std::max(kBeside, tallest / 4) - origin.y;
+      const std::int32_t top = base - height - std::max(kBeside, height / 4) - origin.y;
       for (std::int32_t y = base - 2 - origin.y; y >= base - std::max(2, HeightOf(comb, tooth) / 2) - origin.y; --y) {
         if (x - origin.x < 0 || y < 0 || x - origin.x >= labels.cols || y >= labels.rows) continue;
         const int label = labels.at<int>(y, x - origin.x);
@@ -102,6 +102,21 @@ std::vector<bool> GlyphTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std:
   };
   for (std::size_t i = 0; i < comb.teeth.size(); ++i) glyphs[i] = glyphTooth(comb.teeth[i]);
   return glyphs;
+}
+
+// Whether a line crosses `tooth` below the top quarter of its height (where a lid
+// may lie, which the engine may count to its sides), running on at least a pitch to
+// either side.
+bool CrossedTooth(const cv::Mat& ink, const pelorin::Comb& comb, const pelorin::CombTooth& tooth) {
+  const std::int32_t base = BaseRowAt(comb, (tooth.x0 + tooth.x1) / 2);
+  for (std::int32_t y = base - 3 * HeightOf(comb, tooth) / 4; y <= base - comb.thickness - 2; ++y) {
+    std::int32_t left = tooth.x0 - 1;
+    while (left >= 0 && tooth.x0 - left <= comb.pitch && IsSet(ink, left, y)) --left;
+    std::int32_t right = tooth.x1 + 1;
+    while (right < ink.cols && right - tooth.x1 <= comb.pitch && IsSet(ink, right, y)) ++right;
+    if (tooth.x0 - left > comb.pitch && right - tooth.x1 > comb.pitch) return true;
+  }
+  return false;
 }
 
 // Whether the stroke of a tooth runs on through the rows above and below its own;
@@ -139,22 +154,27 @@ std::int32_t CrossingLines(const cv::Mat& ink, const pelorin::Comb& comb) {
   return lines;
 }
 
-// Whether a line covers the span where the teeth end and most teeth reach it, as the
-// sides of a row of boxes reach its lid (lid_removal.h).
-bool Lidded(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t tallest) {
-  for (std::int32_t rise = std::max(comb.thickness + 2, tallest - comb.thickness - 2); rise <= tallest + 2 * comb.thickness + 4; ++rise) {
+// Whether a line covers the span above the base line, up to twice the teeth's
+// height, that most teeth rise to without a break, as the sides of a row of boxes
+// rise to its lid (lid_removal.h) whatever height the engine measured them.
+bool Lidded(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t height) {
+  std::vector<std::int32_t> rises;
+  for (const pelorin::CombTooth& tooth : comb.teeth) {
+    std::int32_t rise = 0;
+    for (std::int32_t x = tooth.x0; x <= tooth.x1; ++x) rise = std::max(rise, RiseAt(ink, comb, x));
+    rises.push_back(rise);
+  }
+  for (std::int32_t rise = comb.thickness + 2; rise <= 2 * height + 2 * comb.thickness + 4; ++rise) {
     if (!LineAt(ink, comb, rise)) continue;
-    const auto reaching = std::count_if(comb.teeth.begin(), comb.teeth.end(), [&](const pelorin::CombTooth& tooth) {
-      return HeightOf(comb, tooth) >= rise - comb.thickness - 2;
-    });
-    return 2 * static_cast<std::size_t>(reaching) >= comb.teeth.size();
+    const auto reaching = std::count_if(rises.begin(), rises.end(), [&](std::int32_t up) { return up >= rise - 1; });
+    if (2 * static_cast<std::size_t>(reaching) >= rises.size()) return true;
   }
   return false;
 }
 
 // The share of the columns between the first tooth and the last, beside no tooth,
 // where ink stands on the line and reaches no higher than the teeth.
-double LowInk(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t tallest) {
+double LowInk(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t height) {
   if (comb.teeth.size() < 2) return 0;
   std::int32_t columns = 0;
   std::int32_t low = 0;
@@ -165,9 +185,9 @@ double LowInk(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t talles
     ++columns;
     const std::int32_t base = BaseRowAt(comb, x);
     bool within = false;
-    for (std::int32_t y = base - 3 * tallest / 4; y <= base - 2 && !within; ++y) within = IsSet(ink, x, y);
+    for (std::int32_t y = base - 3 * height / 4; y <= base - 2 && !within; ++y) within = IsSet(ink, x, y);
     bool above = false;
-    for (std::int32_t y = base - tallest - std::max(kBeside, tallest / 2); y < base - tallest - kBeside && !above; ++y)
+    for (std::int32_t y = base - height - std::max(kBeside, height / 2); y < base - height - kBeside && !above; ++y)
       above = IsSet(ink, x, y);
     low += within && !above ? 1 : 0;
   }
@@ -183,17 +203,26 @@ PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double 
   evidence.heightMm = comb.toothHeight * millimetres;
   evidence.crossingLines = CrossingLines(ink, comb);
   if (comb.teeth.empty()) return evidence;
-  std::int32_t tallest = comb.toothHeight;
-  for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, HeightOf(comb, tooth));
-  const std::vector<bool> glyphTeeth = GlyphTeeth(ink, comb, tallest);
-  evidence.lidded = Lidded(ink, comb, tallest);
+  // The tallest tooth, but no taller than half as much again as the median one:
+  // writing that runs on from a few teeth makes them taller, while the engine may
+  // take a glyph's stems only in part (a curve's lower end) and the tallest of them
+  // is the glyph's height.
+  std::vector<std::int32_t> heights;
+  for (const pelorin::CombTooth& tooth : comb.teeth) heights.push_back(HeightOf(comb, tooth));
+  std::sort(heights.begin(), heights.end());
+  const std::int32_t median = heights[heights.size() / 2];
+  const std::int32_t typical = std::min(heights.back(), median + median / 2);
+  const std::vector<bool> glyphTeeth = GlyphTeeth(ink, comb, typical);
+  evidence.lidded = Lidded(ink, comb, typical);
   const auto glyphs = static_cast<double>(std::count(glyphTeeth.begin(), glyphTeeth.end(), true));
   double grid = 0;
+  double crossed = 0;
   double sum = 0;
   double squares = 0;
   double widths = 0;
   for (const pelorin::CombTooth& tooth : comb.teeth) {
     grid += GridTooth(ink, comb, tooth, evidence.crossingLines + 1) ? 1 : 0;
+    crossed += comb.pitch > 0 && CrossedTooth(ink, comb, tooth) ? 1 : 0;
     const double height = HeightOf(comb, tooth);
     sum += height;
     widths += tooth.x1 - tooth.x0 + 1;
@@ -202,8 +231,9 @@ PrintEvidence EvidenceFor(const cv::Mat& ink, const pelorin::Comb& comb, double 
   const auto count = static_cast<double>(comb.teeth.size());
   evidence.glyphTeeth = glyphs / count;
   evidence.gridTeeth = grid / count;
+  evidence.crossedTeeth = crossed / count;
   evidence.lineOverTooth = comb.thickness / (widths / count);
-  evidence.lowInk = LowInk(ink, comb, tallest);
+  evidence.lowInk = LowInk(ink, comb, typical);
   if (comb.pitch > 0)
     evidence.lineRunsOn =
         static_cast<double>(std::max(comb.x1 - comb.teeth.back().x1, comb.teeth.front().x0 - comb.x0)) / comb.pitch;

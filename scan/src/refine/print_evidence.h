@@ -21,6 +21,9 @@ struct PrintEvidence {
   // Whether a line closes the teeth at their tops over the span, most of them
   // reaching it: the lid of a row of boxes, which letters on a line have not.
   bool lidded = false;
+  // Of the teeth, the share that a line crosses over their lower three quarters,
+  // running on at least a pitch to either side: a staff's lines across the stems.
+  double crossedTeeth = 0;
   // The lines that run across the teeth between the base line and their tops: a
   // grid's rows that the teeth rise through. A box has none there; two rows of boxes
   // that the engine took for one have one.

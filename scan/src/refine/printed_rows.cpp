@@ -41,12 +41,14 @@ constexpr double kTallestBoxMm = 15.0;
 // box can have such a pitch, but not such teeth).
 constexpr double kWidestPitchMm = 12.5;
 constexpr double kTableRowMm = 5.0;
+// A staff: most teeth crossed by lines.
+constexpr double kCrossedTeeth = 0.5;
 // A beam under stems.
 constexpr double kBeamOverStem = 2.5;
 // Rows and columns around a comb's parts that count as its own: the engine erases a
 // line's runs up to twice its measured thickness, and a tooth to a row or two past
 // the height it reports.
-constexpr std::int32_t kSlack = 2;
+constexpr std::int32_t kRowMargin = 2;
 
 bool IsText(const PrintEvidence& evidence, std::size_t teeth) {
   if (evidence.lidded) return false;
@@ -58,7 +60,7 @@ bool IsText(const PrintEvidence& evidence, std::size_t teeth) {
 }
 
 bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
-  return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth || evidence.crossingLines >= kStackedLines ||
+  return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth || evidence.crossedTeeth >= kCrossedTeeth || evidence.crossingLines >= kStackedLines ||
          (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
          (evidence.pitchMm > kWidestPitchMm && evidence.heightMm > kTableRowMm) || evidence.lineOverTooth >= kBeamOverStem;
 }
@@ -78,7 +80,7 @@ bool StandsOn(const pelorin::Comb& comb, const pelorin::Comb& below) {
   if (2 * overlap < span.width()) return false;
   const std::int32_t middle = (std::max(span.left, under.left) + std::min(span.right, under.right)) / 2;
   const std::int32_t lid = BaseRowAt(below, middle) - TallestTooth(below);
-  return std::abs(BaseRowAt(comb, middle) - lid) <= comb.thickness + below.thickness + kSlack;
+  return std::abs(BaseRowAt(comb, middle) - lid) <= comb.thickness + below.thickness + kRowMargin;
 }
 
 // Marks in `zone` the base line of `comb` and the rows its teeth stand in, with the
@@ -86,10 +88,10 @@ bool StandsOn(const pelorin::Comb& comb, const pelorin::Comb& below) {
 void MarkRow(const pelorin::Comb& comb, cv::Mat& zone) {
   const ColumnSpan span = SpanOf(comb);
   const std::int32_t top = TallestTooth(comb);
-  for (std::int32_t x = span.left - kSlack; x <= span.right + kSlack; ++x) {
+  for (std::int32_t x = span.left - kRowMargin; x <= span.right + kRowMargin; ++x) {
     const std::int32_t base = BaseRowAt(comb, x);
-    const std::int32_t first = base - top - 2 * kSlack;
-    const std::int32_t last = base + 2 * comb.thickness + kSlack;
+    const std::int32_t first = base - top - 2 * kRowMargin;
+    const std::int32_t last = base + 2 * comb.thickness + kRowMargin;
     const cv::Rect rect = cv::Rect(x, first, 1, last - first + 1) & cv::Rect(0, 0, zone.cols, zone.rows);
     if (!rect.empty()) zone(rect).setTo(255);
   }
