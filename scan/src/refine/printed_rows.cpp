@@ -11,7 +11,7 @@ namespace pelorin::scan {
 namespace {
 
 // Chosen by measuring on generated pages of print and of combs (bench/scan/box_quality):
-// the shares and sizes below flag the print and none of the combs.
+// the shares and sizes below flag the print and leave what is removed of the combs.
 // Text, on a line no lid closes (writing in closed boxes is no taller than their
 // sides): nearly all teeth are stems of wider glyphs; or most of them, or half of them
 // of uneven heights, on a short row (writing along a long comb of small boxes crosses
@@ -60,8 +60,8 @@ bool IsText(const PrintEvidence& evidence, std::size_t teeth) {
 }
 
 bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
-  return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth || evidence.crossedTeeth >= kCrossedTeeth || evidence.crossingLines >= kStackedLines ||
-         (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
+  return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth || evidence.crossedTeeth >= kCrossedTeeth ||
+         evidence.crossingLines >= kStackedLines || (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
          (evidence.pitchMm > kWidestPitchMm && evidence.heightMm > kTableRowMm) || evidence.lineOverTooth >= kBeamOverStem;
 }
 

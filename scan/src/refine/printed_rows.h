@@ -10,8 +10,9 @@ namespace pelorin::scan {
 
 // Gives back what the engine removed for each comb of `removal` that the evidence on
 // `ink` (the working page before cleaning, CV_8U, 255 ink, at `dpi`) shows to be print
-// (print_evidence.h), except where a comb that stays has its parts, and drops those
-// combs from removal.combs, so that no later refinement works on them.
+// (print_evidence.h), or that stands on another comb's lid without a lid of its own,
+// except where a comb that stays has its parts; and drops those combs from
+// removal.combs, so that no later refinement works on them.
 void RestorePrintedRows(const cv::Mat& ink, double dpi, CombRemoval& removal);
 
 }  // namespace pelorin::scan
