@@ -41,7 +41,8 @@ constexpr double kTallestBoxMm = 15.0;
 // box can have such a pitch, but not such teeth).
 constexpr double kWidestPitchMm = 12.5;
 constexpr double kTableRowMm = 5.0;
-// A staff: most teeth crossed by lines.
+// A staff: most teeth crossed by lines, and no lid over them (two rows of boxes that
+// the engine took as one are crossed by the line they share).
 constexpr double kCrossedTeeth = 0.5;
 // A beam under stems.
 constexpr double kBeamOverStem = 2.5;
@@ -60,7 +61,8 @@ bool IsText(const PrintEvidence& evidence, std::size_t teeth) {
 }
 
 bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
-  return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth || evidence.crossedTeeth >= kCrossedTeeth ||
+  return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth ||
+         (evidence.crossedTeeth >= kCrossedTeeth && !evidence.lidded) ||
          evidence.crossingLines >= kStackedLines || (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
          (evidence.pitchMm > kWidestPitchMm && evidence.heightMm > kTableRowMm) || evidence.lineOverTooth >= kBeamOverStem;
 }
