@@ -23,9 +23,11 @@ using testing::RasterOf;
 
 constexpr std::int32_t kWidth = 1000;
 
-// An open comb of twelve boxes near the bottom of a page `height` rows tall.
-formgen::CombShape RealComb(std::int32_t height) {
-  return {.left = 60, .baseRow = height - 40, .boxCount = 12, .pitch = 60, .toothHeight = 24, .toothWidth = 3, .lineThickness = 3};
+// An open comb of twelve boxes near the bottom of a page `height` rows tall, drawn
+// `scale` times its size at 300 dpi.
+formgen::CombShape RealComb(std::int32_t height, std::int32_t scale) {
+  return {.left = 60 * scale, .baseRow = height - 40 * scale, .boxCount = 12, .pitch = 60 * scale,
+          .toothHeight = 24 * scale, .toothWidth = 3 * scale, .lineThickness = 3 * scale};
 }
 
 // A row of twelve closed boxes with a printed number standing on the lid of each.
@@ -41,15 +43,19 @@ void NumberedBoxes(formgen::BitPage& print, formgen::BitPage& combs) {
   }
 }
 
-// Labels printed on an underline that touches their letters.
-void UnderlinedLabels(formgen::BitPage& print, formgen::BitPage&) {
-  double x = 60;
+// Labels printed on an underline that touches their letters, `scale` times their
+// size at 300 dpi.
+void UnderlinedLabelsAt(formgen::BitPage& print, std::int32_t scale) {
+  double x = 60.0 * scale;
   for (const char* label : {"HELD", "NUMBER", "LIMITED", "DATE"}) {
-    const double end = formgen::DrawPrintedText(print, label, x, 80, 24, 3);
-    formgen::DrawHorizontalLine(print, static_cast<std::int32_t>(x) - 4, static_cast<std::int32_t>(end) + 4, 80, 3);
-    x = end + 60;
+    const double end = formgen::DrawPrintedText(print, label, x, 80 * scale, 24 * scale, 3 * scale);
+    formgen::DrawHorizontalLine(print, static_cast<std::int32_t>(x) - 4 * scale, static_cast<std::int32_t>(end) + 4 * scale,
+                                80 * scale, 3 * scale);
+    x = end + 60 * scale;
   }
 }
+void UnderlinedLabels(formgen::BitPage& print, formgen::BitPage&) { UnderlinedLabelsAt(print, 1); }
+void UnderlinedLabelsAt600Dpi(formgen::BitPage& print, formgen::BitPage&) { UnderlinedLabelsAt(print, 2); }
 
 // A staff of five lines with beamed groups of four notes, their stems down to a beam
 // under the staff, and bar lines.
@@ -97,6 +103,7 @@ struct PrintCase {
   std::function<void(formgen::BitPage& print, formgen::BitPage& combs)> draw;
   std::int32_t height;
   std::int32_t boxRow = 0;  // the base line's row of the case's own row of boxes, if it has one
+  std::int32_t dpi = 300;   // the page's, its real comb drawn to scale
 };
 
 void PrintTo(const PrintCase& test, std::ostream* out) { *out << test.name; }
@@ -113,14 +120,15 @@ std::int64_t Removed(const formgen::BitPage& mask, const imaging::Raster& cleane
 
 TEST_P(PrintedRows, ThePrintStaysAndTheRowOfBoxesBesideItGoes) {
   const PrintCase& test = GetParam();
-  formgen::BitPage print(kWidth, test.height);
-  formgen::BitPage combs(kWidth, test.height);
+  const std::int32_t scale = test.dpi / 300;
+  formgen::BitPage print(kWidth * scale, test.height);
+  formgen::BitPage combs(kWidth * scale, test.height);
   test.draw(print, combs);
-  formgen::DrawComb(combs, RealComb(test.height));
+  formgen::DrawComb(combs, RealComb(test.height, scale));
   combs.Subtract(print);
   formgen::BitPage page = print;
   page.Unite(combs);
-  const imaging::Raster raster = RasterOf(page, 300, 300);
+  const imaging::Raster raster = RasterOf(page, test.dpi, test.dpi);
 
   ScanOptions exact;
   exact.exact = true;
@@ -132,7 +140,7 @@ TEST_P(PrintedRows, ThePrintStaysAndTheRowOfBoxesBesideItGoes) {
   ASSERT_TRUE(scan.ok()) << scan.error;
   EXPECT_EQ(Removed(print, scan.cleaned), 0);
   EXPECT_GE(Removed(combs, scan.cleaned), combs.CountBlack() * 97 / 100);
-  std::vector<std::int32_t> rows{RealComb(test.height).baseRow};
+  std::vector<std::int32_t> rows{RealComb(test.height, scale).baseRow};
   if (test.boxRow > 0) rows.push_back(test.boxRow);
   ASSERT_EQ(scan.combs.size(), rows.size());
   for (const pelorin::Comb& comb : scan.combs)
@@ -142,6 +150,7 @@ TEST_P(PrintedRows, ThePrintStaysAndTheRowOfBoxesBesideItGoes) {
 INSTANTIATE_TEST_SUITE_P(Print, PrintedRows,
                          ::testing::Values(PrintCase{"DigitsOnABoxTop", NumberedBoxes, 300, 130},
                                            PrintCase{"UnderlinedLabels", UnderlinedLabels, 220},
+                                           PrintCase{"UnderlinedLabelsAt600Dpi", UnderlinedLabelsAt600Dpi, 440, 0, 600},
                                            PrintCase{"MusicStaff", Staff, 300},
                                            PrintCase{"NumberPuzzleGrid", PuzzleGrid, 1000}),
                          [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });

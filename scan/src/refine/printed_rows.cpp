@@ -41,6 +41,10 @@ constexpr double kTallestBoxMm = 15.0;
 // box can have such a pitch, but not such teeth).
 constexpr double kWidestPitchMm = 12.5;
 constexpr double kTableRowMm = 5.0;
+// The engine is tuned for 300 dpi, where it takes teeth of 11 rows or more: shorter
+// ones on a finer page (by half a row at least) are strokes it would not take for
+// teeth at its own resolution.
+constexpr double kShortestToothMm = 10.5 * 25.4 / 300;
 // A staff: most teeth crossed by lines, and no lid over them (two rows of boxes that
 // the engine took as one are crossed by the line they share).
 constexpr double kCrossedTeeth = 0.5;
@@ -64,7 +68,8 @@ bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
   return IsText(evidence, teeth) || evidence.gridTeeth >= kGridTeeth ||
          (evidence.crossedTeeth >= kCrossedTeeth && !evidence.lidded) ||
          evidence.crossingLines >= kStackedLines || (evidence.crossingLines >= 1 && evidence.heightMm > kTallestBoxMm) ||
-         (evidence.pitchMm > kWidestPitchMm && evidence.heightMm > kTableRowMm) || evidence.lineOverTooth >= kBeamOverStem;
+         (evidence.pitchMm > kWidestPitchMm && evidence.heightMm > kTableRowMm) || evidence.heightMm < kShortestToothMm ||
+         evidence.lineOverTooth >= kBeamOverStem;
 }
 
 std::int32_t TallestTooth(const pelorin::Comb& comb) {
