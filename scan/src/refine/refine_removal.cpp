@@ -10,6 +10,7 @@ namespace pelorin::scan {
 
 CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine) {
   DropDuplicateCombs(engine.combs);
+  JoinPiecesOfRows(engine.combs);
   RestorePrintedRows(ink, dpi, engine);
   RemoveLids(ink, engine);
   RemoveDebris(ink, engine);

@@ -7,7 +7,8 @@
 namespace pelorin::scan {
 
 // The final removal from `ink` (the working page before cleaning, CV_8U, 255 ink, at
-// `dpi`) given the engine's: each comb once, the rows that are print given back
+// `dpi`) given the engine's: each comb once (duplicate_combs.h: a row found twice, or
+// in two overlapping pieces, is one record), the rows that are print given back
 // (printed_rows.h), then in this fixed order, each step seeing what the ones before it
 // removed:
 //   1. lids (lid_removal.h): the closing line of a row of boxes, over the comb's span;
