@@ -155,5 +155,21 @@ INSTANTIATE_TEST_SUITE_P(Print, PrintedRows,
                                            PrintCase{"NumberPuzzleGrid", PuzzleGrid, 1000}),
                          [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
 
+TEST(PrintAlone, APageOfPrintWithoutCombsLosesNoPixel) {
+  const PrintCase pages[] = {{"UnderlinedLabels", UnderlinedLabels, 220},
+                             {"MusicStaff", Staff, 300},
+                             {"NumberPuzzleGrid", PuzzleGrid, 1000}};
+  for (const PrintCase& test : pages) {
+    SCOPED_TRACE(test.name);
+    formgen::BitPage print(kWidth, test.height);
+    formgen::BitPage none(kWidth, test.height);
+    test.draw(print, none);
+    const CleanedScan scan = CleanScan(RasterOf(print, 300, 300));
+    ASSERT_TRUE(scan.ok()) << scan.error;
+    EXPECT_EQ(scan.removedPixels, 0);
+    EXPECT_TRUE(scan.combs.empty());
+  }
+}
+
 }  // namespace
 }  // namespace pelorin::scan

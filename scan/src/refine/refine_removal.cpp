@@ -14,6 +14,9 @@ CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine) {
   RestorePrintedRows(ink, dpi, engine);
   RemoveLids(ink, engine);
   RemoveDebris(ink, engine);
+  // No comb left to remove (each was print, or restored whole): nothing goes, not
+  // even a pixel the engine took beside what was given back.
+  if (engine.combs.empty()) engine.removed.setTo(0);
   RepairStrokes(ink, engine.removed, engine.combs);
   return engine;
 }
