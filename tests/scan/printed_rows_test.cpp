@@ -130,7 +130,7 @@ TEST_P(PrintedRows, ThePrintStaysAndTheRowOfBoxesBesideItGoes) {
   page.Unite(combs);
   const imaging::Raster raster = RasterOf(page, test.dpi, test.dpi);
 
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   const CleanedScan alone = CleanScan(raster, exact);
   ASSERT_TRUE(alone.ok()) << alone.error;
