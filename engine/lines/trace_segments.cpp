@@ -168,13 +168,13 @@ class SegmentTracer {
 std::int32_t TraceSegments(const WorkImage& image) {
   EngineState& state = TheEngineState();
   WorkImage* changeMap = state.changeMap;
-  if (changeMap == nullptr) return 1;
+  if (changeMap == nullptr || state.onsetMap == nullptr) return 1;
   auto* workingCopy =
       static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(changeMap->byteCount)));
   if (workingCopy == nullptr) return 1;
   std::memcpy(workingCopy, changeMap->pixels, static_cast<std::size_t>(changeMap->byteCount));
 
-  RemoveStrayRuns(workingCopy, *changeMap, SettingValue(kSettingTallestRunRows));
+  RemoveStrayRuns(workingCopy, *changeMap, *state.onsetMap, SettingValue(kSettingTallestRunRows));
   LineRecord** tail = &state.lines;
   while (*tail != nullptr) tail = &(*tail)->next;
   SegmentTracer tracer(image, *changeMap, workingCopy);
