@@ -102,7 +102,7 @@ void BuildCellRow(const std::uint8_t* page, std::int32_t pageBytes, std::int32_t
   threshold = std::clamp(threshold, 1, 9);
   std::int32_t j = 0;
 #if defined(PELORIN_HAVE_AVX2_PATH) && defined(__SSE2__)
-  if (path == KernelPath::kAvx2) j = BuildCellRowAvx2(page, pageBytes, threshold, cells, j);
+  if (TakesAvx2(path)) j = BuildCellRowAvx2(page, pageBytes, threshold, cells, j);
 #endif
 #if defined(__SSE2__)
   if (path != KernelPath::kPortable) j = BuildCellRowSse2(page, pageBytes, threshold, cells, j);
