@@ -41,7 +41,8 @@ class SegmentTracer {
         stride_(static_cast<std::size_t>(changeMap.stride)),
         longCells_(SettingValue(kSettingLongSegmentCells)),
         anchorBytes_(SettingValue(kSettingAnchorBytes)),
-        keepShort_(SettingValue(kSettingKeepShortSegments) != 0) {}
+        keepShort_(SettingValue(kSettingKeepShortSegments) != 0),
+        solidCellsOnly_(SettingValue(kSettingCellThreshold) >= kCellPixels) {}
 
   // Runs the tracing pass over the whole working copy, appending to `*tail`.
   // Returns false when a record could not be allocated; the pass stops there.
@@ -91,9 +92,15 @@ class SegmentTracer {
   }
 
   // Adds the height of the run under `cell` and the black pixels of its page bytes.
+  // The run's bytes are those of its black cells; where only a byte of eight black
+  // pixels makes a black cell, they need not be read.
   void MeasureColumn(const ChainCursor& cell, Segment& segment) const {
     const std::int32_t runRows = MarkDistanceBelow(changeMap_.pixels, stride_, changeMap_.height, cell);
     segment.runRows += runRows;
+    if (solidCellsOnly_) {
+      segment.blackPixels += static_cast<std::int64_t>(kCellPixels) * runRows;
+      return;
+    }
     const std::uint8_t* byte =
         image_.pixels + static_cast<std::ptrdiff_t>(cell.row + 1) * image_.stride + cell.column;
     for (std::int32_t k = 0; k < runRows; ++k, byte += image_.stride) segment.blackPixels += BitCountTable[*byte];
@@ -160,6 +167,7 @@ class SegmentTracer {
   std::int32_t longCells_;
   std::int32_t anchorBytes_;
   bool keepShort_;
+  bool solidCellsOnly_;  // the cell map took a cell for black only for a byte of 255
   LineRecord** tail_ = nullptr;
 };
 
