@@ -19,27 +19,40 @@ class RowWords {
   std::uint64_t Load(const std::uint8_t* row, std::int32_t word) const {
     if (word < 0 || word >= count_) return 0;
     const std::int32_t first = 8 * word;
+    if (first + 8 <= rowBytes_) return LoadBigEndian(row + first);
+    const std::int32_t tail = rowBytes_ - first;
+    // A short last word is the end of the eight bytes that end the row, where the row
+    // has eight.
+    if (rowBytes_ >= 8) return LoadBigEndian(row + rowBytes_ - 8) << (8 * (8 - tail));
     std::uint64_t value = 0;
-    if (first + 8 <= rowBytes_) {
-      std::memcpy(&value, row + first, sizeof value);
-      if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
-      return value;
-    }
-    for (std::int32_t k = first; k < rowBytes_; ++k) value |= std::uint64_t{row[k]} << (56 - 8 * (k - first));
+    for (std::int32_t k = 0; k < tail; ++k) value |= std::uint64_t{row[first + k]} << (56 - 8 * k);
     return value;
   }
 
   void Store(std::uint8_t* row, std::int32_t word, std::uint64_t value) const {
     const std::int32_t first = 8 * word;
-    if (first + 8 <= rowBytes_) {
-      if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
-      std::memcpy(row + first, &value, sizeof value);
-      return;
+    if (first + 8 <= rowBytes_) return StoreBigEndian(row + first, value);
+    const std::int32_t tail = rowBytes_ - first;
+    if (rowBytes_ >= 8) {
+      const std::uint64_t keptBytes = ~std::uint64_t{0} << (8 * tail);  // the bytes before the word's own
+      const std::uint64_t whole = LoadBigEndian(row + rowBytes_ - 8);
+      return StoreBigEndian(row + rowBytes_ - 8, (whole & keptBytes) | (value >> (8 * (8 - tail))));
     }
-    for (std::int32_t k = first; k < rowBytes_; ++k) row[k] = static_cast<std::uint8_t>(value >> (56 - 8 * (k - first)));
+    for (std::int32_t k = 0; k < tail; ++k) row[first + k] = static_cast<std::uint8_t>(value >> (56 - 8 * k));
   }
 
  private:
+  static std::uint64_t LoadBigEndian(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+    return value;
+  }
+  static void StoreBigEndian(std::uint8_t* bytes, std::uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+    std::memcpy(bytes, &value, sizeof value);
+  }
+
   std::int32_t rowBytes_;
   std::int32_t count_;
 };
