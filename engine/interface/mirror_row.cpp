@@ -245,9 +245,16 @@ PELORIN_TARGET_AVX2_GFNI std::int32_t MirrorRowAvx2Gfni(const std::uint8_t* from
   }
   const std::uint64_t own = kOwnByteMatrices[static_cast<std::size_t>(e)];
   const std::uint64_t before = kByteBeforeMatrices[static_cast<std::size_t>(e)];
-  for (; k + 33 <= n; k += 32) {
-    const std::uint8_t* first = from + n - 33 - k;
-    store(k, _mm256_or_si256(AffineBytes(first, before), AffineBytes(first + 1, own)));
+  const auto step = [&](std::int32_t at) PELORIN_TARGET_AVX2_GFNI {
+    const std::uint8_t* first = from + n - 33 - at;
+    store(at, _mm256_or_si256(AffineBytes(first, before), AffineBytes(first + 1, own)));
+  };
+  for (; k + 33 <= n; k += 32) step(k);
+  // All but the last byte (which takes only the row's first e pixels) as one more
+  // step ending at byte n - 2, over bytes already written with the same values.
+  if (k < n - 1 && n >= 33) {
+    step(n - 33);
+    k = n - 1;
   }
   return k;
 }
