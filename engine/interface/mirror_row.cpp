@@ -176,11 +176,17 @@ PELORIN_TARGET_AVX2 std::int32_t MirrorRowAvx2(const std::uint8_t* from, std::ui
   const __m128i lowCount = _mm_cvtsi32_si128(8 - e);
   const __m256i highMask = _mm256_set1_epi8(static_cast<char>(0xFF << e));
   const __m256i lowMask = _mm256_set1_epi8(static_cast<char>(0xFF >> (8 - e)));
-  for (; k + 33 <= n; k += 32) {
-    const std::uint8_t* first = from + n - 33 - k;
+  const auto step = [&](std::int32_t at) PELORIN_TARGET_AVX2 {
+    const std::uint8_t* first = from + n - 33 - at;
     const __m256i combined = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(load(first), highCount), highMask),
                                              _mm256_and_si256(_mm256_srl_epi16(load(first + 1), lowCount), lowMask));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), ReverseAndMirror32(combined));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at), ReverseAndMirror32(combined));
+  };
+  for (; k + 33 <= n; k += 32) step(k);
+  // All but the last byte as one more step ending at byte n - 2 (see the GFNI path).
+  if (k < n - 1 && n >= 33) {
+    step(n - 33);
+    k = n - 1;
   }
   return k;
 }
@@ -251,7 +257,8 @@ PELORIN_TARGET_AVX2_GFNI std::int32_t MirrorRowAvx2Gfni(const std::uint8_t* from
   };
   for (; k + 33 <= n; k += 32) step(k);
   // All but the last byte (which takes only the row's first e pixels) as one more
-  // step ending at byte n - 2, over bytes already written with the same values.
+  // step ending at byte n - 2, over bytes already written with the same values:
+  // `from` and `to` are different rows.
   if (k < n - 1 && n >= 33) {
     step(n - 33);
     k = n - 1;
