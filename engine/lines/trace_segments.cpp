@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "lines/chain_cursor.h"
 #include "lines/line_record.h"
@@ -67,15 +68,21 @@ class SegmentTracer {
  private:
   bool TraceFrom(const ChainCursor& start) {
     Segment segment{start, start, 0, 0};
-    WalkAndMeasure(segment.right, ChainSide::kRight, segment);
-    WalkAndMeasure(segment.left, ChainSide::kLeft, segment);
+    WalkToEnd(segment.right, ChainSide::kRight);
+    WalkToEnd(segment.left, ChainSide::kLeft);
     const std::int32_t cells = segment.Cells();
 
+    // The walks only read the maps, so the column measures, which only a recorded
+    // segment needs, are taken by walking again once the segment is known to be one.
     if (cells >= longCells_) {
+      Measure(start, segment);
       if (!Append(segment, Thickness::kRounded)) return false;
     } else if (IsSegmentAnchored(image_, segment.right.row, segment.left.column, segment.right.column,
                                  anchorBytes_)) {
-      if (keepShort_ && !Append(segment, Thickness::kTruncated)) return false;
+      if (keepShort_) {
+        Measure(start, segment);
+        if (!Append(segment, Thickness::kTruncated)) return false;
+      }
     } else {
       RemoveMarks(segment);
     }
@@ -83,12 +90,21 @@ class SegmentTracer {
     return true;
   }
 
-  // Measures `cell` and every chain cell after it on `side`; leaves `cell` on the
-  // last one measured.
-  void WalkAndMeasure(ChainCursor& cell, ChainSide side, Segment& segment) {
-    do {
-      MeasureColumn(cell, segment);
-    } while (StepAlongChain(working_, stride_, cell, side));
+  // Moves `cell` along the chain on `side` to its last cell.
+  void WalkToEnd(ChainCursor& cell, ChainSide side) const {
+    while (StepAlongChain(working_, stride_, cell, side)) {
+    }
+  }
+
+  // The sums of the right walk and the left walk from `start`, each measuring every
+  // cell it visits, `start` in both.
+  void Measure(const ChainCursor& start, Segment& segment) const {
+    for (ChainSide side : {ChainSide::kRight, ChainSide::kLeft}) {
+      ChainCursor cell = start;
+      do {
+        MeasureColumn(cell, segment);
+      } while (StepAlongChain(working_, stride_, cell, side));
+    }
   }
 
   // Adds the height of the run under `cell` and the black pixels of its page bytes.
