@@ -43,8 +43,8 @@ Word LoadColumns(const std::uint8_t* byte) {
 // `baseRow`, one read per row for all of them instead of one per row and column:
 // heights[k] for the k-th column. A column's run starts at one of the few steps of the
 // gap walk, noted as a mask per step; its height is the number of steps from there to
-// where it stops. Only heights above kLowestToothRows are written (the others would
-// count as 0 anyway), so a row costs a few mask steps and only the columns of teeth
+// where it stops. Only heights above kLowestToothRows are written, the others being
+// 0 as the caller takes them, so a row costs a few mask steps and only the columns of teeth
 // cost more.
 template <typename Word>
 void WordColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
@@ -108,7 +108,6 @@ void MeasureColumnHeights(const WorkImage& image, std::int32_t firstColumn, std:
         return false;
       }
       measure(image, column / 8, rowOf(b), heights + b);
-      for (std::int32_t k = 0; k < columns; ++k) heights[b + k] = keepTall(heights[b + k]);
       b += columns;
       return true;
     };
