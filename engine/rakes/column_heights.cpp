@@ -39,13 +39,12 @@ Word LoadColumns(const std::uint8_t* byte) {
   }
 }
 
-// ColumnHeight of the 8 or 64 columns from page byte `byteIndex` on at once, all from
-// `baseRow`, one read per row for all of them instead of one per row and column:
-// heights[k] for the k-th column. A column's run starts at one of the few steps of the
-// gap walk, noted as a mask per step; its height is the number of steps from there to
-// where it stops. Only heights above kLowestToothRows are written, the others being
-// 0 as the caller takes them, so a row costs a few mask steps and only the columns of teeth
-// cost more.
+// ColumnHeight of the 8 or 64 columns from page byte `byteIndex` on at once, as the
+// caller keeps it (0 for kLowestToothRows or less), all from `baseRow`: heights[k] for
+// the k-th column, one read per row for all of them instead of one per row and column.
+// A column's run starts at one of the few steps of the gap walk, noted as a mask per
+// step; its height is the number of steps from there to where it stops, written only
+// for a tooth, so a row costs a few mask steps.
 template <typename Word>
 void WordColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
   constexpr std::int32_t kColumns = 8 * sizeof(Word);
