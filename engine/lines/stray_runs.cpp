@@ -16,6 +16,17 @@ class RowWords {
 
   std::int32_t count() const { return count_; }
 
+  // The first word from `word` on that is not 0, or count() when there is none. A
+  // whole word is tested as it lies in memory, without putting its bytes in order.
+  std::int32_t NextNonZero(const std::uint8_t* row, std::int32_t word) const {
+    for (const std::int32_t whole = rowBytes_ / 8; word < whole; ++word) {
+      std::uint64_t value;
+      std::memcpy(&value, row + 8 * word, sizeof value);
+      if (value != 0) return word;
+    }
+    return word < count_ && Load(row, word) != 0 ? word : count_;
+  }
+
   std::uint64_t Load(const std::uint8_t* row, std::int32_t word) const {
     if (word < 0 || word >= count_) return 0;
     const std::int32_t first = 8 * word;
@@ -106,10 +117,7 @@ class StrayRunPass {
   }
 
   // Most of a map is empty: the first word from `word` on that holds a mark.
-  std::int32_t NextMarkedWord(const std::uint8_t* row, std::int32_t word) const {
-    while (word < words_.count() && words_.Load(row, word) == 0) ++word;
-    return word;
-  }
+  std::int32_t NextMarkedWord(const std::uint8_t* row, std::int32_t word) const { return words_.NextNonZero(row, word); }
 
   // Decides the marks of one word of `row` (not empty), given whether the last cell
   // of the word before is kept; returns whether its own last cell is.
