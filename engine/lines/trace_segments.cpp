@@ -1,5 +1,6 @@
 #include "lines/trace_segments.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -56,9 +57,13 @@ class SegmentTracer {
       for (std::int32_t byteIndex = NextNonEmptyByte(rowBytes, 0, changeMap_.stride); byteIndex < changeMap_.stride;
            byteIndex = NextNonEmptyByte(rowBytes, byteIndex + 1, changeMap_.stride)) {
         const std::size_t offset = static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(byteIndex);
-        for (std::int32_t bit = 0; bit < 8 && working_[offset] != 0; ++bit) {
-          const ChainCursor start = CursorAt(stride_, row, byteIndex * 8 + bit);
-          if (IsSet(working_, start) && !TraceFrom(start)) return false;
+        // Tracing clears cells and sets none, so the next start in the byte is its
+        // first bit still set at or after the one reached.
+        for (std::int32_t bit = 0; bit < 8; ++bit) {
+          const auto remaining = static_cast<std::uint8_t>(working_[offset] & (0xFFu >> bit));
+          if (remaining == 0) break;
+          bit = std::countl_zero(remaining);
+          if (!TraceFrom(CursorAt(stride_, row, byteIndex * 8 + bit))) return false;
         }
       }
     }
