@@ -198,7 +198,7 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   cat "$work/scan-speed.txt"
   echo '```'
   echo
-  echo "Resolution (\`bench/scan/resolution_estimate\`): untagged A4 screen renders (formgen's render style: white paper, antialiased, grey or colour) and untagged scans (the scan style: grey or tinted paper, black, blue or faint ink, blur, shading, grain) at each resolution. *Content estimate*: the estimate from the characters alone; *whole page*: what the front end decides for the page (its paper size, the content choosing among sizes of one shape); *top part*: the same for the page's top three fifths, which are no paper size and fall to the content."
+  echo "Resolution (\`bench/scan/resolution_estimate\`): untagged A4 screen renders (formgen's render style: white paper, antialiased, grey or colour) and untagged scans (the scan style: grey or tinted paper, black, blue or faint ink, blur, shading, grain) at each resolution. *Content estimate*: the estimate from the characters alone; *whole page*: what the front end decides for the page (its paper size, the content choosing among sizes of one shape); *top part*: the same for the page's top three fifths, which are no paper size and fall to the content. *1-bit tagged 4x*: generated 1-bit pages at 300 dpi and reduced to 75, 100 and 150 dpi, each tagged four times its resolution, a tag the content must overrule. *Estimate time*: the content estimate alone (grey included for grey and colour pages), per page."
   echo
   cat "$work/resolution.md"
   echo
