@@ -37,11 +37,22 @@ struct GreyLevels {
 };
 
 GreyLevels LevelsOf(const cv::Mat& grey) {
-  std::array<std::int64_t, 256> counts{};
+  // Four tables in turn, so that a run of equal levels does not wait on one counter.
+  std::array<std::array<std::int64_t, 256>, 4> partial{};
   for (int y = 0; y < grey.rows; ++y) {
     const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-    for (int x = 0; x < grey.cols; ++x) ++counts[row[x]];
+    int x = 0;
+    for (; x + 4 <= grey.cols; x += 4) {
+      ++partial[0][row[x]];
+      ++partial[1][row[x + 1]];
+      ++partial[2][row[x + 2]];
+      ++partial[3][row[x + 3]];
+    }
+    for (; x < grey.cols; ++x) ++partial[0][row[x]];
   }
+  std::array<std::int64_t, 256> counts{};
+  for (std::size_t level = 0; level < counts.size(); ++level)
+    counts[level] = partial[0][level] + partial[1][level] + partial[2][level] + partial[3][level];
   const auto total = static_cast<double>(grey.total());
   const auto level = [&](double share) {
     double below = 0;
