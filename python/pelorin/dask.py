@@ -15,18 +15,19 @@ address)::
     from distributed import Client
     summary = pelorin.dask.clean_files(paths, "cleaned", client=Client("tcp://scheduler:8786"))
 
-Every worker needs the package pelorin installed (``cmake --install``), and the input
-paths and the output folder must be the same paths on every worker, such as a shared
-file system.
+Every worker needs the package pelorin installed (``cmake --install`` or ``pip
+install``), and the input paths and the output folder must be the same paths on every
+worker, such as a shared file system.
 """
 from __future__ import annotations
 
+import ctypes
 import os
 from dataclasses import dataclass, field
 from typing import Any, Iterable
 
 import pelorin
-from pelorin import _pelorin
+from pelorin import _pelorin, _resolution
 
 __all__ = ["Failure", "FileOutcome", "Summary", "clean_files"]
 
@@ -75,8 +76,29 @@ class Summary:
         return not self.failures
 
 
+# What the tool's worker processes keep of the memory they free (tool/cli/worker_pool.cpp).
+KEPT_BLOCK_BYTES = 256 << 20
+_worker_prepared = False
+
+
+def _keep_freed_memory() -> None:
+    """Once in each worker process: the C library keeps the blocks that a page frees for
+    the next page, as the tool's workers do, instead of handing each page-sized block back
+    to the system and faulting a fresh one in for every page (which cost a worker more
+    than half its time). glibc's mallopt; elsewhere nothing changes."""
+    global _worker_prepared
+    if _worker_prepared:
+        return
+    _worker_prepared = True
+    mallopt = getattr(ctypes.CDLL(None), "mallopt", None)
+    if mallopt is not None:
+        for setting in (-1, -3):  # M_TRIM_THRESHOLD, M_MMAP_THRESHOLD
+            mallopt(setting, KEPT_BLOCK_BYTES)
+
+
 def clean_file_task(path: str, options: dict[str, Any]) -> FileOutcome:
     """The task of one file, run on a worker. A failure is raised and reported by the caller."""
+    _keep_freed_memory()
     results = pelorin.clean_file(path, **options)
     outputs = list(dict.fromkeys(result.output for result in results if result.output))
     return FileOutcome(path, outputs, [result.to_dict() for result in results])
@@ -105,7 +127,7 @@ def clean_files(paths: Iterable[pelorin.PathLike], out_dir: pelorin.PathLike,
     takes). out_dir: the folder for the cleaned images (made when missing). client: a distributed.Client, a scheduler address such as
     "tcp://scheduler:8786", or None to start a LocalCluster with one worker process per
     core for this batch. progress: show Dask's progress bar (distributed.progress).
-    options: as for pelorin.clean_file (format, force, ...).
+    options: as for pelorin.clean_file (format, force, dpi, ...).
 
     Before any task starts, every input and its output are checked as the tool does: an
     input that is missing or a folder, whose name holds a NUL byte, an output that exists
@@ -117,7 +139,7 @@ def clean_files(paths: Iterable[pelorin.PathLike], out_dir: pelorin.PathLike,
     scheduler cannot be reached.
     """
     paths = [os.fsdecode(path) for path in paths]
-    task_options = {**options, "output_dir": os.fsdecode(out_dir)}
+    task_options = {**_resolution.spelled(options), "output_dir": os.fsdecode(out_dir)}
     _pelorin.check_options(task_options)
     failures: list[Failure] = []
     admitted: list[str] = []
