@@ -29,7 +29,7 @@ std::string UsageText() {
          "               [--rake-mask FILE] [--ink-mask FILE]\n"
          "       formgen [--style NAME] [--paper NAME] [--dpi N] [--seed N] --count N --out-dir DIR\n"
          "               [--masks] [--format png|pbm]\n"
-         "       formgen --scan DPI [--colour-jpeg] [--pens] [--style NAME] [--paper NAME] [--seed N] --count N\n"
+         "       formgen --scan DPI [--colour-jpeg] [--pens | --faint COLOUR] [--style NAME] [--paper NAME] [--seed N] --count N\n"
          "               --out-dir DIR [--masks]\n"
          "\n"
          "Makes synthetic 1-bit form pages with combs, printed text and handwriting.\n"
@@ -51,7 +51,9 @@ std::string UsageText() {
          "  --colour-jpeg  with --scan: every page in colour, as JPEG with its resolution\n"
          "  --pens         with --scan: pen looks: blue, black or pale blue ballpoint and gel\n"
          "                 pens on white or cream paper, combs in the ink's colour or printed\n"
-         "                 black, grey, red, green or light blue\n";
+         "                 black, grey, red, green or light blue\n"
+         "  --faint COLOUR with --scan: combs and boxes printed faint in light-blue, light-grey or\n"
+         "                 pink, written on with a dark blue or black ballpoint or gel pen\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line, std::string* error) {
@@ -122,6 +124,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
       const auto dpi = ParseNumber<std::int32_t>(value, 100, 300);
       if (!dpi) return fail("--scan wants a whole number from 100 to 300");
       line->scanDpi = *dpi;
+    } else if (name == "--faint") {
+      line->faint = FaintPrintFromName(value);
+      if (!line->faint) return fail("--faint wants light-blue, light-grey or pink");
     } else if (name == "--format") {
       if (value != "png" && value != "pbm") return fail("--format wants png or pbm");
       line->format = value;
@@ -135,6 +140,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   if (line->scanDpi > 0 && !batch) return fail("--scan makes a batch: give --count and --out-dir");
   if (line->colourJpeg && line->scanDpi == 0) return fail("--colour-jpeg is for --scan");
   if (line->pens && line->scanDpi == 0) return fail("--pens is for --scan");
+  if (line->faint && line->scanDpi == 0) return fail("--faint is for --scan");
+  if (line->faint && line->pens) return fail("--faint and --pens are two looks: give one");
   if (batch) {
     if (line->count == 0 || line->outDir.empty()) return fail("a batch needs both --count and --out-dir");
     if (!line->out.empty() || !line->rakeMask.empty() || !line->inkMask.empty())

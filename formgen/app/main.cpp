@@ -80,8 +80,9 @@ bool WriteScanBatch(const pelorin::formgen::CommandLine& line) {
     pelorin::formgen::PageOptions options = line.page;
     options.dpi = 300;
     options.seed = line.page.seed + static_cast<std::uint64_t>(index - 1);
-    auto look = line.pens ? pelorin::formgen::DrawPenLook(options.seed, line.scanDpi)
-                          : pelorin::formgen::DrawScanLook(options.seed, line.scanDpi);
+    auto look = line.faint ? pelorin::formgen::DrawFaintLook(options.seed, line.scanDpi, *line.faint)
+                : line.pens    ? pelorin::formgen::DrawPenLook(options.seed, line.scanDpi)
+                               : pelorin::formgen::DrawScanLook(options.seed, line.scanDpi);
     if (line.colourJpeg) look.grey = false, look.jpeg = true, look.tagged = true;
     const auto scanned =
         pelorin::formgen::ScanFormPage(pelorin::formgen::GenerateFormPage(options), look, options.seed);
