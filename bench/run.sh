@@ -19,7 +19,7 @@ echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
-  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed
+  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed faint_quality
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,6 +61,9 @@ parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== scans: quality of the front end and the threshold candidates =="
 "$build/bench/scan/scan_quality" "$build/tool/pelorin" "$work/scan" "${SCAN_PAGES_PER_DPI:-8}" >"$work/scan-quality.md"
+
+echo "== scans: boxes printed faint =="
+"$build/bench/scan/faint_quality" "$work/faint" "${FAINT_PAGES_PER_CELL:-2}" >"$work/faint-quality.md"
 
 echo "== scans: the front end's cost beside decoding the JPEG =="
 scan_load=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -181,6 +184,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo '```'
   cat "$work/scan-speed.txt"
   echo '```'
+  echo
+  echo "### Boxes printed faint"
+  echo
+  echo "Combs and closed box rows printed in a light dropout colour (formgen's faint looks, \`bench/scan/faint_quality\`) under a dark blue or black ballpoint or gel pen, on white or cream paper, as PNG or JPEG, with or without a resolution tag; light grey with a black pen is an 8-bit grey page half the time. The front end finds such combs on a plane of their own that keeps thin light lines whole, and takes from the writing's plane what the engine removed there where it is as light as the print. *Stubs*: pieces of the cleaned page of 4 pixels or more lying wholly on a box, per page."
+  echo
+  cat "$work/faint-quality.md"
   echo
   echo "\`--keep-tones\` through the whole tool (one worker, the worker's memory included), on the scan style's A4 300-dpi page turned grey and saved as PNG, and the same page as a colour JPEG; the cleaned page is written in the input's format, so the PNG encoder's time on an 8-bit page counts in the grey row."
   echo
