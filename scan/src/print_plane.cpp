@@ -213,6 +213,10 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
   if (!plane.found()) return faint;
   const cv::Mat writing = InkOf(writingInput);
   const cv::Mat taken = InkOf(removed);
+  // The print is faint when what was taken of the writing's plane is, and the bound
+  // of the pen's ink is set from all that was taken, the lighter rims of its lines too.
+  const int printCore = QuantileWhere(plane.contrast, taken & writing, 0.5);
+  if (printCore >= kFaintShare * plane.inkContrast) return faint;
   const int print = QuantileWhere(plane.contrast, taken, 0.5);
   if (print <= 0 || print >= kFaintShare * plane.inkContrast) return faint;
   const int penBound = static_cast<int>(std::lround(
