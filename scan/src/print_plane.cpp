@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "grey_page.h"
+#include "ink_hue.h"
 
 namespace pelorin::scan {
 namespace {
@@ -34,17 +35,12 @@ constexpr double kInkCore = 0.75;
 // Print is faint when its typical contrast is under this share of the writing's ink;
 // a pixel is the pen's from kPenShare of the way from the print's level to the ink's,
 // and never under kPenOverPrint times the print's.
-constexpr double kFaintShare = 0.6;
+constexpr double kFaintPrintShare = 0.6;
 constexpr double kPenShare = 0.35;
 constexpr double kPenOverPrint = 1.6;
 // Dropout by colour keeps kPenReach working pixels around the pen's ink, where the
-// edges of its strokes are lighter than its core; hues as alike as kAlike (their
-// cosine) are one colour, and a pixel is the print's when its hue is nearer the
-// print's than the pen's by kClearMargin.
+// edges of its strokes are lighter than its core (hues are ink_hue.h's).
 constexpr int kPenReach = 2;
-constexpr double kAlike = 0.97;
-constexpr double kClearMargin = 0.05;
-constexpr int kLeastSample = 50;
 // A piece of a line left beside what was taken is a stub up to this many working
 // pixels (about 8 mm) either way.
 constexpr int kStubReach = 100;
@@ -92,38 +88,6 @@ int PrintThreshold(const cv::Mat& response) {
   const int spread = std::max(1, median - quantile(0.16));
   return std::clamp(static_cast<int>(std::lround(median + kGrainSpreads * spread)), median + kLeastContrast, 200);
 }
-
-using Colour = std::array<double, 3>;  // blue, green, red
-
-struct ColourMean {
-  Colour sum{};
-  std::int64_t count = 0;
-  void Add(const std::uint8_t* bgr) {
-    for (std::size_t k = 0; k < 3; ++k) sum[k] += bgr[k];
-    ++count;
-  }
-  Colour Mean() const {
-    const auto n = static_cast<double>(std::max<std::int64_t>(1, count));
-    return {sum[0] / n, sum[1] / n, sum[2] / n};
-  }
-};
-
-// The unit direction in which `colour` darkens `paper`; false for one not darker.
-bool HueOf(const Colour& paper, const Colour& colour, Colour& hue) {
-  double length = 0;
-  for (std::size_t k = 0; k < 3; ++k) {
-    hue[k] = paper[k] - colour[k];
-    length += hue[k] * hue[k];
-  }
-  length = std::sqrt(length);
-  if (length < 1.0) return false;
-  for (double& channel : hue) channel /= length;
-  return true;
-}
-
-double Cosine(const Colour& a, const Colour& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Colour ColourOf(const std::uint8_t* bgr) { return {double(bgr[0]), double(bgr[1]), double(bgr[2])}; }
 
 // Adds to `taken` each piece (8-connected) of `pieces` that touches it, lies wholly
 // where `light` is set, and whose extent `fits`.
@@ -189,7 +153,7 @@ PrintPlane FindPrintPlane(const cv::Mat& grey, cv::Size working, const imaging::
   plane.inkContrast = QuantileWhere(plane.contrast, writingInk, kInkCore);
   // Light print away from any darker ink, on either plane: the edges of dark strokes
   // lie beside their cores, a light print's lines do not.
-  const cv::Mat light = plane.contrast < kFaintShare * plane.inkContrast;
+  const cv::Mat light = plane.contrast < kFaintPrintShare * plane.inkContrast;
   cv::Mat nearDark;
   const int reachDark = 2 * std::max(1, static_cast<int>(std::lround(kPenReach / workingPerInput))) + 1;
   cv::dilate(~light, nearDark, cv::getStructuringElement(cv::MORPH_RECT, {reachDark, reachDark}));
@@ -216,9 +180,9 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
   // The print is faint when what was taken of the writing's plane is, and the bound
   // of the pen's ink is set from all that was taken, the lighter rims of its lines too.
   const int printCore = QuantileWhere(plane.contrast, taken & writing, 0.5);
-  if (printCore >= kFaintShare * plane.inkContrast) return faint;
+  if (printCore >= kFaintPrintShare * plane.inkContrast) return faint;
   const int print = QuantileWhere(plane.contrast, taken, 0.5);
-  if (print <= 0 || print >= kFaintShare * plane.inkContrast) return faint;
+  if (print <= 0 || print >= kFaintPrintShare * plane.inkContrast) return faint;
   const int penBound = static_cast<int>(std::lround(
       std::max(kPenOverPrint * print, print + kPenShare * (plane.inkContrast - print))));
   // Judged on the contrast around each pixel, so that the grain on a printed line
@@ -245,15 +209,15 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
       const std::uint8_t* w = writing.ptr<std::uint8_t>(y);
       const std::uint8_t* c = plane.contrast.ptr<std::uint8_t>(y);
       for (int x = 0; x < grey.cols; x += 2) {
-        if (t[x] != 0) printMean.Add(bgr + 3 * x);
-        else if (p[x] != 0) penMean.Add(bgr + 3 * x);
-        else if (w[x] == 0 && c[x] < print / 4) paperMean.Add(bgr + 3 * x);
+        if (t[x] != 0) printMean.Add(ColourOf(bgr + 3 * x));
+        else if (p[x] != 0) penMean.Add(ColourOf(bgr + 3 * x));
+        else if (w[x] == 0 && c[x] < print / 4) paperMean.Add(ColourOf(bgr + 3 * x));
       }
     }
     Colour paperColour = paperMean.Mean(), printHue{}, penHue{};
-    if (paperMean.count >= kLeastSample && printMean.count >= kLeastSample && penMean.count >= kLeastSample &&
+    if (paperMean.count >= kLeastColourSample && printMean.count >= kLeastColourSample && penMean.count >= kLeastColourSample &&
         HueOf(paperColour, printMean.Mean(), printHue) && HueOf(paperColour, penMean.Mean(), penHue) &&
-        Cosine(printHue, penHue) < kAlike) {
+        Cosine(printHue, penHue) < kAlikeHues) {
       const cv::Mat candidates = writing & printLevel & ~nearPen;
       for (int y = 0; y < grey.rows; ++y) {
         const std::uint8_t* bgr = page.row(y);
@@ -262,7 +226,7 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
         for (int x = 0; x < grey.cols; ++x) {
           Colour hue{};
           if (candidate[x] != 0 && HueOf(paperColour, ColourOf(bgr + 3 * x), hue) &&
-              Cosine(hue, printHue) > Cosine(hue, penHue) + kClearMargin)
+              Cosine(hue, printHue) > Cosine(hue, penHue) + kClearHueMargin)
             out[x] = 255;
         }
       }

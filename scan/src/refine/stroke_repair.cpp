@@ -459,13 +459,15 @@ class CombRepair {
     return pixels;
   }
 
-  // The pixels of `comb` and of every other comb reaching into its window: the rows
-  // stacked in a joined frame share their lines, and one row's removed sides and lid
-  // are no strokes to the next.
+  // The pixels of `comb` and, when either is a closed row, of every other comb
+  // reaching into its window: the rows stacked in a joined frame share their lines,
+  // and one row's removed sides and lid are no strokes to the next.
   cv::Mat CombsPixels(const pelorin::Comb& comb) const {
     cv::Mat pixels = CombPixels(comb, window_, removed_);
     for (const pelorin::Comb& other : combs_) {
-      if (&other == &comb || other.teeth.empty() || other.thickness <= 0 || other.x1 < other.x0) continue;
+      if (&other == &comb || (!comb.lid && !other.lid) || other.teeth.empty() || other.thickness <= 0 ||
+          other.x1 < other.x0)
+        continue;
       const int tallest = TallestTooth(other);
       const cv::Rect reach(cv::Point(std::min(other.x0, other.teeth.front().x0), std::min(other.y0, other.y1) - tallest),
                            cv::Point(std::max(other.x1, other.teeth.back().x1) + 1,
