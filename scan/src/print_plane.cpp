@@ -128,6 +128,8 @@ void TakePiecesBeside(const cv::Mat& pieces, const cv::Mat& light, Fits fits, cv
 PrintPlane FindPrintPlane(const cv::Mat& grey, cv::Size working, const imaging::Raster& writing,
                           const imaging::Raster& writingInput) {
   PrintPlane plane;
+  // Only the writing's plane is taken from: without ink there, there is nothing to do.
+  if (InkCount(writingInput) == 0) return plane;
   const double workingPerInput = static_cast<double>(working.width) / grey.cols;
   const int reach = Odd(2 * kPaperReach / workingPerInput + 1);
   cv::Mat paper;
@@ -138,10 +140,11 @@ PrintPlane FindPrintPlane(const cv::Mat& grey, cv::Size working, const imaging::
   cv::subtract(paper, grey, plane.contrast);
 
   const int along = Odd(kAlong / workingPerInput);
-  cv::Mat across, down;
-  cv::blur(plane.contrast, across, {along, 1}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::Mat response, down;
+  cv::blur(plane.contrast, response, {along, 1}, {-1, -1}, cv::BORDER_REPLICATE);
   cv::blur(plane.contrast, down, {1, along}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::Mat response = cv::max(across, down);
+  cv::max(response, down, response);
+  down.release();
   const int threshold = PrintThreshold(response);
   // Averaged across a line, its contrast spills beside it: a pixel is print only where
   // it is itself darker than the paper.
