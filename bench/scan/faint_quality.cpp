@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
           const cv::Mat box = PlaneOf(scanned.rakeMask);
           const cv::Mat ink = PlaneOf(scanned.inkMask);
           for (const bool exact : {true, false}) {
-            scan::ScanOptions scanOptions;
+            ScanSettings scanOptions;
             scanOptions.exact = exact;
             const scan::CleanedScan cleaned = scan::CleanScan(image.GetRaster(), scanOptions);
             if (!cleaned.ok()) {

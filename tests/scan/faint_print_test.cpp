@@ -110,7 +110,7 @@ TEST(FaintPrint, BoxesPrintedFaintGoWholeAndThePenThroughThemStays) {
     formgen::ScanLook look = FaintLook(c.print, c.printBgr, c.penBgr);
     look.grey = c.grey;
     const formgen::ScannedPage scanned = formgen::ScanFormPage(StrokesThroughARow(c.closed), look, 3);
-    ScanOptions exact;
+    ScanSettings exact;
     exact.exact = true;
     const CleanedScan byDefault = CleanScan(scanned.image);
     const CleanedScan asEngine = CleanScan(scanned.image, exact);
