@@ -160,7 +160,19 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options) 
   return CleanScan(page, options, nullptr);
 }
 
+// A page is cleaned on its caller's thread: callers get their parallelism from cleaning
+// several pages at once (the tool's workers, Python threads, Dask). OpenCV's own pool
+// would only compete with them for the cores, and under a limit on the address space
+// its failure to start a thread ends the process instead of failing the page.
+namespace {
+void CleanOnTheCallingThread() {
+  static const bool once = (cv::setNumThreads(1), true);
+  (void)once;
+}
+}  // namespace
+
 CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold) {
+  CleanOnTheCallingThread();
   CleanedScan scan;
   if (page.empty()) {
     Fail(scan, CleanError::Code::kInvalidPage, "the page is empty");

@@ -23,7 +23,9 @@
 // its size when it is a standard paper size (A3, A4, A5, Letter, Legal), else from its
 // text; a black-and-white one never is.
 //
-// Errors and threads as for Clean: CleanError, and any number of calls at once.
+// Errors and threads as for Clean: CleanError, and any number of calls at once. Each call
+// runs on its caller's thread alone; OpenCV's thread pool, which the process shares, is
+// set to one thread on the first call.
 #pragma once
 
 #include <cstdint>
