@@ -29,6 +29,9 @@ constexpr double kOwnShare = 0.6;
 // The print plane is worth the engine's time when it holds light lines away from any
 // darker ink of this share of the writing plane's ink.
 constexpr double kLeastAddedShare = 0.05;
+// Pages with fewer working pixels to their own than this (at 250 dpi or more) are
+// first looked at coarsely.
+constexpr double kCoarseLookBelow = 1.2;
 // The writing's ink is as dark as its strokes' cores: the contrast that this share of
 // its pixels stays under, the rest being edges.
 constexpr double kInkCore = 0.75;
@@ -123,6 +126,53 @@ void TakePiecesBeside(const cv::Mat& pieces, const cv::Mat& light, Fits fits, cv
   }
 }
 
+// The contrast of every pixel against the paper around it, and of thin lines along
+// them, on a page of `workingPerInput` working pixels to its own.
+struct LineContrast {
+  cv::Mat contrast;  // CV_8U
+  cv::Mat response;  // CV_8U: the line contrast where a pixel is itself dark enough, else 0
+  int threshold = 0;    // the line contrast from which a pixel is print
+  int inkContrast = 0;  // the writing's strokes' cores
+};
+
+LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv::Mat& writingInk) {
+  LineContrast lines;
+  const int reach = Odd(2 * kPaperReach / workingPerInput + 1);
+  cv::Mat paper;
+  // Smoothed first, so that the lightest grain does not lift the paper above its level.
+  cv::blur(grey, paper, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::dilate(paper, paper, cv::getStructuringElement(cv::MORPH_RECT, {reach, reach}), {-1, -1}, 1, cv::BORDER_REPLICATE);
+  cv::blur(paper, paper, {reach, reach}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::subtract(paper, grey, lines.contrast);
+
+  const int along = Odd(kAlong / workingPerInput);
+  cv::Mat down;
+  cv::blur(lines.contrast, lines.response, {along, 1}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::blur(lines.contrast, down, {1, along}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::max(lines.response, down, lines.response);
+  down.release();
+  lines.threshold = PrintThreshold(lines.response);
+  // Averaged across a line, its contrast spills beside it: a pixel is print only where
+  // it is itself darker than the paper.
+  cv::Mat own;
+  cv::blur(lines.contrast, own, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
+  lines.response.setTo(0, own < kOwnShare * lines.threshold);
+  lines.inkContrast = QuantileWhere(lines.contrast, writingInk, kInkCore);
+  return lines;
+}
+
+// Whether light print lies away from any darker ink, on either plane, for as much as
+// kLeastAddedShare of the writing's ink: the edges of dark strokes lie beside their
+// cores, a light print's lines do not.
+bool HoldsLightPrint(const LineContrast& lines, const cv::Mat& writingInk, double workingPerInput) {
+  const cv::Mat light = lines.contrast < kFaintPrintShare * lines.inkContrast;
+  cv::Mat nearDark;
+  const int reachDark = 2 * std::max(1, static_cast<int>(std::lround(kPenReach / workingPerInput))) + 1;
+  cv::dilate(~light, nearDark, cv::getStructuringElement(cv::MORPH_RECT, {reachDark, reachDark}));
+  const int added = cv::countNonZero(((lines.response >= lines.threshold) | writingInk) & light & ~nearDark);
+  return added >= kLeastAddedShare * std::max(1, cv::countNonZero(writingInk));
+}
+
 }  // namespace
 
 PrintPlane FindPrintPlane(const cv::Mat& grey, cv::Size working, const imaging::Raster& writing,
@@ -131,37 +181,23 @@ PrintPlane FindPrintPlane(const cv::Mat& grey, cv::Size working, const imaging::
   // Only the writing's plane is taken from: without ink there, there is nothing to do.
   if (InkCount(writingInput) == 0) return plane;
   const double workingPerInput = static_cast<double>(working.width) / grey.cols;
-  const int reach = Odd(2 * kPaperReach / workingPerInput + 1);
-  cv::Mat paper;
-  // Smoothed first, so that the lightest grain does not lift the paper above its level.
-  cv::blur(grey, paper, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::dilate(paper, paper, cv::getStructuringElement(cv::MORPH_RECT, {reach, reach}), {-1, -1}, 1, cv::BORDER_REPLICATE);
-  cv::blur(paper, paper, {reach, reach}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::subtract(paper, grey, plane.contrast);
-
-  const int along = Odd(kAlong / workingPerInput);
-  cv::Mat response, down;
-  cv::blur(plane.contrast, response, {along, 1}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::blur(plane.contrast, down, {1, along}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::max(response, down, response);
-  down.release();
-  const int threshold = PrintThreshold(response);
-  // Averaged across a line, its contrast spills beside it: a pixel is print only where
-  // it is itself darker than the paper.
-  cv::Mat own;
-  cv::blur(plane.contrast, own, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
-  response.setTo(0, own < kOwnShare * threshold);
-
   const cv::Mat writingInk = InkOf(writingInput);
-  plane.inkContrast = QuantileWhere(plane.contrast, writingInk, kInkCore);
-  // Light print away from any darker ink, on either plane: the edges of dark strokes
-  // lie beside their cores, a light print's lines do not.
-  const cv::Mat light = plane.contrast < kFaintPrintShare * plane.inkContrast;
-  cv::Mat nearDark;
-  const int reachDark = 2 * std::max(1, static_cast<int>(std::lround(kPenReach / workingPerInput))) + 1;
-  cv::dilate(~light, nearDark, cv::getStructuringElement(cv::MORPH_RECT, {reachDark, reachDark}));
-  const int added = cv::countNonZero(((response >= threshold) | writingInk) & light & ~nearDark);
-  if (added < kLeastAddedShare * std::max(1, cv::countNonZero(writingInk))) return plane;
+  // Most pages have no light print: a page at a working resolution is first looked at
+  // on every other row and column, for a quarter of the work.
+  if (workingPerInput < kCoarseLookBelow) {
+    cv::Mat coarseGrey, coarseInk;
+    const cv::Size half(std::max(1, grey.cols / 2), std::max(1, grey.rows / 2));
+    cv::resize(grey, coarseGrey, half, 0, 0, cv::INTER_NEAREST);
+    cv::resize(writingInk, coarseInk, half, 0, 0, cv::INTER_NEAREST);
+    if (!HoldsLightPrint(MeasureLines(coarseGrey, 2 * workingPerInput, coarseInk), coarseInk, 2 * workingPerInput))
+      return plane;
+  }
+  LineContrast lines = MeasureLines(grey, workingPerInput, writingInk);
+  if (workingPerInput >= kCoarseLookBelow && !HoldsLightPrint(lines, writingInk, workingPerInput)) return plane;
+  plane.contrast = std::move(lines.contrast);
+  plane.inkContrast = lines.inkContrast;
+  const cv::Mat& response = lines.response;
+  const int threshold = lines.threshold;
 
   // Levelled so that print is 128 or more, interpolated to the working grid, and
   // joined with the writing's ink there.
