@@ -27,8 +27,13 @@ constexpr int kLeastContrast = 8;
 // that level.
 constexpr double kOwnShare = 0.6;
 // The print plane is worth the engine's time when it holds light lines away from any
-// darker ink of this share of the writing plane's ink.
-constexpr double kLeastAddedShare = 0.05;
+// darker ink, level and at least kLineLength working pixels long (gaps of kLineGap
+// bridged), of this share of the writing plane's ink, of which the writing's plane
+// misses kLeastMissingShare.
+constexpr double kLeastAddedShare = 0.02;
+constexpr double kLeastMissingShare = 0.2;
+constexpr int kLineLength = 40;
+constexpr int kLineGap = 3;
 // Pages with fewer working pixels to their own than this (at 250 dpi or more) are
 // first looked at coarsely.
 constexpr double kCoarseLookBelow = 1.2;
@@ -161,16 +166,27 @@ LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv:
   return lines;
 }
 
-// Whether light print lies away from any darker ink, on either plane, for as much as
-// kLeastAddedShare of the writing's ink: the edges of dark strokes lie beside their
-// cores, a light print's lines do not.
+// Whether light lines lie away from any darker ink for as much as kLeastAddedShare of
+// the writing's ink: the edges of dark strokes lie beside their cores, a light
+// print's lines do not.
 bool HoldsLightPrint(const LineContrast& lines, const cv::Mat& writingInk, double workingPerInput) {
   const cv::Mat light = lines.contrast < kFaintPrintShare * lines.inkContrast;
+  // The line contrast of a darker stroke spills as far as it is averaged, and a pixel
+  // that near one is no evidence.
   cv::Mat nearDark;
-  const int reachDark = 2 * std::max(1, static_cast<int>(std::lround(kPenReach / workingPerInput))) + 1;
+  const int reachDark = 2 * (Odd(kAlong / workingPerInput) / 2 + 1) + 1;
   cv::dilate(~light, nearDark, cv::getStructuringElement(cv::MORPH_RECT, {reachDark, reachDark}));
-  const int added = cv::countNonZero(((lines.response >= lines.threshold) | writingInk) & light & ~nearDark);
-  return added >= kLeastAddedShare * std::max(1, cv::countNonZero(writingInk));
+  cv::Mat evidence = (lines.response >= lines.threshold) & light & ~nearDark;
+  // Print's lines run long; grain, specks and the edges of strokes do not.
+  const int gap = std::max(1, static_cast<int>(std::lround(kLineGap / workingPerInput))) | 1;
+  const int length = std::max(3, static_cast<int>(std::lround(kLineLength / workingPerInput)));
+  cv::morphologyEx(evidence, evidence, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, {gap, 1}));
+  cv::morphologyEx(evidence, evidence, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {length, 1}));
+  // ... and the writing's plane keeps only parts of them: lines it holds whole the
+  // engine finds there.
+  const int inLines = cv::countNonZero(evidence);
+  const int missing = cv::countNonZero(evidence & ~writingInk);
+  return inLines >= kLeastAddedShare * std::max(1, cv::countNonZero(writingInk)) && missing >= kLeastMissingShare * inLines;
 }
 
 }  // namespace
