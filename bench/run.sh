@@ -19,7 +19,8 @@ echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
-  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed faint_quality
+  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed resolution_estimate box_quality \
+  faint_quality
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -64,6 +65,12 @@ echo "== scans: quality of the front end and the threshold candidates =="
 
 echo "== scans: boxes printed faint =="
 "$build/bench/scan/faint_quality" "$work/faint" "${FAINT_PAGES_PER_CELL:-2}" >"$work/faint-quality.md"
+
+echo "== forms: closed boxes, open combs and print that is no comb =="
+"$build/bench/scan/box_quality" "${FORM_PAGES_PER_STYLE:-4}" >"$work/forms.md"
+
+echo "== scans: the content estimate of the resolution on screen renders =="
+"$build/bench/scan/resolution_estimate" "${RENDER_PAGES_PER_DPI:-8}" >"$work/resolution.md"
 
 echo "== scans: the front end's cost beside decoding the JPEG =="
 scan_load=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -185,15 +192,25 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   cat "$work/scan-speed.txt"
   echo '```'
   echo
+  echo "Resolution (\`bench/scan/resolution_estimate\`): untagged A4 screen renders (formgen's render style: white paper, antialiased, grey or colour) and untagged scans (the scan style: grey or tinted paper, black, blue or faint ink, blur, shading, grain) at each resolution. *Content estimate*: the estimate from the characters alone; *whole page*: what the front end decides for the page (its paper size, the content choosing among sizes of one shape); *top part*: the same for the page's top three fifths, which are no paper size and fall to the content."
+  echo
+  cat "$work/resolution.md"
+  echo
+  echo "\`--keep-tones\` through the whole tool (one worker, the worker's memory included), on the scan style's A4 300-dpi page turned grey and saved as PNG, and the same page as a colour JPEG; the cleaned page is written in the input's format, so the PNG encoder's time on an 8-bit page counts in the grey row."
+  echo
+  cat "$work/tones.md"
+  echo
   echo "### Boxes printed faint"
   echo
   echo "Combs and closed box rows printed in a light dropout colour (formgen's faint looks, \`bench/scan/faint_quality\`) under a dark blue or black ballpoint or gel pen, on white or cream paper, as PNG or JPEG, with or without a resolution tag; light grey with a black pen is an 8-bit grey page half the time. The front end finds such combs on a plane of their own that keeps thin light lines whole, and takes from the writing's plane what the engine removed there where it is as light as the print. *Stubs*: pieces of the cleaned page of 4 pixels or more lying wholly on a box, per page."
   echo
   cat "$work/faint-quality.md"
   echo
-  echo "\`--keep-tones\` through the whole tool (one worker, the worker's memory included), on the scan style's A4 300-dpi page turned grey and saved as PNG, and the same page as a colour JPEG; the cleaned page is written in the input's format, so the PNG encoder's time on an 8-bit page counts in the grey row."
+  echo "## Forms: closed boxes, open combs and print"
   echo
-  cat "$work/tones.md"
+  echo "What the front end adds after the engine on generated A4 pages at 300 dpi (\`bench/scan/box_quality\`, ${FORM_PAGES_PER_STYLE:-4} pages a style, seeds from 1), the engine's removal alone (\`--exact\`) against the default: lids of closed boxes, debris, rows of print given back and stroke repair. The first table has the styles with combs (closed and joined boxes, the open combs), counted as in the quality table above. The second has the negatives, print that stands on lines at a pitch as teeth do and must all stay: digits standing on box lids (whose boxes are combs and must go), underlined headings and labels, date masks on an underline, ruled tables with a header row, number-puzzle grids and music staves; *ink removed* is the share of the page's other ink that is gone."
+  echo
+  cat "$work/forms.md"
   echo
   echo "## Dask batches"
   echo

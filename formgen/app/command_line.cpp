@@ -31,10 +31,14 @@ std::string UsageText() {
          "               [--masks] [--format png|pbm]\n"
          "       formgen --scan DPI [--colour-jpeg] [--pens | --faint COLOUR] [--style NAME] [--paper NAME] [--seed N] --count N\n"
          "               --out-dir DIR [--masks]\n"
+         "       formgen --render DPI [--untagged] [--style NAME] [--paper NAME] [--seed N] --count N\n"
+         "               --out-dir DIR [--masks]\n"
          "\n"
          "Makes synthetic 1-bit form pages with combs, printed text and handwriting.\n"
          "  --style NAME   clean (default), skewed, thick, small-pitch, noisy, or closed boxes:\n"
-         "                 closed (one row a field) or joined (two rows sharing a line)\n"
+         "                 closed (one row a field) or joined (two rows sharing a line), or\n"
+         "                 negatives without combs: label-digits (digits on box lids), underlined,\n"
+         "                 date-mask, table, grid (number puzzles) or staff (music)\n"
          "  --paper NAME   a4 (default), a5, letter or legal\n"
          "  --dpi N        resolution, 150 to 1200 (default 300)\n"
          "  --seed N       the page's seed (default 1); the same seed gives the same page\n"
@@ -53,7 +57,11 @@ std::string UsageText() {
          "                 pens on white or cream paper, combs in the ink's colour or printed\n"
          "                 black, grey, red, green or light blue\n"
          "  --faint COLOUR with --scan: combs and boxes printed faint in light-blue, light-grey or\n"
-         "                 pink, written on with a dark blue or black ballpoint or gel pen\n";
+         "                 pink, written on with a dark blue or black ballpoint or gel pen\n"
+         "  --render DPI   the screen-render style: each page drawn at 300 dpi and rendered at\n"
+         "                 DPI (72 to 300) on white, antialiased, in grey or in colour as its\n"
+         "                 seed draws, as PNG tagged with DPI; the masks are at DPI\n"
+         "  --untagged     with --render: the PNG carries no resolution\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line, std::string* error) {
@@ -84,6 +92,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
       line->pens = true;
       continue;
     }
+    if (name == "--untagged") {
+      line->untagged = true;
+      continue;
+    }
     std::string value;
     if (inlineValue) {
       value = *inlineValue;
@@ -94,7 +106,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     }
     if (name == "--style") {
       const auto style = StyleFromName(value);
-      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy, closed, joined)");
+      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy, closed, joined, label-digits, underlined, date-mask, table, grid, staff)");
       line->page.style = *style;
     } else if (name == "--paper") {
       const auto paper = PaperFromName(value);
@@ -127,6 +139,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     } else if (name == "--faint") {
       line->faint = FaintPrintFromName(value);
       if (!line->faint) return fail("--faint wants light-blue, light-grey or pink");
+    } else if (name == "--render") {
+      const auto dpi = ParseNumber<std::int32_t>(value, 72, 300);
+      if (!dpi) return fail("--render wants a whole number from 72 to 300");
+      line->renderDpi = *dpi;
     } else if (name == "--format") {
       if (value != "png" && value != "pbm") return fail("--format wants png or pbm");
       line->format = value;
@@ -142,6 +158,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   if (line->pens && line->scanDpi == 0) return fail("--pens is for --scan");
   if (line->faint && line->scanDpi == 0) return fail("--faint is for --scan");
   if (line->faint && line->pens) return fail("--faint and --pens are two looks: give one");
+  if (line->renderDpi > 0 && line->scanDpi > 0) return fail("--render and --scan are two styles: give one");
+  if (line->renderDpi > 0 && !batch) return fail("--render makes a batch: give --count and --out-dir");
+  if (line->untagged && line->renderDpi == 0) return fail("--untagged is for --render");
   if (batch) {
     if (line->count == 0 || line->outDir.empty()) return fail("a batch needs both --count and --out-dir");
     if (!line->out.empty() || !line->rakeMask.empty() || !line->inkMask.empty())

@@ -167,7 +167,8 @@ std::string HelpText() {
       "\n"
       "Scans: a page under {low_dpi} dpi on either axis is cleaned at {working_dpi} dpi on that axis and\n"
       "mapped back to its own pixels. The resolution comes from --dpi, else from the\n"
-      "file (a tag under which the page would exceed {placeholder_inches} inches is ignored); a grey or\n"
+      "file (a tag under which the page would exceed {placeholder_inches} inches is ignored, and so is\n"
+      "a 1-bit page's tag that its text contradicts by more than twice); a grey or\n"
       "colour page without one is estimated from its paper size or its text. A grey or\n"
       "colour page is turned to black and white by a local adaptive threshold. A 1-bit\n"
       "page at {low_dpi} dpi or more, or without a resolution, reaches the engine unchanged.\n"
@@ -186,7 +187,8 @@ std::string HelpText() {
       "are a usage error.\n"
       "\n"
       "Only regular files are read: a folder, a device, a FIFO or a socket is refused\n"
-      "at once.\n"
+      "at once. A single INPUT - is standard input (with -o), and -o - writes the\n"
+      "cleaned image to standard output.\n"
       "\n"
       "options:\n");
   constexpr std::size_t kHelpColumn = 25;
