@@ -274,8 +274,15 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
         HueOf(paperColour, printMean.Mean(), printHue) && HueOf(paperColour, penMean.Mean(), penHue) &&
         Cosine(printHue, penHue) < kAlikeHues) {
       const cv::Mat candidates = writing & printLevel & ~nearPen;
+      // A pixel's hue is judged over its neighbours: paper adds no darkening to it, and
+      // a thin line's colour that the file's subsampled chroma spread beside it is
+      // gathered back.
+      cv::Mat colours;
+      cv::blur(cv::Mat(page.height, page.width, CV_8UC3, const_cast<std::uint8_t*>(page.pixels.data()),
+                       static_cast<std::size_t>(page.stride())),
+               colours, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
       for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* bgr = page.row(y);
+        const std::uint8_t* bgr = colours.ptr<std::uint8_t>(y);
         const std::uint8_t* candidate = candidates.ptr<std::uint8_t>(y);
         std::uint8_t* out = result.ptr<std::uint8_t>(y);
         for (int x = 0; x < grey.cols; ++x) {
