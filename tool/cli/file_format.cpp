@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "image/out_of_memory.h"
+#include "pdf/pdf_format.h"
+#include "pdf/pdf_writer.h"
 
 namespace pelorin::cli {
 namespace {
@@ -12,6 +14,12 @@ using imaging::ImageFormat;
 const ImageFormat* Writable(const ImageFormat* format, unsigned kinds = imaging::kOneBitPages) {
   return format != nullptr && format->encoder != nullptr && (format->holds() & kinds) != 0 ? format : nullptr;
 }
+
+// PDF is written by the PDF library, not the imaging layer: it stands beside the rows
+// of the format table, holds every kind of page and several pages in a file.
+constexpr FileFormat kPdf = pdf::kPdfFormatCode;
+
+bool NamesPdf(std::string_view extension) { return imaging::AsciiLowerCase(extension) == pdf::kPdfExtension; }
 
 const ImageFormat& RowOf(FileFormat code) { return *Writable(imaging::FormatOfCode(code), imaging::kEveryPage); }
 
@@ -26,16 +34,20 @@ std::vector<std::string_view> Names() {
 
 }  // namespace
 
-bool IsWritableFormat(FileFormat code, unsigned kinds) { return Writable(imaging::FormatOfCode(code), kinds) != nullptr; }
+bool IsWritableFormat(FileFormat code, unsigned kinds) {
+  return code == kPdf || Writable(imaging::FormatOfCode(code), kinds) != nullptr;
+}
 
 std::optional<FileFormat> FormatForName(std::string_view name) {
+  if (NamesPdf(name)) return kPdf;
   const imaging::ExtensionMatch match = imaging::FindExtension(name);
   if (Writable(match.format) == nullptr || (match.extension->holds & imaging::kOneBitPages) == 0) return std::nullopt;
   return match.format->code;
 }
 
 std::string FormatNames() {
-  const std::vector<std::string_view> names = Names();
+  std::vector<std::string_view> names = Names();
+  names.push_back(pdf::kPdfExtension);
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
@@ -45,23 +57,35 @@ std::string FormatNames() {
 }
 
 std::optional<FileFormat> FormatForExtension(std::string_view extension, unsigned kinds) {
+  if (NamesPdf(extension)) return kPdf;
   const ImageFormat* format = Writable(imaging::FindExtension(extension).format, kinds);
   if (format == nullptr) return std::nullopt;
   return format->code;
 }
 
 bool ExtensionHolds(FileFormat format, std::string_view extension, unsigned kinds) {
+  if (format == kPdf || NamesPdf(extension)) return format == kPdf && NamesPdf(extension);
   const imaging::ExtensionMatch match = imaging::FindExtension(extension);
   return match.format == &RowOf(format) && (match.extension->holds & kinds) != 0;
 }
 
 std::string_view StandardExtension(FileFormat format, int bpp) {
+  if (format == kPdf) return pdf::kPdfExtension;
   return imaging::ExtensionFor(RowOf(format), bpp == 1 ? imaging::kOneBitPages : imaging::kColourPages);
 }
 
-bool HoldsSeveralPages(FileFormat format) { return RowOf(format).severalPages(); }
+bool HoldsSeveralPages(FileFormat format) { return format == kPdf || RowOf(format).severalPages(); }
+
+bool JoinsPageFiles(FileFormat format) { return format == kPdf; }
+
+imaging::EncodeResult JoinPageFiles(FileFormat format, std::span<const std::vector<std::uint8_t>> pages,
+                                    const std::string& input) {
+  if (format != kPdf) return {{}, "the format does not join pages"};
+  return pdf::IsPdfFile(input) ? pdf::JoinPagePdfs(pages, &input) : pdf::JoinPagePdfs(pages);
+}
 
 imaging::EncodeResult EncodeImageFile(FileFormat format, std::span<const imaging::Raster> pages) {
+  if (format == kPdf) return pdf::WriteImagesPdf(pages);
   return RowOf(format).encoder(pages);
 }
 

@@ -12,6 +12,7 @@
 #include "cli/metafile_pages.h"
 #include "cli/name_text.h"
 #include "cli/options.h"
+#include "cli/pdf_pages.h"
 #include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
 #include "cli/worker_pool.h"
@@ -61,6 +62,7 @@ int RunTool(std::span<const std::string> arguments) {
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
 
   EnableMetafiles(options.dpi.value_or(kDefaultMetafileDpi));
+  EnablePdfPages(options.dpi.value_or(kDefaultMetafileDpi));
   imaging::RemoveTemporaryFileOnSignals();
   // With the comb report on standard output, what is said about the files goes to
   // standard error, so that standard output holds nothing but the report's lines.

@@ -1,0 +1,52 @@
+#include "cli/pdf_pages.h"
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_format.h"
+#include "pdf/pdf_writer.h"
+#ifdef PELORIN_PDF_RENDERING
+#include "pdf/render/poppler_page_renderer.h"
+#endif
+
+namespace pelorin::cli {
+namespace {
+
+Resolution renderDpi = kDefaultMetafileDpi;
+
+}  // namespace
+
+void EnablePdfPages(Resolution dpi) {
+  renderDpi = dpi;
+#ifdef PELORIN_PDF_RENDERING
+  pdf::RegisterPopplerPageRenderer();
+#endif
+}
+
+bool IsPdfInput(const std::string& path) { return pdf::IsPdfFile(path); }
+
+PdfInputPage ReadPdfPage(const std::string& path, int pageIndex) {
+  PdfInputPage page;
+  const pdf::PdfDocument& document = pdf::CachedDocument(path);
+  if (!document.ok()) {
+    page.decoded.error = document.error();
+    return page;
+  }
+  page.pageCount = document.pageCount();
+  pdf::ReadPage read = document.Page(pageIndex, renderDpi.x, renderDpi.y);
+  page.layout = read.layout;
+  page.quarterTurns = read.quarterTurns;
+  page.lossy = read.lossy;
+  page.decoded = std::move(read.decoded);
+  if (!page.decoded.image.empty() && page.quarterTurns != 0)
+    page.decoded.image = pdf::Turned(std::move(page.decoded.image), page.quarterTurns);
+  return page;
+}
+
+imaging::EncodeResult EncodePdfPage(const imaging::Raster& page, const std::optional<PdfInputPage>& source,
+                                    bool lossyInput) {
+  const pdf::ToneStorage tones{.lossy = source ? source->lossy : lossyInput};
+  if (!source) return pdf::WritePagePdf(page, pdf::LayoutForImage(page), tones);
+  if (source->quarterTurns == 0) return pdf::WritePagePdf(page, source->layout, tones);
+  return pdf::WritePagePdf(pdf::Turned(page, 4 - source->quarterTurns), source->layout, tones);
+}
+
+}  // namespace pelorin::cli

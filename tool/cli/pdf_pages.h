@@ -1,0 +1,39 @@
+// PDF inputs and outputs of the tool: a PDF's pages read through the PDF library, each
+// shown upright for cleaning, and cleaned pages written back as PDF pages on the
+// layout they came from (or on a page of their own size for other inputs).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/options.h"
+#include "image/raster.h"
+#include "pdf/page_layout.h"
+
+namespace pelorin::cli {
+
+// Lets this process and the worker processes it starts afterwards draw the PDF pages
+// that are not one scanned image, at `dpi`, where the tool is built with a renderer.
+void EnablePdfPages(Resolution dpi);
+
+// A page of a PDF input, upright, and how to put a cleaned copy of it back.
+struct PdfInputPage {
+  imaging::DecodeResult decoded;
+  int pageCount = 0;
+  pdf::PageLayout layout;
+  int quarterTurns = 0;  // clockwise turns applied to show the page upright
+  bool lossy = false;
+};
+
+// Page `pageIndex` of `path`, which IsPdfInput says is a PDF.
+PdfInputPage ReadPdfPage(const std::string& path, int pageIndex);
+
+// True when `path` is a PDF (by its extension or its first bytes).
+bool IsPdfInput(const std::string& path);
+
+// `page` (upright, cleaned) as a one-page PDF: on the layout of the PDF page it came
+// from, or a page of its own size; kept tones stored lossy when the input was.
+imaging::EncodeResult EncodePdfPage(const imaging::Raster& page, const std::optional<PdfInputPage>& source,
+                                    bool lossyInput);
+
+}  // namespace pelorin::cli
