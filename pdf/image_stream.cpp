@@ -153,25 +153,25 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
   const int width = IntegerOr(dict, "/Width", 0);
   const int height = IntegerOr(dict, "/Height", 0);
   if (width <= 0 || height <= 0) {
-    out.decoded = Refused("its image has no valid size");
+    out.decoded = Refused("the page's image has no valid size");
     return out;
   }
   if (width > imaging::kMaxDimension || height > imaging::kMaxDimension ||
       std::int64_t{width} * height > imaging::kMaxPixelCount) {
-    out.decoded = Refused("its image declares " + std::to_string(width) + " x " + std::to_string(height) +
+    out.decoded = Refused("the page's image declares " + std::to_string(width) + " x " + std::to_string(height) +
                           " pixels, more than the " + std::to_string(imaging::kMaxDimension) +
                           " a side and " + std::to_string(imaging::kMaxPixelCount) + " in all that are read");
     return out;
   }
   std::optional<std::vector<Filter>> filters = FiltersOf(dict);
   if (!filters) {
-    out.decoded = Refused("its image has a /Filter that cannot be read");
+    out.decoded = Refused("the page's image has a /Filter that cannot be read");
     return out;
   }
   const std::string codec = !filters->empty() && !IsGeneralFilter(filters->back().name) ? filters->back().name : "";
   for (std::size_t i = 0; i + (codec.empty() ? 0 : 1) < filters->size(); ++i)
     if (!IsGeneralFilter((*filters)[i].name)) {
-      out.decoded = Refused("its image is stored with the filter " + (*filters)[i].name.substr(1) +
+      out.decoded = Refused("the page's image is stored with the filter " + (*filters)[i].name.substr(1) +
                             " followed by others, which is not supported");
       return out;
     }
@@ -185,18 +185,18 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
 
   if (codec.empty()) {
     if (space.components == 0) {
-      out.decoded = Refused("its image's colour space " + space.name.substr(space.name.empty() ? 0 : 1) +
+      out.decoded = Refused("the page's image's colour space " + space.name.substr(space.name.empty() ? 0 : 1) +
                             " is not supported");
       return out;
     }
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) {
-      out.decoded = Refused("its image has " + std::to_string(bits) + " bits per component, which is not valid");
+      out.decoded = Refused("the page's image has " + std::to_string(bits) + " bits per component, which is not valid");
       return out;
     }
     SampleLayout layout{width, height, space.components, bits, DecodeInverted(dict), std::move(space.palette)};
     StreamData data = BoundedStreamData(image, qpdf_dl_specialized, static_cast<std::size_t>(layout.totalBytes()) + 4096);
     if (!data.ok()) {
-      out.decoded = Refused("its image: " + data.error);
+      out.decoded = Refused("the page's image: " + data.error);
       return out;
     }
     out.decoded = RasterFromSamples(data.bytes, layout);
@@ -220,7 +220,7 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
     data = BoundedStreamData(front, qpdf_dl_specialized, limit);
   }
   if (!data.ok()) {
-    out.decoded = Refused("its image: " + data.error);
+    out.decoded = Refused("the page's image: " + data.error);
     return out;
   }
   QPDFObjectHandle parameters = filters->back().parameters;
@@ -236,7 +236,7 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
     ccitt.blackRunsShownBlack = blackIs1 == DecodeInverted(dict);
     if (ccitt.columns <= 0 || ccitt.columns > imaging::kMaxDimension || ccitt.rows > imaging::kMaxDimension ||
         std::int64_t{ccitt.columns} * ccitt.rows > imaging::kMaxPixelCount) {
-      out.decoded = Refused("its image's fax data declares a size that is not valid");
+      out.decoded = Refused("the page's image's fax data declares a size that is not valid");
       return out;
     }
     out.decoded = DecodeCcitt(data.bytes, ccitt);
@@ -251,7 +251,7 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
     if (parameters.isDictionary() && parameters.getKey("/JBIG2Globals").isStream()) {
       StreamData global = BoundedStreamData(parameters.getKey("/JBIG2Globals"), qpdf_dl_specialized, limit);
       if (!global.ok()) {
-        out.decoded = Refused("its image's JBIG2 globals: " + global.error);
+        out.decoded = Refused("the page's image's JBIG2 globals: " + global.error);
         return out;
       }
       globals = std::move(global.bytes);
@@ -259,7 +259,7 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
     out.decoded = DecodeJbig2(data.bytes, globals);
     if (out.decoded.ok() && DecodeInverted(dict)) std::swap(out.decoded.image.palette[0], out.decoded.image.palette[1]);
   } else {
-    out.decoded = Refused("its image is stored with the filter " + codec.substr(1) + ", which is not supported");
+    out.decoded = Refused("the page's image is stored with the filter " + codec.substr(1) + ", which is not supported");
   }
   return out;
 }

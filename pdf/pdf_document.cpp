@@ -94,6 +94,9 @@ PdfDocument::PdfDocument(const std::string& path) : path_(path), impl_(std::make
     }
     impl_->pages = QPDFPageDocumentHelper(impl_->qpdf).getAllPages();
     if (impl_->pages.empty()) error_ = "the PDF has no pages";
+  } catch (const QPDFExc& failure) {
+    error_ = failure.getErrorCode() == qpdf_e_password ? "the PDF is encrypted, which is not supported"
+                                                        : "the PDF cannot be read: " + Described(failure);
   } catch (const std::bad_alloc&) {
     error_ = imaging::OutOfMemoryMessage("reading the PDF");
   } catch (const std::exception& failure) {
