@@ -1,5 +1,6 @@
 #include "pdf/bounded_stream_data.h"
 
+#include "pdf/qpdf_objects.h"
 #include <qpdf/Pipeline.hh>
 
 #include <exception>

@@ -2,7 +2,7 @@
 // what its image can hold (a compression bomb) is refused without being decoded whole.
 #pragma once
 
-#include <qpdf/QPDFObjectHandle.hh>
+#include "pdf/qpdf_objects.h"
 
 #include <cstdint>
 #include <string>

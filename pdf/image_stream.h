@@ -3,7 +3,7 @@
 // filters by qpdf, as far as the samples.
 #pragma once
 
-#include <qpdf/QPDFObjectHandle.hh>
+#include "pdf/qpdf_objects.h"
 
 #include "image/raster.h"
 

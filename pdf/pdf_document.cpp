@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "pdf/qpdf_objects.h"
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 

@@ -1,8 +1,7 @@
 // What PdfDocument holds of qpdf, for the parts of this library that read it.
 #pragma once
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include "pdf/qpdf_objects.h"
 
 #include <vector>
 

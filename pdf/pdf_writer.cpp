@@ -1,7 +1,7 @@
 #include "pdf/pdf_writer.h"
 
+#include "pdf/qpdf_objects.h"
 #include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 

@@ -63,7 +63,7 @@ class ContentScan : public QPDFObjectHandle::ParserCallbacks {
       QPDFObjectHandle target = xobjects_.isDictionary() ? xobjects_.getKey(operands_[0].getName()) : QPDFObjectHandle();
       if (!target.isStream() || !target.getDict().getKey("/Subtype").isNameAndEquals("/Image")) return Fail();
       image_ = PageImage{target, ctm_};
-    } else if (!QuietOperators().contains(op)) {
+    } else if (!QuietOperators().count(op) != 0) {
       return Fail();
     }
     operands_.clear();

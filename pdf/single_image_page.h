@@ -3,7 +3,7 @@
 // image is drawn with a matrix that turns it only by quarter turns.
 #pragma once
 
-#include <qpdf/QPDFPageObjectHelper.hh>
+#include "pdf/qpdf_objects.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 // Hostile and damaged PDFs: each is refused with a message that says what is wrong,
 // or repaired where qpdf can; none crashes, hangs or exhausts memory.
 #include <gtest/gtest.h>
+#include "pdf/qpdf_objects.h"
 #include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <filesystem>

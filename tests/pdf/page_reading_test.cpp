@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <qpdf/QPDF.hh>
+#include "pdf/qpdf_objects.h"
 
 #include "image/codecs/jpeg2000_codec.h"
 #include "image/codecs/jpeg_codec.h"
