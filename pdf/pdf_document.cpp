@@ -21,7 +21,8 @@
 namespace pelorin::pdf {
 namespace {
 
-// Where readers look for the end-of-file marker: within the last kilobyte.
+// Where readers look for the end-of-file marker: within the last kilobyte, followed by
+// nothing but white space.
 constexpr std::streamoff kTailBytes = 1024;
 
 bool EndsWithEofMarker(const std::string& path) {
@@ -32,7 +33,10 @@ bool EndsWithEofMarker(const std::string& path) {
   std::string tail(static_cast<std::size_t>(size - start), '\0');
   file.seekg(start);
   file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  return tail.find("%%EOF") != std::string::npos;
+  // The marker must end the file: a linearized file has an earlier one that a file cut
+  // short after it would still show.
+  const std::size_t marker = tail.rfind("%%EOF");
+  return marker != std::string::npos && tail.find_first_not_of(" \t\r\n\f", marker + 5) == std::string::npos;
 }
 
 std::optional<Box> BoxOf(QPDFObjectHandle value) {
