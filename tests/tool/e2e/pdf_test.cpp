@@ -9,6 +9,7 @@
 #include "image/codecs/jpeg_codec.h"
 #include "pdf/page_layout.h"
 #include "pdf/pdf_document.h"
+#include "pdf/support/raw_pdf.h"
 #include "support/run_tool.h"
 #include "support/test_images.h"
 
@@ -105,6 +106,25 @@ TEST(PdfFiles, AMultiPageTiffBecomesOnePdfWithOverlaysAndReportPageByPage) {
             (std::vector<std::string>{"pages-diff-p2.png", "pages-diff-p3.png", "pages-diff.png"}));
   EXPECT_EQ(nlohmann::json::parse(ReadText(folder / "pages.json"))["pages"].size(), 3u);
 }
+
+#ifdef PELORIN_PDF_RENDERING
+TEST(PdfFiles, APageOfDrawingsIsDrawnAtTheDpiAskedForAndCleaned) {
+  TempFolder folder;
+  // A comb of 20 teeth 12 points apart and a stroke through it, as vector drawing.
+  std::string drawing = "0 g 40 300 240 1 re f 100 280 1.5 40 re f";
+  for (int tooth = 0; tooth <= 20; ++tooth) drawing += " " + std::to_string(40 + 12 * tooth) + " 300 1 6 re f";
+  WriteText(folder / "drawn.pdf", RawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 360 432] /Contents 4 0 R >>",
+                                          StreamObject("<<", drawing)}));
+  const ToolRun run = RunPelorin({"--dpi", "200", "drawn.pdf"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find(" 0 pixels removed"), std::string::npos) << run.out;
+  const std::vector<pdf::ReadPage> output = PdfPages(folder / "drawn-clean.pdf");
+  ASSERT_EQ(output.size(), 1u);
+  EXPECT_EQ(output[0].decoded.image.width, 1000);  // 5 inches at 200 dpi
+  EXPECT_EQ(output[0].layout.mediaBox, (pdf::Box{0, 0, 360, 432}));
+}
+#endif
 
 TEST(PdfFiles, HostilePdfsFailAloneAndLeaveNothingBehind) {
   TempFolder folder;
