@@ -159,8 +159,10 @@ const PdfDocument& CachedDocument(const std::string& path) {
              changed.tv_nsec == other.changed.tv_nsec;
     }
   };
-  static Key cachedKey;
-  static std::unique_ptr<PdfDocument> cached;
+  // Never destroyed: at exit qpdf's own static objects may be gone before a static
+  // document of ours would be.
+  static Key& cachedKey = *new Key;
+  static std::unique_ptr<PdfDocument>& cached = *new std::unique_ptr<PdfDocument>;
   Key key{path};
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0) {

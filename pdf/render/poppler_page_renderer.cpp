@@ -23,8 +23,9 @@ int maxRenderedSide = 10000;
 void IgnorePopplerMessages(const std::string&, void*) {}
 
 const poppler::document* OpenOnce(const std::string& path) {
-  static std::string openPath;
-  static std::unique_ptr<poppler::document> document;
+  // Never destroyed, as poppler's static objects may be gone first at exit.
+  static std::string& openPath = *new std::string;
+  static std::unique_ptr<poppler::document>& document = *new std::unique_ptr<poppler::document>;
   if (!document || openPath != path) {
     document.reset(poppler::document::load_from_file(path));
     openPath = path;

@@ -32,7 +32,8 @@ PdfInputPage ReadPdfPage(const std::string& path, int pageIndex);
 bool IsPdfInput(const std::string& path);
 
 // `page` (upright, cleaned) as a one-page PDF: on the layout of the PDF page it came
-// from, or a page of its own size; kept tones stored lossy when the input was.
+// from, or a page of its own size; kept tones stored lossy when the input was
+// (`lossyInput`, or the PDF page's own stream).
 imaging::EncodeResult EncodePdfPage(const imaging::Raster& page, const std::optional<PdfInputPage>& source,
                                     bool lossyInput);
 
