@@ -10,7 +10,7 @@
 #include "pdf/bounded_stream_data.h"
 #include "pdf/ccitt_stream.h"
 #include "pdf/image_samples.h"
-#include "pdf/jbig2_stream.h"
+#include "pdf/jbig2_decoder.h"
 
 namespace pelorin::pdf {
 namespace {
@@ -247,6 +247,12 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
     out.lossy = true;
     out.decoded = imaging::DecodeJpeg2000(data.bytes);
   } else if (codec == "/JBIG2Decode") {
+    const Jbig2Decoder decoder = RegisteredJbig2Decoder();
+    if (decoder == nullptr) {
+      out.decoded = Refused("the page's image is stored as JBIG2, which this build of the tool cannot decode");
+      out.needsRenderer = true;
+      return out;
+    }
     std::vector<std::uint8_t> globals;
     if (parameters.isDictionary() && parameters.getKey("/JBIG2Globals").isStream()) {
       StreamData global = BoundedStreamData(parameters.getKey("/JBIG2Globals"), qpdf_dl_specialized, limit);
@@ -256,7 +262,7 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
       }
       globals = std::move(global.bytes);
     }
-    out.decoded = DecodeJbig2(data.bytes, globals);
+    out.decoded = decoder(data.bytes, globals);
     if (out.decoded.ok() && DecodeInverted(dict)) std::swap(out.decoded.image.palette[0], out.decoded.image.palette[1]);
   } else {
     out.decoded = Refused("the page's image is stored with the filter " + codec.substr(1) + ", which is not supported");

@@ -12,6 +12,7 @@ namespace pelorin::pdf {
 struct DecodedImage {
   imaging::DecodeResult decoded;
   bool lossy = false;  // stored with DCT or JPX
+  bool needsRenderer = false;  // no decoder of its filter is built in: a renderer may draw it
 };
 
 // The image's pixels, its first row at the top, at 96 dpi (the page gives the

@@ -3,12 +3,12 @@
 namespace pelorin::pdf {
 namespace {
 
-PageRenderer registered = nullptr;
+PageRenderer registeredRenderer = nullptr;
 
 }  // namespace
 
-void RegisterPageRenderer(PageRenderer renderer) { registered = renderer; }
+void RegisterPageRenderer(PageRenderer renderer) { registeredRenderer = renderer; }
 
-PageRenderer RegisteredPageRenderer() { return registered; }
+PageRenderer RegisteredPageRenderer() { return registeredRenderer; }
 
 }  // namespace pelorin::pdf

@@ -76,6 +76,24 @@ std::string Described(const std::exception& failure) {
   return text;
 }
 
+// The page as its one image, at the image's resolution on the page.
+ReadPage PageOfImage(const PageImage& image, DecodedImage decoded, const PageLayout& layout) {
+  ReadPage read;
+  read.layout = layout;
+  read.layout.imageMatrix = image.matrix;
+  read.decoded = std::move(decoded.decoded);
+  read.lossy = decoded.lossy;
+  read.quarterTurns = QuarterTurnsToView(image.matrix, layout.rotate);
+  imaging::Raster& pixels = read.decoded.image;
+  if (pixels.empty()) return read;
+  if (const auto resolution = ResolutionOnPage(image.matrix, layout.userUnit, pixels.width, pixels.height)) {
+    pixels.xdpi = resolution->x;
+    pixels.ydpi = resolution->y;
+    pixels.xdpiFromFile = pixels.ydpiFromFile = true;
+  }
+  return read;
+}
+
 ReadPage Failed(std::string reason) {
   ReadPage page;
   page.decoded.error = std::move(reason);
@@ -123,18 +141,9 @@ ReadPage PdfDocument::Page(int index, double renderXdpi, double renderYdpi) cons
     read.layout = LayoutOf(page);
     if (const std::optional<PageImage> image = SingleImageOf(page)) {
       DecodedImage decoded = DecodeImageStream(image->stream);
-      read.decoded = std::move(decoded.decoded);
-      read.lossy = decoded.lossy;
-      read.layout.imageMatrix = image->matrix;
-      if (read.decoded.image.empty()) return read;
-      imaging::Raster& pixels = read.decoded.image;
-      if (const auto resolution = ResolutionOnPage(image->matrix, read.layout.userUnit, pixels.width, pixels.height)) {
-        pixels.xdpi = resolution->x;
-        pixels.ydpi = resolution->y;
-        pixels.xdpiFromFile = pixels.ydpiFromFile = true;
-      }
-      read.quarterTurns = QuarterTurnsToView(image->matrix, read.layout.rotate);
-      return read;
+      // An image this build cannot decode is drawn instead, where it can draw.
+      if (!decoded.needsRenderer || RegisteredPageRenderer() == nullptr)
+        return PageOfImage(*image, std::move(decoded), read.layout);
     }
     const PageRenderer renderer = RegisteredPageRenderer();
     if (renderer == nullptr)

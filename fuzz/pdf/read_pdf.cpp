@@ -11,8 +11,15 @@
 #include "../image/decode_checks.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_writer.h"
+#ifdef PELORIN_PDF_JBIG2
+#include "pdf/jbig2/jbig2dec_decoder.h"
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+#ifdef PELORIN_PDF_JBIG2
+  static const bool jbig2 = (pelorin::pdf::RegisterJbig2decDecoder(), true);
+  (void)jbig2;
+#endif
   const int descriptor = ::memfd_create("fuzz.pdf", 0);
   if (descriptor < 0) return 0;
   if (::write(descriptor, data, size) != static_cast<ssize_t>(size)) {

@@ -13,6 +13,10 @@
 #include "image/codecs/jpeg2000_codec.h"
 #include "image/codecs/jpeg_codec.h"
 #include "pdf/group4_encoding.h"
+#include "pdf/jbig2_decoder.h"
+#ifdef PELORIN_PDF_JBIG2
+#include "pdf/jbig2/jbig2dec_decoder.h"
+#endif
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_writer.h"
 #include "support/pdf_test_files.h"
@@ -120,7 +124,9 @@ std::vector<StreamCase> StreamCases() {
   cases.push_back({"group 4 with BlackIs1 and Decode [1 0]", size1 + " /ColorSpace /DeviceGray /Decode [1 0]" + ccitt +
                    " /BlackIs1 true >>", Group4(bits), bits});
   cases.push_back({"group 4 image mask", " /Width 61 /Height 23 /ImageMask true" + ccitt + " >>", Group4(bits), bits});
+#ifdef PELORIN_PDF_JBIG2
   cases.push_back({"jbig2", size1 + " /ColorSpace /DeviceGray /Filter /JBIG2Decode", Jbig2Page(bits), bits});
+#endif
   cases.push_back({"flate 1 bit", size1 + " /ColorSpace /DeviceGray /Decode [1 0] /Filter /FlateDecode",
                    Deflated(Samples(bits)), bits});
   cases.push_back({"flate grey", " /Width 37 /Height 19 /BitsPerComponent 8 /ColorSpace /DeviceGray /Filter /FlateDecode",
@@ -140,6 +146,9 @@ std::vector<StreamCase> StreamCases() {
 }
 
 TEST(PdfPageReading, EachStreamKindGivesItsPixelsAndWritesBackOnTheSameLayout) {
+#ifdef PELORIN_PDF_JBIG2
+  pdf::RegisterJbig2decDecoder();
+#endif
   PdfFolder folder;
   const std::string pageKeys = "/MediaBox [0 0 500 700] /CropBox [10 20 490 680] /Rotate 180";
   for (StreamCase& c : StreamCases()) {
@@ -171,6 +180,14 @@ TEST(PdfPageReading, EachStreamKindGivesItsPixelsAndWritesBackOnTheSameLayout) {
       EXPECT_TRUE(SameColours(reread.decoded.image, c.expected));
     }
   }
+}
+
+TEST(PdfPageReading, JbigTwoWithoutADecoderIsRefusedWithItsReason) {
+  PdfFolder folder;
+  pdf::RegisterJbig2Decoder(nullptr);
+  const pdf::PdfDocument document(
+      folder.Write("jbig2.pdf", OneImagePdf("/Width 8 /Height 8 /BitsPerComponent 1 /Filter /JBIG2Decode", "x")));
+  EXPECT_NE(document.Page(0, 300, 300).decoded.error.find("JBIG2, which this build"), std::string::npos);
 }
 
 TEST(PdfPageReading, JoinedPagesKeepTheirOrderSizesAndTheSourcesInformation) {

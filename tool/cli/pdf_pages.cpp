@@ -6,6 +6,9 @@
 #ifdef PELORIN_PDF_RENDERING
 #include "pdf/render/poppler_page_renderer.h"
 #endif
+#ifdef PELORIN_PDF_JBIG2
+#include "pdf/jbig2/jbig2dec_decoder.h"
+#endif
 
 namespace pelorin::cli {
 namespace {
@@ -18,6 +21,9 @@ void EnablePdfPages(Resolution dpi) {
   renderDpi = dpi;
 #ifdef PELORIN_PDF_RENDERING
   pdf::RegisterPopplerPageRenderer();
+#endif
+#ifdef PELORIN_PDF_JBIG2
+  pdf::RegisterJbig2decDecoder();
 #endif
 }
 

@@ -13,7 +13,8 @@
 namespace pelorin::cli {
 
 // Lets this process and the worker processes it starts afterwards draw the PDF pages
-// that are not one scanned image, at `dpi`, where the tool is built with a renderer.
+// that are not one scanned image, at `dpi`, and decode JBIG2 images, where the tool is
+// built with the renderer and the decoder.
 void EnablePdfPages(Resolution dpi);
 
 // A page of a PDF input, upright, and how to put a cleaned copy of it back.

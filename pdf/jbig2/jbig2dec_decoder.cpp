@@ -1,10 +1,12 @@
-#include "pdf/jbig2_stream.h"
+#include "pdf/jbig2/jbig2dec_decoder.h"
+#include "pdf/jbig2_decoder.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 extern "C" {
@@ -67,8 +69,6 @@ void Collect(void* data, const char* message, Jbig2Severity severity, std::uint3
   if (severity == JBIG2_SEVERITY_FATAL && messages->firstError.empty() && message != nullptr) messages->firstError = message;
 }
 
-}  // namespace
-
 imaging::DecodeResult DecodeJbig2(std::span<const std::uint8_t> data, std::span<const std::uint8_t> globals) {
   BoundedAllocator allocator{{Allocate, Free, Reallocate}};
   Messages messages;
@@ -123,5 +123,9 @@ imaging::DecodeResult DecodeJbig2(std::span<const std::uint8_t> data, std::span<
   release();
   return result;
 }
+
+}  // namespace
+
+void RegisterJbig2decDecoder() { RegisterJbig2Decoder(DecodeJbig2); }
 
 }  // namespace pelorin::pdf
