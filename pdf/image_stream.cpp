@@ -11,6 +11,7 @@
 #include "pdf/ccitt_stream.h"
 #include "pdf/image_samples.h"
 #include "pdf/jbig2_decoder.h"
+#include "pdf/jpeg_quality.h"
 
 namespace pelorin::pdf {
 namespace {
@@ -242,6 +243,7 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
     out.decoded = DecodeCcitt(data.bytes, ccitt);
   } else if (codec == "/DCTDecode") {
     out.lossy = true;
+    out.jpegQuality = EstimateJpegQuality(data.bytes);
     out.decoded = imaging::DecodeJpeg(data.bytes);
   } else if (codec == "/JPXDecode") {
     out.lossy = true;

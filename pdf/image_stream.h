@@ -5,6 +5,8 @@
 
 #include "pdf/qpdf_objects.h"
 
+#include <optional>
+
 #include "image/raster.h"
 
 namespace pelorin::pdf {
@@ -12,6 +14,7 @@ namespace pelorin::pdf {
 struct DecodedImage {
   imaging::DecodeResult decoded;
   bool lossy = false;  // stored with DCT or JPX
+  std::optional<int> jpegQuality;  // about the quality its DCT data was written at
   bool needsRenderer = false;  // no decoder of its filter is built in: a renderer may draw it
 };
 

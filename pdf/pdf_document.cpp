@@ -83,6 +83,7 @@ ReadPage PageOfImage(const PageImage& image, DecodedImage decoded, const PageLay
   read.layout.imageMatrix = image.matrix;
   read.decoded = std::move(decoded.decoded);
   read.lossy = decoded.lossy;
+  read.jpegQuality = decoded.jpegQuality;
   read.quarterTurns = QuarterTurnsToView(image.matrix, layout.rotate);
   imaging::Raster& pixels = read.decoded.image;
   if (pixels.empty()) return read;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "image/raster.h"
@@ -17,6 +18,7 @@ struct ReadPage {
   PageLayout layout;              // where the pixels go on a page written for them
   int quarterTurns = 0;           // clockwise turns that show the pixels upright
   bool lossy = false;             // the pixels came from DCT or JPX data
+  std::optional<int> jpegQuality; // about the quality of DCT data
 };
 
 class PdfDocument {

@@ -1,4 +1,4 @@
-// Drawing whole PDF pages with poppler. poppler is GPL-2.0-or-later: a program that
+// Drawing whole PDF pages with poppler. poppler is GPL-2.0 or GPL-3.0: a program that
 // links this library is distributed under the GPL, which is why it is a library apart
 // from the MIT reader and writer.
 #pragma once

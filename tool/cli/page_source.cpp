@@ -1,12 +1,30 @@
 #include "cli/page_source.h"
 
+#include <algorithm>
+#include <fstream>
 #include <utility>
+#include <vector>
 
 #include "image/cx_image.h"
 #include "image/format_codes.h"
+#include "pdf/jpeg_quality.h"
 #include "pdf/pdf_format.h"
 
 namespace pelorin::cli {
+namespace {
+
+// The quality tables come first in a JPEG file: its first bytes are enough.
+constexpr std::size_t kJpegHeadBytes = 64 * 1024;
+
+std::optional<int> QualityOfJpegFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> head(kJpegHeadBytes);
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return pdf::EstimateJpegQuality(head);
+}
+
+}  // namespace
 
 SourcePage LoadSourcePage(const std::string& path, int pageIndex, bool keepPartial) {
   SourcePage source;
@@ -35,11 +53,12 @@ SourcePage LoadSourcePage(const std::string& path, int pageIndex, bool keepParti
   source.warning = image.GetWarning();
   source.raster = image.TakeRaster();
   source.lossy = code == imaging::kFormatJpeg || code == imaging::kFormatJp2 || code == imaging::kFormatJpc;
+  if (code == imaging::kFormatJpeg) source.jpegQuality = QualityOfJpegFile(path);
   return source;
 }
 
 imaging::EncodeResult EncodeCleanedPage(const imaging::Raster& page, FileFormat format, const SourcePage& source) {
-  if (format == pdf::kPdfFormatCode) return EncodePdfPage(page, source.pdf, source.lossy);
+  if (format == pdf::kPdfFormatCode) return EncodePdfPage(page, source.pdf, source.lossy, source.jpegQuality);
   return EncodeImageFile(format, {&page, 1});
 }
 

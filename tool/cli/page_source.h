@@ -19,6 +19,7 @@ struct SourcePage {
   std::string error;       // why it could not be loaded; empty when it was
   std::optional<PdfInputPage> pdf;  // where it sits in the PDF it came from
   bool lossy = false;      // its pixels came from lossy data (JPEG, JPEG 2000)
+  std::optional<int> jpegQuality;  // about the quality of a JPEG file
 };
 
 // Page `pageIndex` (0 is the first) of `path`. The format is chosen from the file's

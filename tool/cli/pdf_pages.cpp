@@ -41,6 +41,7 @@ PdfInputPage ReadPdfPage(const std::string& path, int pageIndex) {
   page.layout = read.layout;
   page.quarterTurns = read.quarterTurns;
   page.lossy = read.lossy;
+  page.jpegQuality = read.jpegQuality;
   page.decoded = std::move(read.decoded);
   if (!page.decoded.image.empty() && page.quarterTurns != 0)
     page.decoded.image = pdf::Turned(std::move(page.decoded.image), page.quarterTurns);
@@ -48,8 +49,10 @@ PdfInputPage ReadPdfPage(const std::string& path, int pageIndex) {
 }
 
 imaging::EncodeResult EncodePdfPage(const imaging::Raster& page, const std::optional<PdfInputPage>& source,
-                                    bool lossyInput) {
-  const pdf::ToneStorage tones{.lossy = source ? source->lossy : lossyInput};
+                                    bool lossyInput, std::optional<int> inputQuality) {
+  const std::optional<int> quality = source ? source->jpegQuality : inputQuality;
+  const pdf::ToneStorage tones{.lossy = source ? source->lossy : lossyInput,
+                               .jpegQuality = quality.value_or(pdf::ToneStorage{}.jpegQuality)};
   if (!source) return pdf::WritePagePdf(page, pdf::LayoutForImage(page), tones);
   if (source->quarterTurns == 0) return pdf::WritePagePdf(page, source->layout, tones);
   return pdf::WritePagePdf(pdf::Turned(page, 4 - source->quarterTurns), source->layout, tones);

@@ -24,6 +24,7 @@ struct PdfInputPage {
   pdf::PageLayout layout;
   int quarterTurns = 0;  // clockwise turns applied to show the page upright
   bool lossy = false;
+  std::optional<int> jpegQuality;  // about the quality of the page's DCT data
 };
 
 // Page `pageIndex` of `path`, which IsPdfInput says is a PDF.
@@ -34,8 +35,9 @@ bool IsPdfInput(const std::string& path);
 
 // `page` (upright, cleaned) as a one-page PDF: on the layout of the PDF page it came
 // from, or a page of its own size; kept tones stored lossy when the input was
-// (`lossyInput`, or the PDF page's own stream).
+// (`lossyInput`, or the PDF page's own stream), as JPEG at about the input's quality
+// (`inputQuality` or the page's own; 90 where it is not known).
 imaging::EncodeResult EncodePdfPage(const imaging::Raster& page, const std::optional<PdfInputPage>& source,
-                                    bool lossyInput);
+                                    bool lossyInput, std::optional<int> inputQuality);
 
 }  // namespace pelorin::cli
