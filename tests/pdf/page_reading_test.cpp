@@ -54,6 +54,7 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+#ifdef PELORIN_PDF_JBIG2
 // An embedded JBIG2 stream of one page: page information, an immediate generic region
 // coded with MMR (which is Group 4 coding) and the end of the page.
 std::string Jbig2Page(const imaging::Raster& image) {
@@ -85,6 +86,7 @@ std::string Jbig2Page(const imaging::Raster& image) {
   segment(2, 49, "");
   return out;
 }
+#endif
 
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

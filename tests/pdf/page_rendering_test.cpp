@@ -18,6 +18,7 @@
 namespace pelorin::test {
 namespace {
 
+#ifdef PELORIN_PDF_RENDERING
 // Left, top, right and bottom of the pixels darker than mid grey.
 std::array<int, 4> InkBounds(const imaging::Raster& image) {
   std::array<int, 4> bounds{image.width, image.height, -1, -1};
@@ -29,6 +30,7 @@ std::array<int, 4> InkBounds(const imaging::Raster& image) {
     }
   return bounds;
 }
+#endif
 
 std::string VectorPage(const std::string& pageKeys) {
   return RawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
