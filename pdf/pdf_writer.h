@@ -23,9 +23,17 @@ struct ToneStorage {
 // A PDF of one page: `image` drawn as `layout` says, on a page of its boxes and rotation.
 imaging::EncodeResult WritePagePdf(const imaging::Raster& image, const PageLayout& layout, const ToneStorage& tones = {});
 
+// Where joined pages came from: a PDF, and for each page the index of its page there.
+struct PageSource {
+  std::string path;
+  std::vector<int> pageIndices;
+};
+
 // One PDF of the first page of each of `pages` (PDFs as WritePagePdf makes them), in
-// order. With `source`, a PDF the pages came from, its document information is kept.
-imaging::EncodeResult JoinPagePdfs(std::span<const std::vector<std::uint8_t>> pages, const std::string* source = nullptr);
+// order. With `source`, the PDF the pages came from, its document information is kept,
+// and its outline with each entry pointing at the written page of its own (an entry
+// whose page is not written keeps its title and children only).
+imaging::EncodeResult JoinPagePdfs(std::span<const std::vector<std::uint8_t>> pages, const PageSource* source = nullptr);
 
 // A PDF of `pages`, each a page of its own size at its resolution (LayoutForImage).
 imaging::EncodeResult WriteImagesPdf(std::span<const imaging::Raster> pages, const ToneStorage& tones = {});

@@ -81,14 +81,16 @@ CleanedFile CleanFile(const std::string& input, const cli::Options& tool) {
   const int pageCount = static_cast<int>(cleaned.pages.size());
   if (cli::JoinsPageFiles(target.format)) {
     std::vector<std::vector<std::uint8_t>> pages;
+    std::vector<int> indices;
     for (int index = 0; index < pageCount; ++index) {
+      indices.push_back(index);
       const auto at = static_cast<std::size_t>(index);
       imaging::EncodeResult page = cli::EncodeCleanedPage(cleaned.pages[at].image, target.format, sources[at]);
       if (imaging::IsOutOfMemoryMessage(page.error)) throw MemoryShortage(page.error);
       if (!page.ok()) throw CleaningError(cli::EncodingFailure("the cleaned image", page.error));
       pages.push_back(std::move(page.bytes));
     }
-    imaging::EncodeResult joined = cli::JoinPageFiles(target.format, pages, input);
+    imaging::EncodeResult joined = cli::JoinPageFiles(target.format, pages, input, std::move(indices));
     if (imaging::IsOutOfMemoryMessage(joined.error)) throw MemoryShortage(joined.error);
     if (!joined.ok()) throw CleaningError(cli::EncodingFailure("the cleaned image", joined.error));
     files.push_back({target.path, std::move(joined.bytes)});

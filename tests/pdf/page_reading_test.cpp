@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdf/qpdf_objects.h"
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 
 #include "image/codecs/jpeg2000_codec.h"
 #include "image/codecs/jpeg_codec.h"
@@ -200,11 +201,21 @@ TEST(PdfPageReading, JoinedPagesKeepTheirOrderSizesAndTheSourcesInformation) {
     page.xdpi = page.ydpi = 72.0 * (i + 1);
     pages.push_back(pdf::WritePagePdf(page, pdf::LayoutForImage(page)).bytes);
   }
-  const std::string source =
-      folder.Write("source.pdf", OneImagePdf("/Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray", "x",
-                                             "/MediaBox [0 0 612 792]", "q 612 0 0 792 0 0 cm /Im0 Do Q",
-                                             {"<< /Title (Forms) /Author (Clerk) >>"}, "/Info 6 0 R"));
-  const std::string path = folder.Write("joined.pdf", AsString(pdf::JoinPagePdfs(pages, &source).bytes));
+  // A source of two pages with information and an outline whose second entry loops
+  // back to the first, as a hostile file's may.
+  const std::string pageKeys = "/Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R";
+  const std::string source = folder.Write(
+      "source.pdf",
+      RawPdf({"<< /Type /Catalog /Pages 2 0 R /Outlines 7 0 R >>", "<< /Type /Pages /Kids [3 0 R 10 0 R] /Count 2 >>",
+              "<< " + pageKeys + " >>", StreamObject("<<", "q 612 0 0 792 0 0 cm /Im0 Do Q"),
+              StreamObject("<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray", "x"),
+              "<< /Title (Forms) /Author (Clerk) >>", "<< /Type /Outlines /First 8 0 R /Last 9 0 R /Count 2 >>",
+              "<< /Title (Part A) /Parent 7 0 R /Next 9 0 R /Dest [10 0 R /Fit] >>",
+              "<< /Title (Part B) /Parent 7 0 R /Prev 8 0 R /Next 8 0 R /Dest [3 0 R /XYZ 0 792 0] >>",
+              "<< " + pageKeys + " >>"},
+             "/Info 6 0 R"));
+  const pdf::PageSource from{source, {1, 0, 1}};
+  const std::string path = folder.Write("joined.pdf", AsString(pdf::JoinPagePdfs(pages, &from).bytes));
   const pdf::PdfDocument joined(path);
   ASSERT_TRUE(joined.ok()) << joined.error();
   ASSERT_EQ(joined.pageCount(), 3);
@@ -218,6 +229,14 @@ TEST(PdfPageReading, JoinedPagesKeepTheirOrderSizesAndTheSourcesInformation) {
   QPDF written;
   written.processFile(path.c_str());
   EXPECT_EQ(written.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "Forms");
+  // Each entry points at the first written page of its own page.
+  std::vector<QPDFOutlineObjectHelper> outline = QPDFOutlineDocumentHelper(written).getTopLevelOutlines();
+  ASSERT_GE(outline.size(), 2u);
+  const std::vector<QPDFObjectHandle> pagesWritten = written.getAllPages();
+  EXPECT_EQ(outline[0].getTitle(), "Part A");
+  EXPECT_EQ(outline[0].getDestPage().getObjGen(), pagesWritten[0].getObjGen());
+  EXPECT_EQ(outline[1].getTitle(), "Part B");
+  EXPECT_EQ(outline[1].getDestPage().getObjGen(), pagesWritten[1].getObjGen());
 }
 
 }  // namespace

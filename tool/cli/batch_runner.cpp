@@ -297,10 +297,14 @@ bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) 
   const OutputTarget& cleaned = file.plan->cleaned;
   if (JoinsPageFiles(cleaned.format)) {
     std::vector<std::vector<std::uint8_t>> pages;
-    for (auto& page : file.pages)
-      if (page) pages.push_back(std::move(page->cleanedFile));
+    std::vector<int> indices;
+    for (std::size_t index = 0; index < file.pages.size(); ++index) {
+      if (!file.pages[index]) continue;
+      pages.push_back(std::move(file.pages[index]->cleanedFile));
+      indices.push_back(static_cast<int>(index));
+    }
     if (pages.empty()) return true;
-    const imaging::EncodeResult joined = JoinPageFiles(cleaned.format, pages, file.plan->input);
+    const imaging::EncodeResult joined = JoinPageFiles(cleaned.format, pages, file.plan->input, std::move(indices));
     if (!joined.ok()) {
       file.failure = EncodingFailure("the cleaned image", joined.error);
       return false;

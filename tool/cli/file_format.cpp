@@ -79,9 +79,11 @@ bool HoldsSeveralPages(FileFormat format) { return format == kPdf || RowOf(forma
 bool JoinsPageFiles(FileFormat format) { return format == kPdf; }
 
 imaging::EncodeResult JoinPageFiles(FileFormat format, std::span<const std::vector<std::uint8_t>> pages,
-                                    const std::string& input) {
+                                    const std::string& input, std::vector<int> pageIndices) {
   if (format != kPdf) return {{}, "the format does not join pages"};
-  return pdf::IsPdfFile(input) ? pdf::JoinPagePdfs(pages, &input) : pdf::JoinPagePdfs(pages);
+  if (!pdf::IsPdfFile(input)) return pdf::JoinPagePdfs(pages);
+  const pdf::PageSource source{input, std::move(pageIndices)};
+  return pdf::JoinPagePdfs(pages, &source);
 }
 
 imaging::EncodeResult EncodeImageFile(FileFormat format, std::span<const imaging::Raster> pages) {

@@ -56,10 +56,11 @@ bool HoldsSeveralPages(FileFormat format);
 // they are cleaned, and then joined into one file.
 bool JoinsPageFiles(FileFormat format);
 
-// The page files of one input (`input`, whose document information a PDF keeps) joined
-// in order into one file of `format`.
+// The page files of one input joined in order into one file of `format`: `pageIndices`
+// gives the input's page of each (for a PDF input, whose document information and
+// outline are kept).
 imaging::EncodeResult JoinPageFiles(FileFormat format, std::span<const std::vector<std::uint8_t>> pages,
-                                    const std::string& input);
+                                    const std::string& input, std::vector<int> pageIndices);
 
 // Encodes `pages` (at least one, all laid out as raster.h says) as one file of
 // `format`. Formats that hold one page take exactly one. Returns the file's bytes or
