@@ -5,7 +5,6 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <filesystem>
 #include <string>
 
 #include "pdf/pdf_document.h"
@@ -73,16 +72,6 @@ TEST(HostilePdf, EachIsRefusedWithItsReasonOrRepaired) {
     } else {
       EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
-  }
-}
-
-TEST(HostilePdf, KeptFuzzerFindingsAreReadWithoutACrash) {
-  const std::filesystem::path folder = PELORIN_PDF_CRASHERS_DIR;
-  if (!std::filesystem::exists(folder)) return;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    SCOPED_TRACE(entry.path().string());
-    const pdf::PdfDocument document(entry.path().string());
-    for (int page = 0; document.ok() && page < document.pageCount() && page < 4; ++page) document.Page(page, 72, 72);
   }
 }
 

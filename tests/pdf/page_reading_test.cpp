@@ -12,6 +12,7 @@
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 
 #include "image/codecs/jpeg2000_codec.h"
+#include "image/codecs/tiff_memory_io.h"
 #include "image/codecs/jpeg_codec.h"
 #include "pdf/group4_encoding.h"
 #include "pdf/jbig2_decoder.h"
@@ -32,6 +33,33 @@ std::string Group4(const imaging::Raster& image) {
   const pdf::Group4Data coded = pdf::EncodeGroup4(image);
   EXPECT_TRUE(coded.ok()) << coded.error;
   return AsString(coded.bytes);
+}
+
+// `image` coded as CCITT Group 3 by libtiff: EOL codes before each row, rows
+// one-dimensional or, with `twoDimensional`, mixed.
+std::string Group3(const imaging::Raster& image, bool twoDimensional) {
+  namespace td = imaging::tiff_detail;
+  td::TiffMemoryFile file;
+  td::TiffMessages messages;
+  {
+    td::TiffHandle tif = td::OpenTiffForWriting(file, messages);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width));
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.height));
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
+    TIFFSetField(tif.get(), TIFFTAG_GROUP3OPTIONS, twoDimensional ? GROUP3OPT_2DENCODING : 0);
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(image.height));
+    for (std::int32_t y = 0; y < image.height; ++y)
+      TIFFWriteScanline(tif.get(), const_cast<std::uint8_t*>(image.row(y)), static_cast<std::uint32_t>(y), 0);
+    TIFFWriteDirectory(tif.get());
+  }
+  td::TiffMemoryFile written;
+  written.input = file.output;
+  td::TiffHandle reader = td::OpenTiffForReading(written, messages);
+  std::string strip(static_cast<std::size_t>(TIFFRawStripSize(reader.get(), 0)), '\0');
+  TIFFReadRawStrip(reader.get(), 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+  return strip;
 }
 
 std::string Samples(const imaging::Raster& image) {
@@ -126,6 +154,10 @@ std::vector<StreamCase> StreamCases() {
   cases.push_back({"group 4", size1 + " /ColorSpace /DeviceGray" + ccitt + " >>", Group4(bits), bits});
   cases.push_back({"group 4 with BlackIs1 and Decode [1 0]", size1 + " /ColorSpace /DeviceGray /Decode [1 0]" + ccitt +
                    " /BlackIs1 true >>", Group4(bits), bits});
+  cases.push_back({"group 3 one-dimensional", size1 + " /ColorSpace /DeviceGray /Filter /CCITTFaxDecode"
+                   " /DecodeParms << /K 0 /Columns 61 /Rows 23 /EndOfLine true >>", Group3(bits, false), bits});
+  cases.push_back({"group 3 two-dimensional", size1 + " /ColorSpace /DeviceGray /Filter /CCITTFaxDecode"
+                   " /DecodeParms << /K 4 /Columns 61 /EndOfLine true >>", Group3(bits, true), bits});
   cases.push_back({"group 4 image mask", " /Width 61 /Height 23 /ImageMask true" + ccitt + " >>", Group4(bits), bits});
 #ifdef PELORIN_PDF_JBIG2
   cases.push_back({"jbig2", size1 + " /ColorSpace /DeviceGray /Filter /JBIG2Decode", Jbig2Page(bits), bits});
