@@ -13,12 +13,12 @@
 namespace pelorin::cli {
 namespace {
 
-Resolution renderDpi = kDefaultMetafileDpi;
+Resolution pdfRenderDpi = kDefaultMetafileDpi;
 
 }  // namespace
 
 void EnablePdfPages(Resolution dpi) {
-  renderDpi = dpi;
+  pdfRenderDpi = dpi;
 #ifdef PELORIN_PDF_RENDERING
   pdf::RegisterPopplerPageRenderer();
 #endif
@@ -37,7 +37,7 @@ PdfInputPage ReadPdfPage(const std::string& path, int pageIndex) {
     return page;
   }
   page.pageCount = document.pageCount();
-  pdf::ReadPage read = document.Page(pageIndex, renderDpi.x, renderDpi.y);
+  pdf::ReadPage read = document.Page(pageIndex, pdfRenderDpi.x, pdfRenderDpi.y);
   page.layout = read.layout;
   page.quarterTurns = read.quarterTurns;
   page.lossy = read.lossy;
