@@ -174,7 +174,7 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     out: the output file (the tool's -o/--output); its extension names the format
       unless ``format`` is given.
     options: the tool's long options for files, with "_" for "-":
-      output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
+      output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm"|"pdf" (-f), force=True (--force:
       replace an existing output; an input is never replaced), dpi=N or "XxY" (--dpi:
       the page's resolution over what the file says), threshold="adaptive"|"nearest",
       keep_tones=True, exact=True (the rake engine's removal alone), partial=True

@@ -33,7 +33,7 @@ def _parser() -> argparse.ArgumentParser:
     target = parser.add_mutually_exclusive_group()
     target.add_argument("-o", "--output", metavar="FILE", help="the cleaned image of the one input")
     target.add_argument("-d", "--output-dir", metavar="DIR", help="folder for the cleaned images")
-    parser.add_argument("-f", "--format", metavar="FORMAT", help="tif, png, bmp or pbm")
+    parser.add_argument("-f", "--format", metavar="FORMAT", help="tif, png, bmp, pbm or pdf")
     parser.add_argument("--force", action="store_true", help="replace existing outputs (never an input)")
     parser.add_argument("--dpi", metavar="N|XxY", help="the resolution of every input, over what the files say")
     parser.add_argument("--threshold", metavar="METHOD", help="adaptive (default) or nearest")
