@@ -1,7 +1,7 @@
 #include "pdf/pdf_writer.h"
 
 #include "pdf/qpdf_objects.h"
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -103,15 +103,27 @@ std::string AddImage(QPDF& pdf, const imaging::Raster& image, const ToneStorage&
   return {};
 }
 
-imaging::EncodeResult Written(QPDF& pdf) {
+// Collects the written file in the bytes it is returned in, without qpdf's own buffer
+// and a copy of it: a joined file of thousands of pages is held once.
+class ByteSink : public Pipeline {
+ public:
+  explicit ByteSink(std::vector<std::uint8_t>& bytes) : Pipeline("written PDF", nullptr), bytes_(bytes) {}
+  void write(unsigned char const* data, size_t length) override { bytes_.insert(bytes_.end(), data, data + length); }
+  void finish() override {}
+
+ private:
+  std::vector<std::uint8_t>& bytes_;
+};
+
+imaging::EncodeResult Written(QPDF& pdf, std::size_t expectedSize = 0) {
+  imaging::EncodeResult result;
+  result.bytes.reserve(expectedSize);
+  ByteSink sink(result.bytes);
   QPDFWriter writer(pdf);
-  writer.setOutputMemory();
+  writer.setOutputPipeline(&sink);
   writer.setDeterministicID(true);
   writer.setCompressStreams(true);
   writer.write();
-  std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-  imaging::EncodeResult result;
-  result.bytes.assign(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
   return result;
 }
 
@@ -266,7 +278,9 @@ imaging::EncodeResult JoinPagePdfs(std::span<const std::vector<std::uint8_t>> pa
       parts.push_back(std::move(part));
     }
     if (source != nullptr) CopyDocumentInformation(out, *source);
-    return Written(out);
+    std::size_t size = 0;
+    for (const std::vector<std::uint8_t>& bytes : pages) size += bytes.size();
+    return Written(out, size + size / 8);
   });
 }
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   {
     const pelorin::pdf::PdfDocument document("/proc/self/fd/" + std::to_string(descriptor));
-    if (document.ok() && document.error().empty()) {
+    if (document.ok()) {
       for (int index = 0; index < document.pageCount() && index < 3; ++index) {
         const pelorin::pdf::ReadPage page = document.Page(index, 72, 72);
         pelorin::imaging::fuzz::CheckDecodeResult(page.decoded);
