@@ -1,10 +1,12 @@
 #include "pdf/pdf_format.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
+#include <vector>
 
+#include "image/file_io.h"
 #include "image/format_codes.h"
+#include "image/format_recognition.h"
 #include "image/image_formats.h"
 
 namespace pelorin::pdf {
@@ -16,11 +18,17 @@ bool LooksLikePdf(std::span<const std::uint8_t> bytes) {
 }
 
 bool IsPdfFile(const std::string& path) {
-  if (imaging::AsciiLowerCase(imaging::ExtensionOf(path)) == kPdfExtension) return true;
-  std::ifstream file(path, std::ios::binary);
-  std::array<std::uint8_t, 1024> head{};
-  file.read(reinterpret_cast<char*>(head.data()), head.size());
-  return LooksLikePdf(std::span(head).first(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0))));
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+  std::vector<std::uint8_t> head(imaging::kFileHeadBytes);
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  if (LooksLikePdf(head)) return true;
+  // Named .pdf without the marker: a PDF all the same (its reader says what is wrong),
+  // unless its content is an image of a format the imaging layer knows.
+  return imaging::AsciiLowerCase(imaging::ExtensionOf(path)) == kPdfExtension &&
+         imaging::RecognizeFormatFromHead(head, static_cast<std::uint64_t>(std::max<std::streamoff>(size, 0))) == nullptr;
 }
 
 }  // namespace pelorin::pdf

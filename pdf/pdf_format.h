@@ -19,7 +19,8 @@ inline constexpr std::string_view kPdfExtension = "pdf";
 // readers look for it.
 bool LooksLikePdf(std::span<const std::uint8_t> bytes);
 
-// True when the file at `path` is named .pdf (any case) or starts as LooksLikePdf says.
+// True when the file at `path` starts as LooksLikePdf says, or is named .pdf (any case)
+// and holds no image of a format the imaging layer recognises.
 bool IsPdfFile(const std::string& path);
 
 }  // namespace pelorin::pdf

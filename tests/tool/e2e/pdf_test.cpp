@@ -134,13 +134,15 @@ TEST(PdfFiles, HostilePdfsFailAloneAndLeaveNothingBehind) {
   const std::string good = ReadText(folder / "good.pdf");
   WriteText(folder / "truncated.pdf", good.substr(0, good.size() / 2));
   WriteText(folder / "empty.pdf", "");
-  const ToolRun run = RunPelorin({"encrypted.pdf", "truncated.pdf", "empty.pdf", "good.pdf"}, folder.path());
+  // Not hostile: an image named .pdf is read as the image it is.
+  WriteBytes(folder / "misnamed.pdf", ReadBytes(folder / "page.tif"));
+  const ToolRun run = RunPelorin({"encrypted.pdf", "truncated.pdf", "empty.pdf", "good.pdf", "misnamed.pdf"}, folder.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("encrypted.pdf: the PDF is encrypted"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("truncated.pdf: the PDF is truncated"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("empty.pdf: "), std::string::npos) << run.err;
   EXPECT_EQ(folder.List(), (std::vector<std::string>{"empty.pdf", "encrypted.pdf", "good-clean.pdf", "good.pdf",
-                                                     "page.tif", "truncated.pdf"}));
+                                                     "misnamed-clean.pdf", "misnamed.pdf", "page.tif", "truncated.pdf"}));
 }
 
 }  // namespace
