@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       const bench::StrokeMasks strokes = bench::MakeStrokeMasks(page);
       const imaging::Raster raster = RasterOf(page.page);
       for (const bool alone : {true, false}) {
-        scan::ScanOptions scanOptions;
+        ScanSettings scanOptions;
         scanOptions.exact = alone;
         const scan::CleanedScan cleaned = scan::CleanScan(raster, scanOptions);
         if (!cleaned.ok()) {

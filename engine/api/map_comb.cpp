@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "pelorin/pelorin.hpp"
 
@@ -21,13 +22,27 @@ struct AxisMap {
   std::int32_t Last(std::int32_t v) const { return Clamp(std::ceil((v + 1) * scale) - 1); }
   std::int32_t Length(std::int32_t length) const {
     if (length <= 0) return length;
-    return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(length * scale)));
+    return static_cast<std::int32_t>(std::clamp<long>(std::lround(length * scale), 1, size));
   }
 };
+
+void CheckAxis(const char* axis, double scale, std::int32_t size) {
+  if (!std::isfinite(scale) || scale <= 0 || scale > kMaxPageSide)
+    throw CleanError(CleanError::Code::kInvalidPage, std::string("the scale ") + axis + " of " + std::to_string(scale) +
+                                                         " input pixels per cleaned pixel is not from above 0 to " +
+                                                         std::to_string(kMaxPageSide));
+  if (size < 1 || size > kMaxPageSide)
+    throw CleanError(CleanError::Code::kInvalidPage, std::string("the input's ") +
+                                                         (axis[0] == 'x' ? "width" : "height") + " of " +
+                                                         std::to_string(size) + " pixels is not from 1 to " +
+                                                         std::to_string(kMaxPageSide));
+}
 
 }  // namespace
 
 Comb MapComb(const Comb& comb, GridScale scale, std::int32_t width, std::int32_t height) {
+  CheckAxis("x", scale.x, width);
+  CheckAxis("y", scale.y, height);
   const AxisMap across{scale.x, width};
   const AxisMap down{scale.y, height};
   Comb mapped;

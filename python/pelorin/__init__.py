@@ -117,7 +117,9 @@ def _page_array(image: Any, dpi: Optional[float]) -> tuple[Any, Optional[float]]
     if not module.startswith("PIL."):
         return image, dpi
     if dpi is None and "dpi" in image.info:
-        dpi = float(image.info["dpi"][0])
+        # A whole number, as every resolution given is; the tag may carry a fraction from
+        # its unit (pixels per metre).
+        dpi = round(float(image.info["dpi"][0]))
     if image.mode == "1":
         return ~numpy.asarray(image, dtype=bool), dpi
     if image.mode not in ("L", "RGB", "RGBA"):
@@ -138,8 +140,9 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
       or RGBA first). An array is read through its strides (a slice, a reversed or a
       broadcast view is not copied first), and its size is checked from its shape
       before anything is read.
-    dpi: the page's resolution in dots per inch, kept in the result. A page under 250
-      dpi is cleaned at 300 dpi and mapped back to its own pixels. Without it, a grey or
+    dpi: the page's resolution in dots per inch, kept in the result: a whole number
+      from {min_dpi} to {max_dpi} for both axes, or "XxY". A page under {low_dpi} dpi is cleaned at
+      {working_dpi} dpi and mapped back to its own pixels. Without it, a grey or
       colour page's resolution is estimated from its paper size or its text, and a
       bool page goes to the engine as it is.
     options: the command-line tool's long options that apply to a page, with "_" for
@@ -174,7 +177,7 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     out: the output file (the tool's -o/--output); its extension names the format
       unless ``format`` is given.
     options: the tool's long options for files, with "_" for "-":
-      output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm"|"pdf" (-f), force=True (--force:
+      output_dir="DIR" (-d), format={formats} (-f), force=True (--force:
       replace an existing output; an input is never replaced), dpi=N or "XxY" (--dpi:
       the page's resolution over what the file says), threshold="adaptive"|"nearest",
       keep_tones=True, exact=True (the rake engine's removal alone), partial=True
@@ -194,3 +197,11 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     pages, written = _pelorin.clean_file(path, settings)
     outputs = written if len(written) == len(pages) else written[:1] * len(pages)
     return [_result(page, output) for page, output in zip(pages, outputs)]
+
+
+# The figures and the format names in the documentation are the option table's.
+_FIGURES = {**_pelorin.FIGURES,
+            "formats": "|".join(f'"{name}"' for row in _pelorin.option_table() if row["keyword"] == "format"
+                                for name in row["choices"])}
+clean.__doc__ = (clean.__doc__ or "").format(**_FIGURES)
+clean_file.__doc__ = (clean_file.__doc__ or "").format(**_FIGURES)

@@ -27,8 +27,15 @@ void KeepResolution(const imaging::Raster& from, imaging::Raster& to) {
 }
 
 std::string TooLarge(const WorkingGrid& grid) {
-  return "the page is too large to clean: at " + std::to_string(static_cast<int>(kWorkingDpi)) + " dpi it would be " +
-         std::to_string(grid.width) + " x " + std::to_string(grid.height) + " pixels";
+  return "at " + std::to_string(static_cast<int>(kWorkingDpi)) + " dpi it would be " + std::to_string(grid.width) +
+         " x " + std::to_string(grid.height) + " pixels";
+}
+
+// `scan` failed with `fault`, worded once for its kind.
+void Fail(CleanedScan& scan, CleanError::Code fault, const std::string& detail) {
+  scan = {};
+  scan.fault = fault;
+  scan.error = FaultMessage(fault, detail);
 }
 
 bool FitsTheImagingLimits(const WorkingGrid& grid) {
@@ -39,8 +46,9 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
 // What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
 // to: the engine's removal, refined unless `exact`.
 std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
-                       std::vector<pelorin::Comb>& combs) {
+                       std::vector<pelorin::Comb>& combs, CleanError::Code& fault) {
   EngineOutcome outcome = RunEngine(ink);
+  fault = outcome.fault;
   if (!outcome.error.empty()) return outcome.error;
   removed = InkNotIn(ink, outcome.cleaned);
   combs = std::move(outcome.combs);
@@ -74,9 +82,10 @@ void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const i
 }
 
 // A 1-bit page: unchanged to the engine at a working resolution, else resampled.
-std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options, CleanedScan& scan) {
   if (!scan.grid.resampled() && options.exact) {
     EngineOutcome outcome = RunEngine(page);
+    scan.fault = outcome.fault;
     if (!outcome.error.empty()) return outcome.error;
     scan.removed = InkNotIn(page, outcome.cleaned);
     KeepResolution(page, scan.removed);
@@ -89,7 +98,7 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
   }
   if (!scan.grid.resampled()) {
     imaging::Raster removed;
-    if (std::string error = RunOnPlane(page, false, removed, scan.combs); !error.empty()) return error;
+    if (std::string error = RunOnPlane(page, false, removed, scan.combs, scan.fault); !error.empty()) return error;
     FinishFromPlanes(page, PackInk(InkOf(page)), removed, scan);
     return {};
   }
@@ -98,20 +107,21 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs, scan.fault); !error.empty()) return error;
   FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
 }
 
 // A grey or colour page: grey, thresholded for the working grid.
-std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+std::string CleanTones(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold,
+                       CleanedScan& scan) {
   InkPlanes ink =
       ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
-                              options.method);
+                              threshold);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
+  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs, scan.fault); !error.empty()) return error;
   FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {
@@ -128,10 +138,26 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
 
 }  // namespace
 
-CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
+CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options) {
+  return CleanScan(page, options, nullptr);
+}
+
+// A page is cleaned on its caller's thread: callers get their parallelism from cleaning
+// several pages at once (the tool's workers, Python threads, Dask). OpenCV's own pool
+// would only compete with them for the cores, and under a limit on the address space
+// its failure to start a thread ends the process instead of failing the page.
+namespace {
+void CleanOnTheCallingThread() {
+  static const bool once = (cv::setNumThreads(1), true);
+  (void)once;
+}
+}  // namespace
+
+CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold) {
+  CleanOnTheCallingThread();
   CleanedScan scan;
   if (page.empty()) {
-    scan.error = "the page is empty";
+    Fail(scan, CleanError::Code::kInvalidPage, "the page is empty");
     return scan;
   }
   try {
@@ -140,9 +166,9 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
     if (page.bpp != 1 && !tones) {
       reduced = imaging::CxImage(page);
       if (!reduced.DecreaseBpp(1, false, nullptr, 0)) {
-        scan.error = imaging::IsOutOfMemoryMessage(reduced.GetLastError())
-                         ? OutOfMemoryWhileCleaning()
-                         : "cannot reduce the page to black and white: " + reduced.GetLastError();
+        const bool memory = imaging::IsOutOfMemoryMessage(reduced.GetLastError());
+        Fail(scan, memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal,
+             "cannot reduce it to black and white: " + reduced.GetLastError());
         return scan;
       }
     }
@@ -151,27 +177,38 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
     scan.resolution = DetectResolution(tones ? page : binary, options.resolution);
     scan.grid = PlanWorkingGrid(page.width, page.height, scan.resolution);
     if (!FitsTheImagingLimits(scan.grid)) {
-      scan.error = TooLarge(scan.grid);
+      Fail(scan, CleanError::Code::kTooLarge, TooLarge(scan.grid));
       return scan;
     }
-    scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, options, scan);
+    scan.error = tones ? CleanTones(page, options, threshold, scan) : CleanBinary(binary, options, scan);
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
   } catch (const std::bad_alloc&) {
-    scan = {};
-    scan.error = OutOfMemoryWhileCleaning();
+    Fail(scan, CleanError::Code::kOutOfMemory, {});
   } catch (const cv::Exception& failure) {
     // OpenCV's what() names its version, source file and line: only its own words are
     // for the user.
-    scan = {};
-    scan.error = failure.code == cv::Error::StsNoMem ? OutOfMemoryWhileCleaning()
-                                                     : "the page cannot be cleaned: " + failure.err;
+    Fail(scan, failure.code == cv::Error::StsNoMem ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal,
+         failure.err);
   } catch (const std::exception& failure) {
-    scan = {};
-    scan.error = failure.what();
+    Fail(scan, CleanError::Code::kInternal, failure.what());
   }
   return scan;
 }
 
 std::string OutOfMemoryWhileCleaning() { return imaging::OutOfMemoryMessage("the page cannot be cleaned"); }
+
+std::string FaultMessage(CleanError::Code fault, const std::string& detail) {
+  switch (fault) {
+    case CleanError::Code::kOutOfMemory:
+      return OutOfMemoryWhileCleaning();
+    case CleanError::Code::kTooLarge:
+      return "the page is too large to clean: " + detail;
+    case CleanError::Code::kInternal:
+      return "the page cannot be cleaned: " + detail;
+    case CleanError::Code::kInvalidPage:
+      break;
+  }
+  return detail;
+}
 
 }  // namespace pelorin::scan

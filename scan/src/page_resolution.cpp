@@ -65,8 +65,9 @@ std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t h
   return best;
 }
 
-PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given) {
-  if (given) return {Known(given->xdpi, ResolutionSource::kGiven), Known(given->ydpi, ResolutionSource::kGiven)};
+PageResolution DetectResolution(const imaging::Raster& page, Resolution given) {
+  if (given.x > 0 && given.y > 0)
+    return {Known(given.x, ResolutionSource::kGiven), Known(given.y, ResolutionSource::kGiven)};
   PageResolution resolution = ResolutionFromTags(page);
   if (page.bpp == 1 || resolution.x.known() || resolution.y.known()) return resolution;
   if (const auto paper = ResolutionFromPaperSize(page.width, page.height)) {

@@ -53,7 +53,7 @@ struct Cleaned {
 
 Cleaned CleanBothWays(const formgen::ScanLook& look) {
   const formgen::ScannedPage scanned = formgen::ScanFormPage(StrokesThroughAComb(), look, 1);
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   const CleanedScan byColour = CleanScan(scanned.image);
   const CleanedScan asEngine = CleanScan(scanned.image, exact);

@@ -43,7 +43,7 @@ std::int64_t InkIn(const imaging::Raster& cleaned, std::int32_t x0, std::int32_t
 }
 
 TEST(Lids, TheEngineAloneLeavesTheLidOfAClosedRowFloating) {
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   const CleanedScan scan = CleanScan(RasterOf(ClosedRow(), 300, 300), exact);
   ASSERT_TRUE(scan.ok()) << scan.error;

@@ -33,7 +33,7 @@ TEST(ScanPages, ContentEstimateOfUntaggedCroppedGreyScansIsWithinAFifth) {
     look.tagged = false;
     const formgen::ScannedPage scanned = formgen::ScanFormPage(FormPage(static_cast<std::uint64_t>(dpi)), look, 1);
     const imaging::Raster page = Cropped(scanned.image);
-    const PageResolution resolution = DetectResolution(page, std::nullopt);
+    const PageResolution resolution = DetectResolution(page, {});
     ASSERT_EQ(resolution.x.source, ResolutionSource::kContent);
     EXPECT_NEAR(resolution.x.dpi, dpi, 0.2 * dpi);
     EXPECT_EQ(resolution.y.dpi, resolution.x.dpi);

@@ -9,14 +9,17 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/comb_report.h"
-#include "cli/output_guard.h"
-#include "cli/page_processing.h"
+#include "batch/comb_report.h"
+#include "batch/output_guard.h"
+#include "batch/page_processing.h"
 #include "image/safe_file_writer.h"
 #include "cli/wire_format.h"
 #include "cli/worker_pool.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);

@@ -6,18 +6,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/batch_plan.h"
-#include "cli/batch_report.h"
+#include "batch/batch_plan.h"
+#include "batch/batch_report.h"
 #include "cli/batch_runner.h"
 #include "cli/metafile_pages.h"
-#include "cli/name_text.h"
+#include "batch/name_text.h"
+#include "batch/pdf_pages.h"
 #include "cli/options.h"
-#include "cli/pdf_pages.h"
 #include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
 #include "cli/worker_pool.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 constexpr int kUsageError = 2;
@@ -61,8 +64,8 @@ int RunTool(std::span<const std::string> arguments) {
   const BatchPlan plan = PlanBatch(options, sample, currentFolder);
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
 
-  EnableMetafiles(options.dpi.value_or(kDefaultMetafileDpi));
-  EnablePdfPages(options.dpi.value_or(kDefaultMetafileDpi));
+  EnableMetafiles(MetafileDpi(options));
+  batch::EnablePdfPages(batch::PdfRenderDpi(options));
   imaging::RemoveTemporaryFileOnSignals();
   // With the comb report on standard output, what is said about the files goes to
   // standard error, so that standard output holds nothing but the report's lines.
@@ -71,7 +74,7 @@ int RunTool(std::span<const std::string> arguments) {
   BatchSettings settings;
   settings.workers = options.jobs > 0 ? options.jobs : AvailableCores();
   settings.replaceExisting = options.force;
-  settings.scan = ScanOptionsOf(options);
+  settings.scan = options.scan;
   settings.keepPartial = options.partial;
   return RunBatch(plan, settings, report);
 }

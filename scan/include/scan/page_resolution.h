@@ -13,13 +13,13 @@
 #include <optional>
 
 #include "image/raster.h"
+#include "options/option_table.h"
 
 namespace pelorin::scan {
 
-// A page larger than this many inches on a side under its tag has a placeholder tag.
-inline constexpr double kPlaceholderInches = 17.0;
+inline constexpr double kPlaceholderInches = options::kPlaceholderInches;
 
-enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent };
+using pelorin::ResolutionSource;
 
 struct AxisResolution {
   double dpi = 0;  // > 0 when known
@@ -30,12 +30,6 @@ struct AxisResolution {
 struct PageResolution {
   AxisResolution x;  // horizontal
   AxisResolution y;  // vertical
-};
-
-// A resolution the user gave, per axis (e.g. 204 x 98 for a fax).
-struct GivenResolution {
-  double xdpi = 0;
-  double ydpi = 0;
 };
 
 // What the file's tags say: each axis whose tag is present and positive, unless the
@@ -52,6 +46,7 @@ std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t h
 // The resolution of `page` in the order of trust above. The content is estimated
 // (content_resolution.h) only for a grey or colour page with neither tag nor paper
 // size.
-PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given);
+// `given` is the resolution the user gave (e.g. 204 x 98 for a fax), when both its axes are.
+PageResolution DetectResolution(const imaging::Raster& page, Resolution given);
 
 }  // namespace pelorin::scan

@@ -1,5 +1,5 @@
 // What the front end adds to the engine's removal on the working grid, unless the
-// caller asks for the engine's result alone (ScanOptions::exact).
+// caller asks for the engine's result alone (ScanSettings::exact).
 #pragma once
 
 #include "comb_removal.h"

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/image_size.h"
 
 namespace pelorin::imaging {
 
-std::string TooLargeClause(std::int64_t width, std::int64_t height) {
-  return "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
-}
+std::string TooLargeClause(std::int64_t width, std::int64_t height) { return ImageSizeRefusal(width, height); }
 
 void CheckImageSize(std::int64_t width, std::int64_t height) {
   if (width < 1 || height < 1)
