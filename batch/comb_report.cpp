@@ -6,6 +6,7 @@
 
 #include "batch/name_text.h"
 #include "batch/resolution_words.h"
+#include "image/resolution_units.h"
 
 namespace pelorin::batch {
 namespace {
@@ -17,7 +18,7 @@ using nlohmann::ordered_json;
 // back up to half a dot per metre off (300 as 299.9994, 150 as 150.0124), so that
 // much off still counts as whole.
 ordered_json Dpi(double value) {
-  constexpr double kHalfDotPerMetreInDpi = 0.0254 / 2;
+  constexpr double kHalfDotPerMetreInDpi = imaging::kMetresPerInch / 2;
   const double whole = std::round(value);
   if (std::abs(value - whole) <= kHalfDotPerMetreInDpi + 1e-9 && std::abs(whole) < 1e9)
     return static_cast<std::int64_t>(whole);

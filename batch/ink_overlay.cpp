@@ -9,8 +9,8 @@ imaging::Raster BuildOverlay(const imaging::Raster& input, const imaging::Raster
   overlay.width = input.width;
   overlay.height = input.height;
   overlay.bpp = 24;
-  overlay.xdpi = input.xdpi;
-  overlay.ydpi = input.ydpi;
+  overlay.xdpi = removed.xdpi;
+  overlay.ydpi = removed.ydpi;
   overlay.pixels.assign(static_cast<std::size_t>(overlay.stride() * overlay.height), 0);
   for (std::int32_t y = 0; y < overlay.height; ++y) {
     for (std::int32_t x = 0; x < overlay.width; ++x) {

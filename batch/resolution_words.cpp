@@ -6,16 +6,27 @@
 namespace pelorin::batch {
 namespace {
 
+// A source's word in the report, and how the line of output says it.
 struct SourceName {
   scan::ResolutionSource source;
   std::string_view name;
+  std::string_view said;
 };
 
 constexpr SourceName kSourceNames[] = {
-    {scan::ResolutionSource::kUnknown, "unknown"},      {scan::ResolutionSource::kGiven, "option"},
-    {scan::ResolutionSource::kFile, "file"},            {scan::ResolutionSource::kPaperSize, "paper size"},
-    {scan::ResolutionSource::kContent, "content"},
+    {scan::ResolutionSource::kUnknown, "unknown", "unknown"},
+    {scan::ResolutionSource::kGiven, "option", "option"},
+    {scan::ResolutionSource::kFile, "file", "file"},
+    {scan::ResolutionSource::kPaperSize, "paper size", "paper size"},
+    {scan::ResolutionSource::kContent, "content", "content"},
+    {scan::ResolutionSource::kContentOverFile, "content", "content, which contradicts the file's tag"},
 };
+
+const SourceName& EntryOf(scan::ResolutionSource source) {
+  for (const SourceName& entry : kSourceNames)
+    if (entry.source == source) return entry;
+  return kSourceNames[0];
+}
 
 bool SameResolution(const scan::PageResolution& a, const scan::PageResolution& b) {
   const auto same = [](const scan::AxisResolution& p, const scan::AxisResolution& q) {
@@ -30,11 +41,7 @@ std::string AxisText(const scan::AxisResolution& axis) {
 
 }  // namespace
 
-std::string_view ResolutionSourceName(scan::ResolutionSource source) {
-  for (const SourceName& entry : kSourceNames)
-    if (entry.source == source) return entry.name;
-  return kSourceNames[0].name;
-}
+std::string_view ResolutionSourceName(scan::ResolutionSource source) { return EntryOf(source).name; }
 
 scan::ResolutionSource SourceOfPage(const scan::PageResolution& resolution) {
   return resolution.x.known() ? resolution.x.source : resolution.y.source;
@@ -46,8 +53,7 @@ std::string ResolutionOfPagesText(std::span<const scan::PageResolution> pages) {
   if (!std::all_of(pages.begin(), pages.end(), [&](const auto& page) { return SameResolution(page, first); }))
     return "mixed dpi";
   if (!first.x.known() && !first.y.known()) return "unknown dpi";
-  return AxisText(first.x) + " x " + AxisText(first.y) + " dpi (" +
-         std::string(ResolutionSourceName(SourceOfPage(first))) + ")";
+  return AxisText(first.x) + " x " + AxisText(first.y) + " dpi (" + std::string(EntryOf(SourceOfPage(first)).said) + ")";
 }
 
 }  // namespace pelorin::batch

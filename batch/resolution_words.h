@@ -10,7 +10,8 @@
 
 namespace pelorin::batch {
 
-// The word for `source`: "option", "file", "paper size", "content" or "unknown".
+// The word for `source`: "option", "file", "paper size", "content" (also for the
+// content's estimate that replaced a contradicted tag) or "unknown".
 std::string_view ResolutionSourceName(scan::ResolutionSource source);
 
 // Where a page's resolution came from as a whole: the horizontal axis's source, or
@@ -18,8 +19,9 @@ std::string_view ResolutionSourceName(scan::ResolutionSource source);
 scan::ResolutionSource SourceOfPage(const scan::PageResolution& resolution);
 
 // The resolution of a file's pages for its line of output, such as "300 x 300 dpi
-// (file)", "unknown dpi" (also for no pages), or "mixed dpi" when the pages differ in
-// figures or source. Each figure is rounded to a whole dot; an unknown axis is "?".
+// (file)", "75 x 75 dpi (content, which contradicts the file's tag)", "unknown dpi"
+// (also for no pages), or "mixed dpi" when the pages differ in figures or source. Each
+// figure is rounded to a whole dot; an unknown axis is "?".
 std::string ResolutionOfPagesText(std::span<const scan::PageResolution> pages);
 
 }  // namespace pelorin::batch

@@ -168,9 +168,10 @@ py::tuple CleanPath(const py::object& name, const py::dict& options) {
   py::list pages;
   for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
     const CleanedPage& page = cleaned.pages[i];
-    // Whole dots per inch, rounded halves up as the imaging layer reports them.
-    const double dpi = std::floor(page.image.xdpi + 0.5);
-    pages.append(ResultTuple(ToArray(page.image), page.removedPixels, reported[i], py::cast(dpi)));
+    // Whole dots per inch, rounded halves up as the imaging layer reports them; None
+    // when neither the file nor the caller stated one.
+    const py::object dpi = page.image.xdpiFromFile ? py::cast(std::floor(page.image.xdpi + 0.5)) : py::none();
+    pages.append(ResultTuple(ToArray(page.image), page.removedPixels, reported[i], dpi));
   }
   py::list written;
   for (const std::string& file : cleaned.written) written.append(FileNameText(file));

@@ -19,11 +19,17 @@
 namespace pelorin::scan {
 namespace {
 
-void KeepResolution(const imaging::Raster& from, imaging::Raster& to) {
-  to.xdpi = from.xdpi;
-  to.ydpi = from.ydpi;
-  to.xdpiFromFile = from.xdpiFromFile;
-  to.ydpiFromFile = from.ydpiFromFile;
+// Gives `to` the resolution the page was cleaned at where the file or the caller gave
+// it, and none (0, which the encoders leave out) where it was only estimated or is
+// unknown: a cleaned page never claims a resolution nobody stated.
+void GiveStatedResolution(const PageResolution& used, imaging::Raster& to) {
+  const auto stated = [](const AxisResolution& axis) {
+    return axis.source == ResolutionSource::kFile || axis.source == ResolutionSource::kGiven;
+  };
+  to.xdpiFromFile = stated(used.x);
+  to.ydpiFromFile = stated(used.y);
+  to.xdpi = to.xdpiFromFile ? used.x.dpi : 0.0;
+  to.ydpi = to.ydpiFromFile ? used.y.dpi : 0.0;
 }
 
 std::string TooLarge(const WorkingGrid& grid) {
@@ -72,13 +78,11 @@ std::vector<pelorin::Comb> CombsOnInput(const std::vector<pelorin::Comb>& combs,
 
 // Fills mono, removed and cleaned of `scan` from the page in black and white and what
 // was removed from it (1 bit, palette {white, black}) on the input's grid.
-void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const imaging::Raster& removedInk,
-                      CleanedScan& scan) {
+void FinishFromPlanes(imaging::Raster mono, const imaging::Raster& removedInk, CleanedScan& scan) {
   scan.removed = InkAlsoIn(removedInk, mono);
   scan.cleaned = InkNotIn(mono, scan.removed);
   scan.mono = std::move(mono);
   scan.removedPixels = InkCount(scan.removed);
-  for (imaging::Raster* out : {&scan.mono, &scan.removed, &scan.cleaned}) KeepResolution(page, *out);
 }
 
 // A 1-bit page: unchanged to the engine at a working resolution, else resampled.
@@ -88,18 +92,16 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
     scan.fault = outcome.fault;
     if (!outcome.error.empty()) return outcome.error;
     scan.removed = InkNotIn(page, outcome.cleaned);
-    KeepResolution(page, scan.removed);
     scan.removedPixels = outcome.removedPixels;
     scan.combs = std::move(outcome.combs);
     scan.mono = page;
     scan.cleaned = std::move(outcome.cleaned);
-    KeepResolution(page, scan.cleaned);
     return {};
   }
   if (!scan.grid.resampled()) {
     imaging::Raster removed;
     if (std::string error = RunOnPlane(page, false, removed, scan.combs, scan.fault); !error.empty()) return error;
-    FinishFromPlanes(page, PackInk(InkOf(page)), removed, scan);
+    FinishFromPlanes(PackInk(InkOf(page)), removed, scan);
     return {};
   }
   const cv::Mat monoInk = InkOf(page);
@@ -108,7 +110,7 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
   if (std::string error = RunOnPlane(resampled, options.exact, removed, combs, scan.fault); !error.empty()) return error;
-  FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
+  FinishFromPlanes(PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
 }
@@ -122,7 +124,7 @@ std::string CleanTones(const imaging::Raster& page, const ScanSettings& options,
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
   if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs, scan.fault); !error.empty()) return error;
-  FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
+  FinishFromPlanes(std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {
     const imaging::Raster writing = WritingAmongRemoved(page, scan.removed, scan.cleaned);
@@ -130,7 +132,6 @@ std::string CleanTones(const imaging::Raster& page, const ScanSettings& options,
       scan.removed = InkNotIn(scan.removed, writing);
       scan.cleaned = InkNotIn(scan.mono, scan.removed);
       scan.removedPixels = InkCount(scan.removed);
-      for (imaging::Raster* out : {&scan.removed, &scan.cleaned}) KeepResolution(page, *out);
     }
   }
   return {};
@@ -182,6 +183,9 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
     }
     scan.error = tones ? CleanTones(page, options, threshold, scan) : CleanBinary(binary, options, scan);
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
+    if (scan.ok())
+      for (imaging::Raster* out : {&scan.mono, &scan.removed, &scan.cleaned, &scan.toned})
+        if (!out->empty()) GiveStatedResolution(scan.resolution, *out);
   } catch (const std::bad_alloc&) {
     Fail(scan, CleanError::Code::kOutOfMemory, {});
   } catch (const cv::Exception& failure) {

@@ -199,8 +199,10 @@ TEST(MapCombTest, CarriesACombBackToAHalfResolutionInput) {
   EXPECT_EQ(mapped.toothHeight, 21);
   EXPECT_NEAR(mapped.angleDegrees, 45.0, 1e-9);
   EXPECT_EQ(mapped.teeth[0], (pelorin::CombTooth{50, 51, 21}));
-  EXPECT_EQ(mapped.teeth[1], (pelorin::CombTooth{75, 76, 20}));
-  EXPECT_EQ(mapped.cells[0], (pelorin::CombCell{52, 80, 75, 99}));
+  // Column 150 and the tooth's 151 share input column 75, whose centre is the tooth's:
+  // the tooth takes it, and the cell ends before it.
+  EXPECT_EQ(mapped.teeth[1], (pelorin::CombTooth{75, 75, 20}));
+  EXPECT_EQ(mapped.cells[0], (pelorin::CombCell{52, 80, 74, 99}));
   EXPECT_EQ(mapped.lid, (pelorin::CombLid{50, 78, 200, 79, 2}));
   EXPECT_FALSE(pelorin::MapComb(pelorin::Comb{}, {0.5, 0.5}, 210, 110).lid);
 

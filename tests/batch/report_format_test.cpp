@@ -33,6 +33,7 @@ TEST(ResolutionOfPagesText, NamesTheFiguresAndTheirSourceOrSaysThePagesDiffer) {
   const scan::PageResolution acrossOnly{{300, ResolutionSource::kFile}, {}};
   const scan::PageResolution content{{150, ResolutionSource::kContent}, {150, ResolutionSource::kContent}};
   const scan::PageResolution paper{{150, ResolutionSource::kPaperSize}, {150, ResolutionSource::kPaperSize}};
+  const scan::PageResolution reduced{{75, ResolutionSource::kContentOverFile}, {75, ResolutionSource::kContentOverFile}};
   const struct {
     std::vector<scan::PageResolution> pages;
     std::string text;
@@ -42,6 +43,8 @@ TEST(ResolutionOfPagesText, NamesTheFiguresAndTheirSourceOrSaysThePagesDiffer) {
       {{}, "unknown dpi"},
       {{acrossOnly}, "300 x ? dpi (file)"},
       {{content}, "150 x 150 dpi (content)"},
+      {{reduced}, "75 x 75 dpi (content, which contradicts the file's tag)"},
+      {{reduced, content}, "mixed dpi"},
       {{paper, content}, "mixed dpi"},
       {{fax, unknown}, "mixed dpi"},
   };

@@ -31,7 +31,8 @@ TEST(CleanScan, ExactOneBitPagesAtAWorkingResolutionOrUntaggedGiveTheEngineResul
     EXPECT_FALSE(scan.grid.resampled());
     EXPECT_EQ(scan.cleaned.pixels, expected.pixels);
     EXPECT_EQ(scan.cleaned.palette, expected.palette);
-    EXPECT_EQ(scan.cleaned.xdpi, page.xdpi);
+    // Without a resolution stated (none, or a placeholder) the cleaned page has none.
+    EXPECT_EQ(scan.cleaned.xdpi, dpi == 300.0 ? 300.0 : 0.0);
     EXPECT_GT(scan.removedPixels, 0);
   }
 }

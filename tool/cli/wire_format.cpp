@@ -121,7 +121,7 @@ void WriteAxis(Writer& writer, const scan::AxisResolution& axis) {
 bool ReadAxis(Reader& reader, scan::AxisResolution& axis) {
   std::int32_t source = 0;
   if (!reader.Number(axis.dpi) || !reader.Number(source) || source < 0 ||
-      source > static_cast<std::int32_t>(scan::ResolutionSource::kContent))
+      source > static_cast<std::int32_t>(scan::ResolutionSource::kContentOverFile))
     return false;
   axis.source = static_cast<scan::ResolutionSource>(source);
   return axis.known() ? axis.dpi > 0 : axis.dpi == 0;

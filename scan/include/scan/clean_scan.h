@@ -51,8 +51,11 @@ struct CleanedScan {
   CleanError::Code fault = CleanError::Code::kInternal;
   // The page in black and white on the input's grid, before and after cleaning, 1 bit:
   // the engine's own input (and with ScanSettings::exact its result) when the page went
-  // to it unchanged, else with palette {white, black} (ink at bit value 1). Width,
-  // height and resolution (and the resolution's origin flags) are the input's.
+  // to it unchanged, else with palette {white, black} (ink at bit value 1). Width and
+  // height are the input's. The resolution of these rasters and of `toned` is the one
+  // the page was cleaned at on each axis where the file or the caller gave it (origin
+  // flag set), and 0 where it was estimated or is unknown (flag clear), so that they
+  // are written without one.
   imaging::Raster mono;
   imaging::Raster cleaned;
   // The pixels removed, on the input's grid: 1 bit, palette {white, black}, removed
@@ -63,8 +66,8 @@ struct CleanedScan {
   // working grid by pelorin::MapComb when the page was resampled); unless
   // ScanSettings::exact, each row once and with its lid.
   std::vector<pelorin::Comb> combs;
-  // With ScanSettings::keepTones: the input's own pixels (depth, palette, alpha and
-  // resolution kept), each removed pixel replaced by the paper colour around it.
+  // With ScanSettings::keepTones: the input's own pixels (depth, palette and alpha
+  // kept), each removed pixel replaced by the paper colour around it.
   imaging::Raster toned;
   PageResolution resolution;
   WorkingGrid grid;

@@ -164,7 +164,7 @@ TEST(WireFormat, RefusesAResolutionThatContradictsItsSource) {
       {0.0, scan::ResolutionSource::kFile},
       {-300.0, scan::ResolutionSource::kGiven},
       {300.0, scan::ResolutionSource::kUnknown},
-      {300.0, static_cast<scan::ResolutionSource>(static_cast<int>(scan::ResolutionSource::kContent) + 1)},
+      {300.0, static_cast<scan::ResolutionSource>(static_cast<int>(scan::ResolutionSource::kContentOverFile) + 1)},
       {300.0, static_cast<scan::ResolutionSource>(-1)},
   };
   for (const scan::AxisResolution& axis : contradictions) {

@@ -168,10 +168,12 @@ struct GridScale {
 };
 
 // `comb`, found on a resampled page, in the pixels of the input page of
-// `width` x `height` before resampling: ranges cover every input pixel that any of
-// their pixels came from, points go where their pixel's centre lands, lengths are
-// scaled and rounded (at least 1 where they were), the angle follows the slope, and
-// every coordinate and length is clamped to the input.
+// `width` x `height` before resampling: a tooth covers the input pixels whose centres
+// lie on it, a cell only the input pixels wholly inside it (so that it never takes a
+// column of a tooth or a row of the line), each at least the pixel under its own
+// centre; points go where their pixel's centre lands, lengths are scaled and rounded
+// (at least 1 where they were), the angle follows the slope, and every coordinate and
+// length is clamped to the input.
 // Preconditions: both scales finite, above 0 and at most kMaxPageSide; width and
 // height from 1 to kMaxPageSide. Else throws CleanError (kInvalidPage).
 PELORIN_CPP_API Comb MapComb(const Comb& comb, GridScale scale, std::int32_t width, std::int32_t height);

@@ -46,12 +46,6 @@ double DpiFromPixelsPerMetre(std::int64_t pixelsPerMetre) {
   return dpi > 0 ? static_cast<double>(dpi) : 96.0;
 }
 
-std::int32_t PixelsPerMetreFromDpi(double dpi) {
-  if (!(dpi > 0)) return 0;
-  const double ppm = std::floor(dpi * 5000.0 / 127.0 + 0.5);
-  return ppm > 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(ppm);
-}
-
 void EnsureAlpha(Raster& image) {
   if (image.alpha.empty()) image.alpha.assign(static_cast<std::size_t>(image.width) * image.height, 255);
 }

@@ -101,8 +101,9 @@ struct TonedImage {
 };
 
 // Where the resolution of an axis that a page was cleaned at came from: the settings,
-// the image's own, its paper size, its text, or nowhere.
-enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent };
+// the image's own, its paper size, its text, or nowhere; kContentOverFile: its text,
+// over a tag of a 1-bit image that the text contradicts by more than twice.
+enum class ResolutionSource { kUnknown, kGiven, kFile, kPaperSize, kContent, kContentOverFile };
 
 // The resolution a page was cleaned at, per axis, in dots per inch (0 where unknown).
 struct ResolutionUsed {
