@@ -61,9 +61,13 @@ class ContentScan : public QPDFObjectHandle::ParserCallbacks {
     } else if (op == "Do") {
       if (operands_.size() != 1 || !operands_[0].isName() || image_) return Fail();
       QPDFObjectHandle target = xobjects_.isDictionary() ? xobjects_.getKey(operands_[0].getName()) : QPDFObjectHandle();
-      if (!target.isStream() || !target.getDict().getKey("/Subtype").isNameAndEquals("/Image")) return Fail();
+      operands_.clear();
+      if (!target.isStream()) return Fail();
+      QPDFObjectHandle subtype = target.getDict().getKey("/Subtype");
+      if (subtype.isNameAndEquals("/Form")) return ScanForm(target);
+      if (!subtype.isNameAndEquals("/Image")) return Fail();
       image_ = PageImage{target, ctm_};
-    } else if (!QuietOperators().count(op) != 0) {
+    } else if (QuietOperators().count(op) == 0) {
       return Fail();
     }
     operands_.clear();
@@ -78,11 +82,42 @@ class ContentScan : public QPDFObjectHandle::ParserCallbacks {
  private:
   void Fail() { failed_ = true; }
 
+  // A form drawn by the content: scanners wrap the page's image in one. Its own
+  // matrix and resources apply inside it; forms nest a few deep at most, and a form
+  // that draws itself fails the scan.
+  void ScanForm(QPDFObjectHandle form) {
+    QPDFObjectHandle dict = form.getDict();
+    if (forms_.size() >= kMaxFormDepth || forms_.count(form.getObjGen()) != 0) return Fail();
+    Matrix matrix{1, 0, 0, 1, 0, 0};
+    QPDFObjectHandle given = dict.getKey("/Matrix");
+    if (given.isArray() && given.getArrayNItems() == 6)
+      for (int i = 0; i < 6; ++i) {
+        if (!given.getArrayItem(i).isNumber()) return Fail();
+        matrix[static_cast<std::size_t>(i)] = given.getArrayItem(i).getNumericValue();
+      }
+    QPDFObjectHandle resources = dict.getKey("/Resources");
+    const QPDFObjectHandle outerXobjects = xobjects_;
+    const Matrix outerCtm = ctm_;
+    const std::vector<Matrix> outerStack = std::move(stack_);
+    stack_.clear();
+    if (resources.isDictionary()) xobjects_ = resources.getKey("/XObject");
+    ctm_ = Multiply(matrix, ctm_);
+    forms_.insert(form.getObjGen());
+    QPDFObjectHandle::parseContentStream(form, this);
+    forms_.erase(form.getObjGen());
+    xobjects_ = outerXobjects;
+    ctm_ = outerCtm;
+    stack_ = outerStack;
+  }
+
+  static constexpr std::size_t kMaxFormDepth = 4;
+
   QPDFObjectHandle xobjects_;
   Matrix ctm_{1, 0, 0, 1, 0, 0};
   std::vector<Matrix> stack_;
   std::vector<QPDFObjectHandle> operands_;
   std::optional<PageImage> image_;
+  std::set<QPDFObjGen> forms_;  // the forms being scanned, outermost first
   bool failed_ = false;
 };
 

@@ -1,6 +1,7 @@
-// Whether a page is one scanned image: its content draws exactly one image XObject and
-// nothing else that shows (no text, paths, shadings, inline images or forms), and the
-// image is drawn with a matrix that turns it only by quarter turns.
+// Whether a page is one scanned image: its content draws exactly one image XObject,
+// directly or inside forms, and nothing else that shows (no text, paths, shadings or
+// inline images), and the image is drawn with a matrix that turns it only by quarter
+// turns.
 #pragma once
 
 #include "pdf/qpdf_objects.h"

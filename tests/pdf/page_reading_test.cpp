@@ -16,6 +16,7 @@
 #include "image/codecs/jpeg_codec.h"
 #include "pdf/group4_encoding.h"
 #include "pdf/jbig2_decoder.h"
+#include "pdf/page_renderer.h"
 #ifdef PELORIN_PDF_JBIG2
 #include "pdf/jbig2/jbig2dec_decoder.h"
 #endif
@@ -215,6 +216,31 @@ TEST(PdfPageReading, EachStreamKindGivesItsPixelsAndWritesBackOnTheSameLayout) {
       EXPECT_TRUE(SameColours(reread.decoded.image, c.expected));
     }
   }
+}
+
+TEST(PdfPageReading, AnImageInsideFormsIsThePagesImageWhereTheFormsPutIt) {
+  PdfFolder folder;
+  const std::string grey = "/Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray";
+  const auto formPage = [&](const std::string& formContent) {
+    return RawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Fm0 6 0 R >> >>"
+                   " /Contents 4 0 R >>",
+                   StreamObject("<<", "q 2 0 0 2 10 10 cm /Fm0 Do Q"),
+                   StreamObject("<< /Type /XObject /Subtype /Image " + grey, "abcdefgh"),
+                   StreamObject("<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Matrix [1 0 0 1 5 5]"
+                                " /Resources << /XObject << /Im0 5 0 R /Fm0 6 0 R >> >>",
+                                formContent)});
+  };
+  const pdf::PdfDocument nested(folder.Write("form.pdf", formPage("q 100 0 0 50 0 0 cm /Im0 Do Q")));
+  const pdf::ReadPage page = nested.Page(0, 300, 300);
+  ASSERT_TRUE(page.decoded.ok()) << page.decoded.error;
+  EXPECT_EQ(page.decoded.image.width, 4);
+  EXPECT_EQ(page.layout.imageMatrix, (pdf::Matrix{200, 0, 0, 100, 20, 20}));
+
+  // A form that draws itself is no scanned image, and the scan of it ends.
+  pdf::RegisterPageRenderer(nullptr);
+  const pdf::PdfDocument looping(folder.Write("loop.pdf", formPage("/Fm0 Do")));
+  EXPECT_NE(looping.Page(0, 300, 300).decoded.error.find("not one scanned image"), std::string::npos);
 }
 
 TEST(PdfPageReading, JbigTwoWithoutADecoderIsRefusedWithItsReason) {
