@@ -36,7 +36,9 @@ std::string UsageText() {
          "\n"
          "Makes synthetic 1-bit form pages with combs, printed text and handwriting.\n"
          "  --style NAME   clean (default), skewed, thick, small-pitch, noisy, or closed boxes:\n"
-         "                 closed (one row a field) or joined (two rows sharing a line)\n"
+         "                 closed (one row a field) or joined (two rows sharing a line), or\n"
+         "                 negatives without combs: label-digits (digits on box lids), underlined,\n"
+         "                 date-mask, table, grid (number puzzles) or staff (music)\n"
          "  --paper NAME   a4 (default), a5, letter or legal\n"
          "  --dpi N        resolution, 150 to 1200 (default 300)\n"
          "  --seed N       the page's seed (default 1); the same seed gives the same page\n"
@@ -102,7 +104,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     }
     if (name == "--style") {
       const auto style = StyleFromName(value);
-      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy, closed, joined)");
+      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy, closed, joined, label-digits, underlined, date-mask, table, grid, staff)");
       line->page.style = *style;
     } else if (name == "--paper") {
       const auto paper = PaperFromName(value);

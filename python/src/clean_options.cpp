@@ -32,7 +32,7 @@ std::string Repr(py::handle value) { return py::str(py::repr(value)); }
       throw batch::OptionError(name + " must be " + options::ChoicesPhrase(row, "'") + ", not " + Repr(value));
     case ValueKind::kResolution:
       throw batch::OptionError(name + " must be from " + std::to_string(row.min) + " to " + std::to_string(row.max) +
-                        " dots per inch, as a whole number N or 'XxY', not " + Repr(value));
+                        " dots per inch, as a whole number N, 'XxY' or a pair (x, y), not " + Repr(value));
     case ValueKind::kCount:
       break;
   }

@@ -45,7 +45,10 @@ PixelKind KindOf(const py::array& array) {
   const py::dtype dtype = array.dtype();
   const std::string shape = [&] {
     std::string text = "(";
-    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) text += (axis ? ", " : "") + std::to_string(array.shape(axis));
+    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) {
+      if (axis > 0) text += ", ";
+      text += std::to_string(array.shape(axis));
+    }
     return text + (array.ndim() == 1 ? ",)" : ")");
   }();
   if (dtype.kind() == 'b') {
@@ -53,7 +56,8 @@ PixelKind KindOf(const py::array& array) {
     throw ArrayError("a bool image must have the shape (height, width), not " + shape);
   }
   if (dtype.kind() != 'u' || dtype.itemsize() != 1)
-    throw ArrayError("the image must be a bool or uint8 array, not " + std::string(py::str(py::handle(dtype))));
+    throw ArrayError("the image must be a bool, uint8, uint16 or floating-point array, not " +
+                     std::string(py::str(py::handle(dtype))));
   if (array.ndim() == 2) return PixelKind::Grey;
   if (array.ndim() == 3 && array.shape(2) == 3) return PixelKind::Rgb;
   if (array.ndim() == 3 && array.shape(2) == 4) return PixelKind::Rgba;
@@ -122,11 +126,21 @@ py::tuple ResultTuple(py::array image, std::int64_t removedPixels, const py::obj
                         reported["dpi_source"]);
 }
 
+// A PIL image's own resolution for the interface, which reads it by the tool's rules
+// for tags: whole dots per inch, 0 for an axis without a tag.
+pelorin::Resolution ResolutionOfTags(std::pair<double, double> tags) {
+  const auto axis = [](double dpi) {
+    return std::isfinite(dpi) && dpi > 0 ? static_cast<std::int32_t>(std::min(std::round(dpi), 2147483647.0)) : 0;
+  };
+  return {axis(tags.first), axis(tags.second)};
+}
+
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
 // 255 white), or with keep_tones as the input's own kind. Reading the input, the whole
 // cleaning and writing the output array run without the GIL; the output array is made
 // before, and no other thread can see it yet.
-py::tuple CleanArray(const py::object& image, const py::dict& options) {
+// `tags` is the image's own resolution (across, down) as its file said.
+py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair<double, double> tags) {
   const pelorin::ScanSettings settings = ReadCleanOptions(options, OptionScope::Array).tool.scan;
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
@@ -136,7 +150,7 @@ py::tuple CleanArray(const py::object& image, const py::dict& options) {
   pelorin::ScanResult cleaned;
   {
     py::gil_scoped_release release;
-    const InterfaceInput view = InterfaceInputOf(input.view, {});
+    const InterfaceInput view = InterfaceInputOf(input.view, ResolutionOfTags(tags));
     cleaned = view.isPage ? pelorin::CleanScan(view.page, settings) : pelorin::CleanScan(view.image, settings);
     if (settings.keepTones && !view.isPage)
       std::copy(cleaned.toned.pixels.begin(), cleaned.toned.pixels.end(), out);
@@ -223,8 +237,10 @@ PYBIND11_MODULE(_pelorin, module) {
       }
     }
   });
-  module.def("clean", &CleanArray, py::arg("image"), py::arg("options"),
+  module.def("clean", &CleanArray, py::arg("image"), py::arg("options"), py::arg("tags") = std::pair{0.0, 0.0},
              "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi, dpi_used, dpi_source).");
+  module.def("check_array_size", &CheckArraySize, py::arg("height"), py::arg("width"),
+             "Raises ValueError as clean does for a page of this size, from the size alone.");
   module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"),
              "Cleans every page of an image file and writes the cleaned image; returns (pages, written).");
   module.def("plan_output", &PlanPath, py::arg("path"), py::arg("options"),

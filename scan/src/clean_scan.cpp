@@ -1,7 +1,10 @@
 #include "scan/clean_scan.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -10,6 +13,7 @@
 #include "engine_adapter.h"
 #include "grey_page.h"
 #include "image/cx_image.h"
+#include "image/interleaved_pixels.h"
 #include "image/out_of_memory.h"
 #include "image/raster_access.h"
 #include "map_back.h"
@@ -49,9 +53,16 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
-// to: the engine's removal, refined unless `exact`.
-std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
+// The resolution of the working grid down the page: the input's where it keeps the
+// input's pixels, the working resolution where it has none or is resampled to it.
+double WorkingDpi(const CleanedScan& scan) {
+  const AxisResolution& axis = scan.resolution.y;
+  return axis.known() && axis.dpi >= kLowResolutionDpi ? axis.dpi : kWorkingDpi;
+}
+
+// What is removed from `ink` (1 bit) on the working grid at `dpi`, and the combs it
+// belongs to: the engine's removal, refined unless `exact`.
+std::string RunOnPlane(const imaging::Raster& ink, double dpi, bool exact, imaging::Raster& removed,
                        std::vector<pelorin::Comb>& combs, CleanError::Code& fault) {
   EngineOutcome outcome = RunEngine(ink);
   fault = outcome.fault;
@@ -60,7 +71,7 @@ std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& 
   combs = std::move(outcome.combs);
   // Every refinement works on a comb the engine found; without one there is nothing to refine.
   if (exact || combs.empty()) return {};
-  CombRemoval refined = RefineRemoval(InkOf(ink), {InkOf(removed), std::move(combs)});
+  CombRemoval refined = RefineRemoval(InkOf(ink), dpi, {InkOf(removed), std::move(combs)});
   removed = PackInk(refined.removed);
   combs = std::move(refined.combs);
   return {};
@@ -100,7 +111,8 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
   }
   if (!scan.grid.resampled()) {
     imaging::Raster removed;
-    if (std::string error = RunOnPlane(page, false, removed, scan.combs, scan.fault); !error.empty()) return error;
+    if (std::string error = RunOnPlane(page, WorkingDpi(scan), false, removed, scan.combs, scan.fault); !error.empty())
+      return error;
     FinishFromPlanes(PackInk(InkOf(page)), removed, scan);
     return {};
   }
@@ -109,21 +121,43 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs, scan.fault); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, WorkingDpi(scan), options.exact, removed, combs, scan.fault);
+      !error.empty())
+    return error;
   FinishFromPlanes(PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
 }
 
+bool HasColourPalette(const imaging::Raster& page) {
+  return page.bpp > 1 && page.bpp <= 8 && std::any_of(page.palette.begin(), page.palette.end(), [](const auto& c) {
+           return c.red != c.green || c.green != c.blue;
+         });
+}
+
+// The 24-bit page of a page of palette colours, so that it is cleaned as the same
+// colours held pixel by pixel are: ink told from paper along the ink's colour, and
+// writing kept where it crosses a comb of another colour.
+imaging::Raster TrueColourOf(const imaging::Raster& page) {
+  const auto layout = page.alpha.empty() ? imaging::InterleavedLayout::kRgb : imaging::InterleavedLayout::kRgba;
+  const std::size_t rowBytes = static_cast<std::size_t>(page.width) * (page.alpha.empty() ? 3 : 4);
+  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(page.height));
+  imaging::WriteInterleaved(page, layout, pixels.data());
+  return imaging::RasterFromInterleaved(pixels.data(), page.width, page.height, rowBytes, layout);
+}
+
 // A grey or colour page: grey, thresholded for the working grid.
 std::string CleanTones(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold,
                        CleanedScan& scan) {
+  if (HasColourPalette(page)) return CleanTones(TrueColourOf(page), options, threshold, scan);
   InkPlanes ink =
       ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
                               threshold);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs, scan.fault); !error.empty()) return error;
+  if (std::string error = RunOnPlane(ink.working, WorkingDpi(scan), options.exact, removed, combs, scan.fault);
+      !error.empty())
+    return error;
   FinishFromPlanes(std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {

@@ -16,6 +16,7 @@ struct BatchSettings {
   bool replaceExisting = false; // --force
   ScanSettings scan;            // how every page is cleaned (--dpi, --threshold, --keep-tones)
   bool keepPartial = false;     // --partial
+  std::string standardInput;    // where the pages of the input "-" are read (standard_streams.h)
 };
 
 // Runs `plan` (which has no usage error), reporting through `report`. An input that

@@ -188,7 +188,8 @@ std::string HelpText() {
       "are a usage error.\n"
       "\n"
       "Only regular files are read: a folder, a device, a FIFO or a socket is refused\n"
-      "at once.\n"
+      "at once. A single INPUT - is standard input (with -o), and -o - writes the\n"
+      "cleaned image to standard output.\n"
       "\n"
       "options:\n");
   constexpr std::size_t kHelpColumn = 25;
