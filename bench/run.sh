@@ -18,7 +18,7 @@ cd "$root"
 echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
+cmake --build "$build" -j"$(nproc)" --target engine_bench engine_anchor peer_speed peer_memory peer_quality \
   pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed resolution_estimate box_quality
 peers="$build/bench/peers"
 work=$(mktemp -d)
@@ -29,6 +29,10 @@ echo "== speed: Pelorin and the peers interleaved =="
 "$peers/peer_speed" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
   --markdown="$work/speed.md" --plot-data="$work/speed.dat"
+
+echo "== the engine against the fastest morphology and a page copy, interleaved =="
+"$peers/engine_anchor" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --markdown="$work/anchor.md"
 
 echo "== peak memory, one process per tool and resolution =="
 {
@@ -126,6 +130,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "Median of $repetitions repetitions, shuffled together in one process (\`peer_speed\`, Google Benchmark with random interleaving), time per page, all tools on one thread. Processor time (user and system, so page faults count) is the measure the ratios and the chart use, since the machine is shared with other work (see its load average above); wall-clock time follows. *Page to page*: a 1-bit page in memory to the cleaned 1-bit page, through each tool's own container (DIB, Pix, 8-bit Mat; containers the interface lets a caller keep are kept between pages). *Core*: the tool alone on its prepared container (\`PL_Run\` on a DIB; the recipe on a Pix or Mat). The memcpy column is one copy of the 1-bit page, the floor. The process keeps the memory it frees (glibc's mmap threshold at 32 MiB and trim threshold at 1 GiB), so that no tool pays for fresh pages that the allocations of the tools measured before it left it. Ratios below 1: Pelorin is faster."
   echo
   cat "$work/speed.md"
+  echo
+  echo "### The engine against the fastest morphology"
+  echo
+  echo "The recipe above includes a tall dilation for the band above the lines. A lower bound on what morphology costs is Leptonica's two composite-brick openings alone (\`pixOpenCompBrick\` with a horizontal brick of 61 x 1 and a vertical one of 1 x 13 at 300 dpi, 121 x 1 and 1 x 25 at 600 dpi), the two ORed and subtracted from the page, on a Pix kept from run to run; beside it one hot \`memcpy\` of the page's rows into a buffer kept from run to run, and \`PL_Run\` on the page's DIB through the exports. \`engine_anchor\` (bench/peers/engine_anchor.cpp) runs the three on one generated A4 page of every style in one process, $repetitions repetitions shuffled together; medians of processor time per page."
+  echo
+  cat "$work/anchor.md"
   echo
   echo "## Peak memory"
   echo
