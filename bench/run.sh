@@ -59,6 +59,9 @@ echo "== engine stages =="
 echo "== the tool on files, beside the codec libraries alone =="
 "$root/bench/tool_throughput.sh" "$build" "$work/tool.md"
 
+echo "== the tool on PDF, beside the same pages as TIFF =="
+"$root/bench/pdf_throughput.sh" "$build" "$work/pdf.md"
+
 echo "== parallel runs: one thread and two =="
 parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 "$build/bench/parallel_bench" --benchmark_format=console --benchmark_color=false 2>/dev/null |
@@ -171,6 +174,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "\`bench/tool_throughput.sh\`: the command-line tool \`pelorin\` on whole files, beside \`codec_floor\` (bench/codec_floor.cpp), which decodes and encodes the same pages with libtiff or libpng alone, in one process."
   echo
   cat "$work/tool.md"
+  echo
+  echo "## The tool on PDF"
+  echo
+  echo "\`bench/pdf_throughput.sh\`: the tool on the same Group 4 pages in a PDF made by img2pdf, as TIFF files and as one multi-page TIFF."
+  echo
+  cat "$work/pdf.md"
   echo
   echo "## Parallel runs"
   echo
