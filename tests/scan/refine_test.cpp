@@ -74,34 +74,23 @@ TEST(Lids, TheLidOfAClosedRowGoesAndTheStrokeCrossingItStays) {
     }
 }
 
-// A frame of two rows of kBoxRow's boxes, the upper row's base line the lower row's
-// lid (rows 87-89), the upper row closed at rows 34-36; and a pen stroke in the upper
-// row that crosses the shared line and the lower row's base line.
-const cv::Rect kFrameStroke{200, 60, 5, 110};
-
-formgen::BitPage JoinedFrame() {
-  formgen::BitPage page(600, 220);
+TEST(Lids, BothRowsOfAJoinedFrameGoAndTheStrokeThroughThemStays) {
+  // The closed row with a second row of boxes under it whose sides rise to its base
+  // line: the lower row's lid is the upper row's base line.
+  formgen::BitPage page(600, 280);
   formgen::DrawComb(page, kBoxRow);
-  formgen::CombShape upper = kBoxRow;
-  upper.baseRow = kLidRow;
-  formgen::DrawComb(page, upper);
-  formgen::DrawHorizontalLine(page, kBoxRow.left, formgen::CombRight(kBoxRow), kLidRow - kBoxRow.toothHeight - 3, 3);
-  page.FillRect(kFrameStroke.x, kFrameStroke.y, kFrameStroke.x + kFrameStroke.width - 1,
-                kFrameStroke.y + kFrameStroke.height - 1);
-  return page;
-}
-
-TEST(Lids, AJoinedFrameGoesWholeAndTheStrokeCrossingItsSharedLineStays) {
-  // Each row's removal must not give back the other row's lines and sides where the
-  // stroke touches them, as if they were pieces of the stroke.
-  const formgen::BitPage page = JoinedFrame();
+  formgen::DrawHorizontalLine(page, kBoxRow.left, formgen::CombRight(kBoxRow), kLidRow, 3);
+  formgen::CombShape lower = kBoxRow;
+  lower.baseRow = kBoxRow.baseRow + kBoxRow.lineThickness + kBoxRow.toothHeight;
+  formgen::DrawComb(page, lower);
+  const cv::Rect stroke{200, 60, 5, 200};
+  page.FillRect(stroke.x, stroke.y, stroke.x + stroke.width - 1, stroke.y + stroke.height - 1);
   const CleanedScan scan = CleanScan(RasterOf(page, 300, 300));
   ASSERT_TRUE(scan.ok()) << scan.error;
+  // Each row removed whole, its sides and lid too, once stroke repair has mended the
+  // writing: the one row's parts are no strokes to the other.
   for (std::int32_t y = 0; y < page.height(); ++y)
-    for (std::int32_t x = 0; x < page.width(); ++x) {
-      const bool stroke = kFrameStroke.contains({x, y});
-      ASSERT_EQ(InkAt(scan.cleaned, x, y), stroke) << x << "," << y;
-    }
+    for (std::int32_t x = 0; x < page.width(); ++x) ASSERT_EQ(InkAt(scan.cleaned, x, y), stroke.contains({x, y})) << x << "," << y;
 }
 
 TEST(Lids, AnOpenCombWithALineWellAboveItsTeethHasNoLid) {

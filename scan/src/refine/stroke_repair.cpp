@@ -321,12 +321,7 @@ void RestoreStrokePieces(cv::Mat& removed, const cv::Mat& ink, const cv::Mat& co
 class CombRepair {
  public:
   CombRepair(const cv::Mat& ink, cv::Mat& removed, const std::vector<pelorin::Comb>& combs)
-      : inkPage_(ink), removedPage_(removed), combs_(combs), closed_(combs.size()), page_(0, 0, ink.cols, ink.rows) {
-    for (std::size_t i = 0; i < combs.size(); ++i)
-      closed_[i] = combs[i].lid || std::any_of(combs.begin(), combs.end(), [&](const pelorin::Comb& other) {
-                     return other.lid && OnOneBaseLine(combs[i], other);
-                   });
-  }
+      : inkPage_(ink), removedPage_(removed), combs_(combs), page_(0, 0, ink.cols, ink.rows) {}
 
   // Repairs the strokes around `comb` on a window of the page that holds the comb,
   // the strokes standing on it and the look-out around it, read once and written back
@@ -350,7 +345,7 @@ class CombRepair {
                           cv::Rect(0, 0, removed_.cols, removed_.rows);
     if (busy.empty()) return;
     cv::Mat busyRemoved = removed_(busy);
-    RestoreStrokePieces(busyRemoved, ink_(busy), DrawnCombs(comb)(busy));
+    RestoreStrokePieces(busyRemoved, ink_(busy), CombsPixels(comb)(busy));
     RepairBaseLine(comb, tallest);
     for (const pelorin::CombTooth& tooth : comb.teeth) RepairTooth(comb, tooth);
     WriteBack(before);
@@ -464,40 +459,23 @@ class CombRepair {
     return pixels;
   }
 
-  // The pixels of `comb` and of every row of closed boxes drawn in the window: the rows
-  // of a frame share their lines, and a neighbouring row's removed line or sides reach
-  // away from `comb` and touch the writing in its boxes as a stroke's piece would. A
-  // comb without a lid, unless on the base line of one with a lid (a piece of that row
-  // the engine traced apart), stays out: it may be a lid the engine took for a rake,
-  // with the strokes standing on it for teeth, and those pieces are a stroke's.
-  cv::Mat DrawnCombs(const pelorin::Comb& comb) const {
-    cv::Mat drawn = CombPixels(comb, window_, removed_);
-    for (std::size_t i = 0; i < combs_.size(); ++i) {
-      const pelorin::Comb& other = combs_[i];
-      if (&other == &comb || !closed_[i] || other.teeth.empty() || other.thickness <= 0 || other.x1 < other.x0 ||
-          (Extent(other) & window_).empty())
+  // The pixels of `comb` and, when either is a closed row, of every other comb
+  // reaching into its window: the rows stacked in a joined frame share their lines,
+  // and one row's removed sides and lid are no strokes to the next.
+  cv::Mat CombsPixels(const pelorin::Comb& comb) const {
+    cv::Mat pixels = CombPixels(comb, window_, removed_);
+    for (const pelorin::Comb& other : combs_) {
+      if (&other == &comb || (!comb.lid && !other.lid) || other.teeth.empty() || other.thickness <= 0 ||
+          other.x1 < other.x0)
         continue;
-      drawn |= CombPixels(other, window_, removed_);
+      const int tallest = TallestTooth(other);
+      const cv::Rect reach(cv::Point(std::min(other.x0, other.teeth.front().x0), std::min(other.y0, other.y1) - tallest),
+                           cv::Point(std::max(other.x1, other.teeth.back().x1) + 1,
+                                     std::max(other.y0, other.y1) + other.thickness));
+      if ((reach & window_).empty()) continue;
+      pixels |= CombPixels(other, window_, removed_);
     }
-    return drawn;
-  }
-
-  // Whether the two combs' spans overlap and their base lines lie within a line's
-  // thickness and the overreach of each other there.
-  static bool OnOneBaseLine(const pelorin::Comb& a, const pelorin::Comb& b) {
-    const int left = std::max(a.x0, b.x0);
-    const int right = std::min(a.x1, b.x1);
-    if (left > right) return false;
-    const int middle = (left + right) / 2;
-    return std::abs(LineTop(a, middle) - LineTop(b, middle)) <= std::max(a.thickness, b.thickness) + kOverreach;
-  }
-
-  // The rectangle of the page that the comb's line, teeth and lid may cover.
-  static cv::Rect Extent(const pelorin::Comb& comb) {
-    int top = std::min(comb.y0, comb.y1) - TallestTooth(comb) - kOverreach;
-    if (comb.lid) top = std::min({top, comb.lid->y0, comb.lid->y1});
-    return {cv::Point(std::min(comb.x0, comb.teeth.front().x0), top),
-            cv::Point(std::max(comb.x1, comb.teeth.back().x1) + 1, std::max(comb.y0, comb.y1) + comb.thickness + kOverreach)};
+    return pixels;
   }
 
   static int TallestTooth(const pelorin::Comb& comb) {
@@ -566,7 +544,6 @@ class CombRepair {
   const cv::Mat& inkPage_;
   cv::Mat& removedPage_;
   const std::vector<pelorin::Comb>& combs_;
-  std::vector<bool> closed_;  // per comb: a row of closed boxes, or a piece of one the engine traced apart
   cv::Rect page_;
   // The comb's window of the page, and its removed pixels and ink (1 where set).
   cv::Rect window_;
