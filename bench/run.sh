@@ -19,7 +19,8 @@ echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target engine_bench engine_anchor peer_speed peer_memory peer_quality \
-  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed resolution_estimate box_quality
+  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed resolution_estimate box_quality \
+  faint_quality
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,6 +59,9 @@ echo "== engine stages =="
 echo "== the tool on files, beside the codec libraries alone =="
 "$root/bench/tool_throughput.sh" "$build" "$work/tool.md"
 
+echo "== the tool on PDF, beside the same pages as TIFF =="
+"$root/bench/pdf_throughput.sh" "$build" "$work/pdf.md"
+
 echo "== parallel runs: one thread and two =="
 parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 "$build/bench/parallel_bench" --benchmark_format=console --benchmark_color=false 2>/dev/null |
@@ -65,6 +69,9 @@ parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== scans: quality of the front end and the threshold candidates =="
 "$build/bench/scan/scan_quality" "$build/tool/pelorin" "$work/scan" "${SCAN_PAGES_PER_DPI:-8}" >"$work/scan-quality.md"
+
+echo "== scans: boxes printed faint =="
+"$build/bench/scan/faint_quality" "$work/faint" "${FAINT_PAGES_PER_CELL:-2}" >"$work/faint-quality.md"
 
 echo "== forms: closed boxes, open combs and print that is no comb =="
 "$build/bench/scan/box_quality" "${FORM_PAGES_PER_STYLE:-4}" >"$work/forms.md"
@@ -168,6 +175,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   cat "$work/tool.md"
   echo
+  echo "## The tool on PDF"
+  echo
+  echo "\`bench/pdf_throughput.sh\`: the tool on the same Group 4 pages in a PDF made by img2pdf, as TIFF files and as one multi-page TIFF."
+  echo
+  cat "$work/pdf.md"
+  echo
   echo "## Parallel runs"
   echo
   echo "\`parallel_bench\`: the C++ interface (\`pelorin::Clean\`) on the five A4 pages at 300 dpi in turn, on one thread and on two (bench/parallel_bench.cpp); *pages/s* counts the pages of all threads against wall-clock time. Load average when it started: $parallel_load, on $(nproc) cores; the second thread can only double the rate where a core is free for it."
@@ -205,6 +218,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "\`--keep-tones\` through the whole tool (one worker, the worker's memory included), on the scan style's A4 300-dpi page turned grey and saved as PNG, and the same page as a colour JPEG; the cleaned page is written in the input's format, so the PNG encoder's time on an 8-bit page counts in the grey row."
   echo
   cat "$work/tones.md"
+  echo
+  echo "### Boxes printed faint"
+  echo
+  echo "Combs and closed box rows printed in a light dropout colour (formgen's faint looks, \`bench/scan/faint_quality\`) under a dark blue or black ballpoint or gel pen, on white or cream paper, as PNG or JPEG, with or without a resolution tag; light grey with a black pen is an 8-bit grey page half the time. The front end finds such combs on a plane of their own that keeps thin light lines whole, and takes from the writing's plane what the engine removed there where it is as light as the print. *Stubs*: pieces of the cleaned page of 4 pixels or more lying wholly on a box, per page."
+  echo
+  cat "$work/faint-quality.md"
   echo
   echo "## Forms: closed boxes, open combs and print"
   echo
