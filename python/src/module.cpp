@@ -24,6 +24,7 @@
 #include "batch/name_text.h"
 #include "src/clean_options.h"
 #include "src/file_names.h"
+#include "src/process_heap.h"
 #include "batch/file_cleaning.h"
 #include "batch/page_cleaning.h"
 #include "core/pixel_arrays.h"
@@ -216,6 +217,7 @@ void SetError(PyObject* type, const char* message) { PyErr_SetObject(type, FileN
 
 PYBIND11_MODULE(_pelorin, module) {
   module.doc() = "The compiled core of pelorin; use the functions of the package pelorin.";
+  KeepPageSizedBlocks();
   static py::exception<CleaningError> error(module, "Error", PyExc_RuntimeError);
   error.doc() = "A page that the rake engine could not clean; the message says why.";
   py::register_exception_translator([](std::exception_ptr failure) {
