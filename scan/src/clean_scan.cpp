@@ -18,6 +18,8 @@
 #include "image/raster_access.h"
 #include "map_back.h"
 #include "paper_fill.h"
+#include "print_plane.h"
+#include "refine/duplicate_combs.h"
 #include "refine/refine_removal.h"
 
 namespace pelorin::scan {
@@ -53,9 +55,16 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
-// to: the engine's removal, refined unless `exact`.
-std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
+// The resolution of the working grid down the page: the input's where it keeps the
+// input's pixels, the working resolution where it has none or is resampled to it.
+double WorkingDpi(const CleanedScan& scan) {
+  const AxisResolution& axis = scan.resolution.y;
+  return axis.known() && axis.dpi >= kLowResolutionDpi ? axis.dpi : kWorkingDpi;
+}
+
+// What is removed from `ink` (1 bit) on the working grid at `dpi`, and the combs it
+// belongs to: the engine's removal, refined unless `exact`.
+std::string RunOnPlane(const imaging::Raster& ink, double dpi, bool exact, imaging::Raster& removed,
                        std::vector<pelorin::Comb>& combs, CleanError::Code& fault) {
   EngineOutcome outcome = RunEngine(ink);
   fault = outcome.fault;
@@ -64,7 +73,7 @@ std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& 
   combs = std::move(outcome.combs);
   // Every refinement works on a comb the engine found; without one there is nothing to refine.
   if (exact || combs.empty()) return {};
-  CombRemoval refined = RefineRemoval(InkOf(ink), {InkOf(removed), std::move(combs)});
+  CombRemoval refined = RefineRemoval(InkOf(ink), dpi, {InkOf(removed), std::move(combs)});
   removed = PackInk(refined.removed);
   combs = std::move(refined.combs);
   return {};
@@ -104,7 +113,8 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
   }
   if (!scan.grid.resampled()) {
     imaging::Raster removed;
-    if (std::string error = RunOnPlane(page, false, removed, scan.combs, scan.fault); !error.empty()) return error;
+    if (std::string error = RunOnPlane(page, WorkingDpi(scan), false, removed, scan.combs, scan.fault); !error.empty())
+      return error;
     FinishFromPlanes(PackInk(InkOf(page)), removed, scan);
     return {};
   }
@@ -113,7 +123,9 @@ std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs, scan.fault); !error.empty()) return error;
+  if (std::string error = RunOnPlane(resampled, WorkingDpi(scan), options.exact, removed, combs, scan.fault);
+      !error.empty())
+    return error;
   FinishFromPlanes(PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
@@ -140,13 +152,32 @@ imaging::Raster TrueColourOf(const imaging::Raster& page) {
 std::string CleanTones(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold,
                        CleanedScan& scan) {
   if (HasColourPalette(page)) return CleanTones(TrueColourOf(page), options, threshold, scan);
-  InkPlanes ink =
-      ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
-                              threshold);
+  const cv::Mat grey = GreyOf(page);
+  const cv::Size working(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height));
+  InkPlanes ink = ThresholdForWorkingGrid(grey, working, threshold);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs, scan.fault); !error.empty()) return error;
-  FinishFromPlanes(std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
+  if (std::string error = RunOnPlane(ink.working, WorkingDpi(scan), options.exact, removed, combs, scan.fault);
+      !error.empty())
+    return error;
+  imaging::Raster removedOnInput = MajorityOnInput(removed, page.width, page.height);
+  if (!options.exact) {
+    if (const PrintPlane print = FindPrintPlane(grey, working, ink.working, ink.input); print.found()) {
+      imaging::Raster printRemoved;
+      std::vector<pelorin::Comb> printCombs;
+      if (std::string error = RunOnPlane(print.working, WorkingDpi(scan), false, printRemoved, printCombs, scan.fault);
+          !error.empty())
+        return error;
+      const imaging::Raster faint =
+          FaintPrintAmong(page, grey, print, MajorityOnInput(printRemoved, page.width, page.height), ink.input);
+      if (InkCount(faint) > 0) {
+        removedOnInput = PackInk(InkOf(removedOnInput) | InkOf(faint));
+        combs.insert(combs.end(), printCombs.begin(), printCombs.end());
+        DropDuplicateCombs(combs);
+      }
+    }
+  }
+  FinishFromPlanes(std::move(ink.input), removedOnInput, scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {
     const imaging::Raster writing = WritingAmongRemoved(page, scan.removed, scan.cleaned);

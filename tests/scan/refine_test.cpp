@@ -74,6 +74,25 @@ TEST(Lids, TheLidOfAClosedRowGoesAndTheStrokeCrossingItStays) {
     }
 }
 
+TEST(Lids, BothRowsOfAJoinedFrameGoAndTheStrokeThroughThemStays) {
+  // The closed row with a second row of boxes under it whose sides rise to its base
+  // line: the lower row's lid is the upper row's base line.
+  formgen::BitPage page(600, 280);
+  formgen::DrawComb(page, kBoxRow);
+  formgen::DrawHorizontalLine(page, kBoxRow.left, formgen::CombRight(kBoxRow), kLidRow, 3);
+  formgen::CombShape lower = kBoxRow;
+  lower.baseRow = kBoxRow.baseRow + kBoxRow.lineThickness + kBoxRow.toothHeight;
+  formgen::DrawComb(page, lower);
+  const cv::Rect stroke{200, 60, 5, 200};
+  page.FillRect(stroke.x, stroke.y, stroke.x + stroke.width - 1, stroke.y + stroke.height - 1);
+  const CleanedScan scan = CleanScan(RasterOf(page, 300, 300));
+  ASSERT_TRUE(scan.ok()) << scan.error;
+  // Each row removed whole, its sides and lid too, once stroke repair has mended the
+  // writing: the one row's parts are no strokes to the other.
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    for (std::int32_t x = 0; x < page.width(); ++x) ASSERT_EQ(InkAt(scan.cleaned, x, y), stroke.contains({x, y})) << x << "," << y;
+}
+
 TEST(Lids, AnOpenCombWithALineWellAboveItsTeethHasNoLid) {
   formgen::BitPage page(600, 220);
   formgen::DrawComb(page, kBoxRow);
@@ -146,6 +165,7 @@ TEST(Debris, ARowWhoseBaseLineStaysJoinedToWritingIsRestoredWhole) {
   CombRemoval removal{Plane(taken), {OpenCombRecord()}};
   RemoveDebris(Plane(page), removal);
   EXPECT_EQ(cv::countNonZero(removal.removed), 0) << "the row is whole again";
+  EXPECT_TRUE(removal.combs.empty()) << "and is reported as no comb removed";
 }
 
 TEST(Debris, TheRestOfARowTheEngineTookOnlyPartOfGoesToo) {
@@ -177,6 +197,26 @@ TEST(DuplicateCombs, ARowFoundTwiceAFewRowsApartIsReportedOnce) {
   ASSERT_EQ(combs.size(), 2u);
   EXPECT_EQ(combs[0], upper);
   EXPECT_EQ(combs[1], other);
+}
+
+TEST(DuplicateCombs, TwoPiecesOfARowThatShareABoxAreOneComb) {
+  const pelorin::Comb whole = OpenCombRecord();
+  pelorin::Comb left = whole;
+  left.teeth.resize(5);
+  left.x1 = left.teeth.back().x1;
+  pelorin::Comb right = whole;
+  right.teeth.erase(right.teeth.begin(), right.teeth.begin() + 3);
+  right.x0 = right.teeth.front().x0;
+  // A row of its own beside it, at the same pitch, sharing no tooth.
+  pelorin::Comb beside = whole;
+  for (pelorin::CombTooth& tooth : beside.teeth) tooth.x0 += 500, tooth.x1 += 500;
+  beside.x0 += 500;
+  beside.x1 += 500;
+  std::vector<pelorin::Comb> combs{right, beside, left};
+  JoinPiecesOfRows(combs);
+  ASSERT_EQ(combs.size(), 2u);
+  EXPECT_EQ(combs[0], whole);
+  EXPECT_EQ(combs[1], beside);
 }
 
 }  // namespace

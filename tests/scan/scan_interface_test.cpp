@@ -4,10 +4,12 @@
 #include "pelorin/scan.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,9 +45,15 @@ TEST(ScanInterface, WithExactAOneBitPageAt300DpiIsWhatCleanGives) {
   EXPECT_EQ(scanned.page, direct.page);
   EXPECT_EQ(scanned.combs, direct.combs);
   EXPECT_EQ(scanned.removedPixels, direct.removedPixels);
-  // By default the strokes the engine cut are repaired: fewer pixels removed.
+  // By default the strokes the engine cut are repaired: fewer pixels removed; and a
+  // row the engine found in two pieces is one comb.
   const ScanResult repaired = CleanScan(view);
-  EXPECT_EQ(repaired.combs, direct.combs);
+  ASSERT_FALSE(repaired.combs.empty());
+  EXPECT_LT(repaired.combs.size(), direct.combs.size());
+  for (const pelorin::Comb& comb : repaired.combs)
+    EXPECT_TRUE(std::any_of(direct.combs.begin(), direct.combs.end(),
+                            [&](const pelorin::Comb& found) { return found.y0 == comb.y0 && found.pitch == comb.pitch; }))
+        << "a comb at row " << comb.y0 << " that the engine did not find";
   EXPECT_LT(repaired.removedPixels, direct.removedPixels);
 }
 
