@@ -58,16 +58,17 @@ int Odd(double length) { return std::max(3, static_cast<int>(std::lround(length)
 // The `share` quantile of `values` where `mask` is set (both CV_8U, one size); 0
 // without any.
 int QuantileWhere(const cv::Mat& values, const cv::Mat& mask, double share) {
-  std::array<std::int64_t, 256> counts{};
-  std::int64_t total = 0;
+  // Pixels outside the mask are counted in a bin of their own past the levels: a
+  // branch per pixel on a page of mostly paper costs more than the whole count.
+  std::array<std::int64_t, 257> counts{};
   for (int y = 0; y < values.rows; ++y) {
     const std::uint8_t* v = values.ptr<std::uint8_t>(y);
     const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
-    for (int x = 0; x < values.cols; ++x)
-      if (m[x] != 0) ++counts[v[x]], ++total;
+    for (int x = 0; x < values.cols; ++x) ++counts[m[x] != 0 ? v[x] : 256];
   }
+  const std::int64_t total = static_cast<std::int64_t>(values.rows) * values.cols - counts[256];
   std::int64_t seen = 0;
-  for (std::size_t level = 0; level < counts.size(); ++level)
+  for (std::size_t level = 0; level < 256; ++level)
     if (static_cast<double>(seen += counts[level]) >= share * static_cast<double>(total) && total > 0)
       return static_cast<int>(level);
   return 0;
@@ -150,18 +151,18 @@ LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv:
   cv::blur(paper, paper, {reach, reach}, {-1, -1}, cv::BORDER_REPLICATE);
   cv::subtract(paper, grey, lines.contrast);
 
+  // The paper's plane is done with: its buffer holds each plane after it in turn.
+  cv::Mat& scratch = paper;
   const int along = Odd(kAlong / workingPerInput);
-  cv::Mat down;
   cv::blur(lines.contrast, lines.response, {along, 1}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::blur(lines.contrast, down, {1, along}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::max(lines.response, down, lines.response);
-  down.release();
+  cv::blur(lines.contrast, scratch, {1, along}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::max(lines.response, scratch, lines.response);
   lines.threshold = PrintThreshold(lines.response);
   // Averaged across a line, its contrast spills beside it: a pixel is print only where
   // it is itself darker than the paper.
-  cv::Mat own;
-  cv::blur(lines.contrast, own, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
-  lines.response.setTo(0, own < kOwnShare * lines.threshold);
+  cv::blur(lines.contrast, scratch, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::compare(scratch, kOwnShare * lines.threshold, scratch, cv::CMP_LT);
+  lines.response.setTo(0, scratch);
   lines.inkContrast = QuantileWhere(lines.contrast, writingInk, kInkCore);
   return lines;
 }
@@ -170,23 +171,33 @@ LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv:
 // the writing's ink: the edges of dark strokes lie beside their cores, a light
 // print's lines do not.
 bool HoldsLightPrint(const LineContrast& lines, const cv::Mat& writingInk, double workingPerInput) {
-  const cv::Mat light = lines.contrast < kFaintPrintShare * lines.inkContrast;
+  cv::Mat light;
+  cv::compare(lines.contrast, kFaintPrintShare * lines.inkContrast, light, cv::CMP_LT);
   // The line contrast of a darker stroke spills as far as it is averaged, and a pixel
   // that near one is no evidence.
   cv::Mat nearDark;
   const int reachDark = 2 * (Odd(kAlong / workingPerInput) / 2 + 1) + 1;
-  cv::dilate(~light, nearDark, cv::getStructuringElement(cv::MORPH_RECT, {reachDark, reachDark}));
-  cv::Mat evidence = (lines.response >= lines.threshold) & light & ~nearDark;
+  cv::bitwise_not(light, nearDark);
+  cv::dilate(nearDark, nearDark, cv::getStructuringElement(cv::MORPH_RECT, {reachDark, reachDark}));
+  // Planes of 0 and 255: a saturating subtraction clears what the second one sets.
+  cv::Mat evidence;
+  cv::compare(lines.response, lines.threshold, evidence, cv::CMP_GE);
+  cv::bitwise_and(evidence, light, evidence);
+  cv::subtract(evidence, nearDark, evidence);
   // Print's lines run long; grain, specks and the edges of strokes do not.
   const int gap = std::max(1, static_cast<int>(std::lround(kLineGap / workingPerInput))) | 1;
   const int length = std::max(3, static_cast<int>(std::lround(kLineLength / workingPerInput)));
   cv::morphologyEx(evidence, evidence, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, {gap, 1}));
+  // The opening only takes away: too little evidence before it is too little after.
+  const double leastInLines = kLeastAddedShare * std::max(1, cv::countNonZero(writingInk));
+  if (cv::countNonZero(evidence) < leastInLines) return false;
   cv::morphologyEx(evidence, evidence, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {length, 1}));
   // ... and the writing's plane keeps only parts of them: lines it holds whole the
   // engine finds there.
   const int inLines = cv::countNonZero(evidence);
-  const int missing = cv::countNonZero(evidence & ~writingInk);
-  return inLines >= kLeastAddedShare * std::max(1, cv::countNonZero(writingInk)) && missing >= kLeastMissingShare * inLines;
+  cv::subtract(evidence, writingInk, light);
+  const int missing = cv::countNonZero(light);
+  return inLines >= leastInLines && missing >= kLeastMissingShare * inLines;
 }
 
 }  // namespace
