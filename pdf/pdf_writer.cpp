@@ -129,7 +129,7 @@ imaging::EncodeResult Guarded(Work work) {
   try {
     return work();
   } catch (const std::bad_alloc&) {
-    return {{}, imaging::OutOfMemoryMessage("writing the PDF")};
+    return {{}, imaging::OutOfMemoryMessage("writing the PDF"), imaging::ImageError::kOutOfMemory};
   } catch (const std::exception& failure) {
     return {{}, std::string("PDF: ") + failure.what()};
   }

@@ -253,7 +253,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t width = std::int64_t{image->x1} - image->x0;
   const std::int64_t height = std::int64_t{image->y1} - image->y0;
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure(TooLargeClause(width, height));
+    return TooLargeResult(TooLargeClause(width, height));
   }
   std::uint64_t samples = 0;
   for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
