@@ -106,12 +106,15 @@ def test_an_existing_output_is_kept_unless_forced_and_an_input_never_replaced(pa
 def test_bad_files_raise_os_error_and_leave_nothing(pages, tmp_path):
     broken = tmp_path / "broken.png"
     broken.write_bytes(pages[0].read_bytes()[:300])
+    oversized = tmp_path / "oversized.png"  # a PNG header declaring 70000 x 1 pixels
+    oversized.write_bytes(b"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR" + (70000).to_bytes(4, "big") + b"\0\0\0\x01\x08" + bytes(4))
     (tmp_path / "folder.png").mkdir()
     (tmp_path / "plain-file").write_bytes(b"")
     cases = [
         (tmp_path / "missing.png", {}, "missing.png: cannot open it"),
         (tmp_path / "folder.png", {}, "it is a folder"),
-        (broken, {}, "broken.png: "),
+        (broken, {}, "broken.png: PNG: the file is truncated or corrupt"),
+        (oversized, {}, r"oversized.png: PNG: the image is too large \(70000 x 1 pixels\)\."),
         (pages[0], {"output_dir": tmp_path / "plain-file" / "below"}, "plain-file"),
         (pages[0], {"output_dir": "/proc/pelorin-cannot-be-here"}, "pelorin-cannot-be-here"),
     ]
