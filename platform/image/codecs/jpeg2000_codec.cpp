@@ -227,7 +227,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   MemoryStream memory{bytes};
   std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
-  if (!stream || !codec) return DecodeFailure("not enough memory to start decoding");
+  if (!stream || !codec) return {{}, "not enough memory to start decoding", false, ImageError::kOutOfMemory};
   opj_stream_set_user_data(stream.get(), &memory, nullptr);
   opj_stream_set_user_data_length(stream.get(), bytes.size());
   opj_stream_set_read_function(stream.get(), ReadStream);

@@ -275,7 +275,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (std::string refusal = SizeRefusal(bytes); !refusal.empty()) return TooLargeResult(refusal);
   PngErrorManager errors;
   PngReadSession session(errors);
-  if (!session.ready()) return DecodeFailure("not enough memory to start decoding");
+  if (!session.ready()) return {{}, "not enough memory to start decoding", false, ImageError::kOutOfMemory};
   png_structp png = session.png();
   png_infop info = session.info();
   MemoryReader reader{bytes.data(), bytes.size(), 0};
