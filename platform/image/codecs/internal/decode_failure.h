@@ -4,7 +4,9 @@
 // returns a DecodeResult whose error is such a clause; RunDecoder turns either into a
 // DecodeResult with the message in that form and an empty image, or for data that broke
 // off the part decoded before (DecodeResult::incomplete). A failed allocation gives the
-// one message of a memory shortage (out_of_memory.h). Nothing else escapes a decoder.
+// one message of a memory shortage (out_of_memory.h). Each way of failing sets the
+// result's kind (image_error.h): Fail an invalid input, FailTooLarge a size over the
+// limits, FailIncomplete data cut short. Nothing else escapes a decoder.
 #pragma once
 
 #include <new>
