@@ -107,8 +107,8 @@ echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
 
 echo "== Python package: Dask batches with 1 and 2 workers =="
-cmake --build "$build" -j"$(nproc)" --target pelorin_python formgen
-PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/dask_scaling.py" "$build/formgen/formgen" 100 >"$work/dask.md"
+cmake --build "$build" -j"$(nproc)" --target pelorin_python formgen pelorin_cli
+PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/dask_scaling.py" "$build/formgen/formgen" 40 "$build/tool/pelorin" >"$work/dask.md"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 memory=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)

@@ -99,7 +99,7 @@ def _keep_freed_memory() -> None:
 def clean_file_task(path: str, options: dict[str, Any]) -> FileOutcome:
     """The task of one file, run on a worker. A failure is raised and reported by the caller."""
     _keep_freed_memory()
-    results = pelorin.clean_file(path, **options)
+    results = pelorin.clean_file(path, image=False, **options)
     outputs = list(dict.fromkeys(result.output for result in results if result.output))
     return FileOutcome(path, outputs, [result.to_dict() for result in results])
 
