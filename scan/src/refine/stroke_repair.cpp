@@ -320,7 +320,8 @@ void RestoreStrokePieces(cv::Mat& removed, const cv::Mat& ink, const cv::Mat& co
 
 class CombRepair {
  public:
-  CombRepair(const cv::Mat& ink, cv::Mat& removed) : inkPage_(ink), removedPage_(removed), page_(0, 0, ink.cols, ink.rows) {}
+  CombRepair(const cv::Mat& ink, cv::Mat& removed, const std::vector<pelorin::Comb>& combs)
+      : inkPage_(ink), removedPage_(removed), combs_(combs), page_(0, 0, ink.cols, ink.rows) {}
 
   // Repairs the strokes around `comb` on a window of the page that holds the comb,
   // the strokes standing on it and the look-out around it, read once and written back
@@ -344,7 +345,7 @@ class CombRepair {
                           cv::Rect(0, 0, removed_.cols, removed_.rows);
     if (busy.empty()) return;
     cv::Mat busyRemoved = removed_(busy);
-    RestoreStrokePieces(busyRemoved, ink_(busy), CombPixels(comb, window_, removed_)(busy));
+    RestoreStrokePieces(busyRemoved, ink_(busy), CombsIn(window_)(busy));
     RepairBaseLine(comb, tallest);
     for (const pelorin::CombTooth& tooth : comb.teeth) RepairTooth(comb, tooth);
     WriteBack(before);
@@ -521,8 +522,25 @@ class CombRepair {
     }
   }
 
+  // The pixels of every comb that reaches into `rect`, as CombPixels models them:
+  // where rows of boxes are stacked, the teeth of the row below hang from a base line
+  // and are the other comb's, not a stroke's.
+  cv::Mat CombsIn(const cv::Rect& rect) const {
+    cv::Mat pixels = cv::Mat::zeros(rect.height, rect.width, CV_8U);
+    for (const pelorin::Comb& other : combs_) {
+      if (other.teeth.empty() || other.thickness <= 0 || other.x1 < other.x0) continue;
+      const int tallest = TallestTooth(other);
+      const cv::Rect reach(cv::Point(std::min(other.x0, other.teeth.front().x0), std::min(other.y0, other.y1) - tallest - 1),
+                           cv::Point(std::max(other.x1, other.teeth.back().x1) + 1, std::max(other.y0, other.y1) + other.thickness + 1));
+      if ((reach & rect).empty()) continue;
+      pixels |= CombPixels(other, rect, removed_);
+    }
+    return pixels;
+  }
+
   const cv::Mat& inkPage_;
   cv::Mat& removedPage_;
+  const std::vector<pelorin::Comb>& combs_;
   cv::Rect page_;
   // The comb's window of the page, and its removed pixels and ink (1 where set).
   cv::Rect window_;
@@ -533,7 +551,7 @@ class CombRepair {
 }  // namespace
 
 void RepairStrokes(const cv::Mat& ink, cv::Mat& removed, const std::vector<pelorin::Comb>& combs) {
-  CombRepair repair(ink, removed);
+  CombRepair repair(ink, removed, combs);
   for (const pelorin::Comb& comb : combs) repair.Repair(comb);
 }
 
