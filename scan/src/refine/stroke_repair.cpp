@@ -32,6 +32,9 @@ constexpr int kOffsetStep = 8;
 constexpr int kNoRun = -1000000;
 // Fewest pixels of kept ink that count as writing a removed piece may belong to.
 constexpr int kSmallestWriting = 12;
+// Rows a tooth the engine passed by may differ from the teeth's common height; a
+// reported tooth taller than that by more has a stroke standing on it.
+constexpr int kPassedSlack = 2;
 // Window margin around a band: room for the overreach and the look-out.
 constexpr int kMargin = kOverreach + kLookOut + 2;
 
@@ -344,6 +347,7 @@ class CombRepair {
     const cv::Rect busy = (cv::boundingRect(removed_) + cv::Size(2 * room, 2 * room) - cv::Point(room, room)) &
                           cv::Rect(0, 0, removed_.cols, removed_.rows);
     if (busy.empty()) return;
+    TakePassedTeeth(comb);
     cv::Mat busyRemoved = removed_(busy);
     RestoreStrokePieces(busyRemoved, ink_(busy), CombsIn(window_)(busy));
     RepairBaseLine(comb, tallest);
@@ -459,6 +463,50 @@ class CombRepair {
     return pixels;
   }
 
+  // A stem standing on the line close beside a tooth, and taller than it, can be what
+  // the engine takes for the tooth: it erases the stem up to the line and leaves the
+  // tooth standing beside it. Where a reported tooth is taller than most and kept ink
+  // beside it, within a third of the pitch, rises from the line as a bar of a tooth's
+  // width and the teeth's common height with nothing on it, that bar is the tooth: it
+  // is removed, and the stem's pixels above the line are given back.
+  void TakePassedTeeth(const pelorin::Comb& comb) {
+    if (comb.teeth.size() < 2) return;
+    std::vector<int> heights;
+    for (const pelorin::CombTooth& tooth : comb.teeth) heights.push_back(tooth.height);
+    const int common = Median(heights);
+    const int reach = std::max(1, comb.pitch / 3);
+    auto kept = [&](int x, int y) { return Set(ink_, y - window_.y, x - window_.x) && !Set(removed_, y - window_.y, x - window_.x); };
+    auto rise = [&](int x) {
+      const int top = LineTop(comb, x);
+      int up = 0;
+      while (up <= common + kPassedSlack + 1 && kept(x, top - 1 - up)) ++up;
+      return up;
+    };
+    for (const pelorin::CombTooth& tooth : comb.teeth) {
+      if (tooth.height <= common + kPassedSlack) continue;
+      const int width = tooth.x1 - tooth.x0 + 1;
+      // The columns beside the tooth where kept ink rises as a tooth does.
+      int first = -1;
+      int last = -1;
+      for (int x = tooth.x0 - reach; x <= tooth.x1 + reach && last < 0; ++x) {
+        if (x >= tooth.x0 - 1 && x <= tooth.x1 + 1) {
+          if (first >= 0) last = x - 1;
+          continue;
+        }
+        const int up = rise(x);
+        const bool bar = up >= common - kPassedSlack && up <= common + kPassedSlack;
+        if (bar && first < 0) first = x;
+        if (!bar && first >= 0) last = x - 1;
+      }
+      if (first < 0 || last < 0 || last - first + 1 > width + 2) continue;
+      for (int x = first; x <= last; ++x)
+        for (int y = LineTop(comb, x) - 1, end = y - rise(x); y > end; --y) removed_.at<std::uint8_t>(y - window_.y, x - window_.x) = 1;
+      for (int x = tooth.x0; x <= tooth.x1; ++x)
+        for (int y = LineTop(comb, x) - 1; y >= LineTop(comb, x) - tooth.height - 1; --y)
+          if (Set(removed_, y - window_.y, x - window_.x)) removed_.at<std::uint8_t>(y - window_.y, x - window_.x) = 0;
+    }
+  }
+
   static int TallestTooth(const pelorin::Comb& comb) {
     int tallest = 0;
     for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, tooth.height);
@@ -518,7 +566,8 @@ class CombRepair {
       const auto* was = before.ptr<std::uint8_t>(row);
       const auto* is = removed_.ptr<std::uint8_t>(row);
       for (int column = 0; column < removed_.cols; ++column)
-        if (was[column] != 0 && is[column] == 0) removedPage_.at<std::uint8_t>(window_.y + row, window_.x + column) = 0;
+        if ((was[column] != 0) != (is[column] != 0))
+          removedPage_.at<std::uint8_t>(window_.y + row, window_.x + column) = is[column] != 0 ? 255 : 0;
     }
   }
 
