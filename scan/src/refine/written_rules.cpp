@@ -36,14 +36,22 @@ int Median(std::vector<int>& values) {
   return values[values.size() / 2];
 }
 
+// The page the engine was given and what was removed from it.
+struct Planes {
+  const cv::Mat& ink;
+  const cv::Mat& removed;
+  bool Kept(int x, int y) const { return IsSet(ink, x, y) && !IsSet(removed, x, y); }
+};
+
 // Whether kept ink no wider than a stroke lies in row y between columns from and to.
-bool StrokeInRow(const cv::Mat& kept, int y, int from, int to) {
+bool StrokeInRow(const Planes& planes, int y, int from, int to) {
+  auto kept = [&](int x) { return planes.Kept(x, y); };
   for (int x = from; x <= to; ++x) {
-    if (!IsSet(kept, x, y)) continue;
+    if (!kept(x)) continue;
     int left = x;
     int right = x;
-    while (IsSet(kept, left - 1, y) && right - left < kWidestStroke) --left;
-    while (IsSet(kept, right + 1, y) && right - left < kWidestStroke) ++right;
+    while (kept(left - 1) && right - left < kWidestStroke) --left;
+    while (kept(right + 1) && right - left < kWidestStroke) ++right;
     if (right - left + 1 <= kWidestStroke) return true;
   }
   return false;
@@ -77,16 +85,15 @@ bool Straight(const cv::Mat& removed, const pelorin::CombTooth& tooth, int top, 
 // rows), a straight bar from the line up, with no stroke going on above its end or
 // below the line under it. A tooth's top rows may merge into a line over the boxes
 // and its foot into the base line, so straightness is judged between them.
-bool StandsAsATooth(const cv::Mat& kept, const cv::Mat& removed, const pelorin::Comb& comb, const pelorin::CombTooth& tooth,
-                    int common) {
+bool StandsAsATooth(const Planes& planes, const pelorin::Comb& comb, const pelorin::CombTooth& tooth, int common) {
   if (std::abs(tooth.height - common) > std::max(kHeightSlack, common / 10)) return false;
   const int foot = BaseRowAt(comb, (tooth.x0 + tooth.x1) / 2);
   const int top = foot - tooth.height;
   for (int k = 1; k <= kGoesOnRows; ++k)
-    if (StrokeInRow(kept, top - k, tooth.x0 - 1, tooth.x1 + 1) ||
-        StrokeInRow(kept, foot + comb.thickness + k, tooth.x0 - 1, tooth.x1 + 1))
+    if (StrokeInRow(planes, top - k, tooth.x0 - 1, tooth.x1 + 1) ||
+        StrokeInRow(planes, foot + comb.thickness + k, tooth.x0 - 1, tooth.x1 + 1))
       return false;
-  return Straight(removed, tooth, top + comb.thickness + kGoesOnRows, foot - kGoesOnRows);
+  return Straight(planes.removed, tooth, top + comb.thickness + kGoesOnRows, foot - kGoesOnRows);
 }
 
 // Whether the base line runs on past its outer teeth by a pitch or more in all, as a
@@ -99,7 +106,7 @@ bool RunsPastItsTeeth(const pelorin::Comb& comb) {
   return past >= pitch;
 }
 
-bool IsWrittenRule(const cv::Mat& kept, const cv::Mat& removed, const pelorin::Comb& comb) {
+bool IsWrittenRule(const Planes& planes, const pelorin::Comb& comb) {
   if (comb.teeth.size() < 2 || !RunsPastItsTeeth(comb)) return false;
   std::vector<int> heights;
   for (const pelorin::CombTooth& tooth : comb.teeth) heights.push_back(tooth.height);
@@ -108,7 +115,7 @@ bool IsWrittenRule(const cv::Mat& kept, const cv::Mat& removed, const pelorin::C
   const auto even = std::count_if(heights.begin(), heights.end(), [&](int height) { return std::abs(height - common) <= 1; });
   if (even >= kEvenTeeth && 2 * even >= static_cast<std::ptrdiff_t>(heights.size())) return false;
   const auto standing = std::count_if(comb.teeth.begin(), comb.teeth.end(), [&](const pelorin::CombTooth& tooth) {
-    return StandsAsATooth(kept, removed, comb, tooth, common);
+    return StandsAsATooth(planes, comb, tooth, common);
   });
   return static_cast<double>(standing) < kFewestTeeth * static_cast<double>(comb.teeth.size());
 }
@@ -139,23 +146,27 @@ cv::Rect AreaOf(const pelorin::Comb& comb) {
 }
 
 // Marks in `meets` the labels of the removed pieces that have a pixel on the comb's
-// base line, a row either side.
-void MarkPiecesOnLine(const cv::Mat& labels, const pelorin::Comb& comb, std::vector<std::uint8_t>& meets) {
-  for (int x = std::max(0, std::min(comb.x0, comb.x1)); x <= std::min(labels.cols - 1, std::max(comb.x0, comb.x1)); ++x) {
+// base line, a row either side; `labels` covers the page's `rect`.
+void MarkPiecesOnLine(const cv::Mat& labels, const cv::Rect& rect, const pelorin::Comb& comb, std::vector<std::uint8_t>& meets) {
+  for (int x = std::max(rect.x, std::min(comb.x0, comb.x1)); x <= std::min(rect.br().x - 1, std::max(comb.x0, comb.x1)); ++x) {
     const int top = BaseRowAt(comb, x);
-    for (int y = std::max(0, top - 1); y <= std::min(labels.rows - 1, top + comb.thickness); ++y)
-      meets[static_cast<std::size_t>(labels.at<std::int32_t>(y, x))] = 1;
+    for (int y = std::max(rect.y, top - 1); y <= std::min(rect.br().y - 1, top + comb.thickness); ++y)
+      meets[static_cast<std::size_t>(labels.at<std::int32_t>(y - rect.y, x - rect.x))] = 1;
   }
 }
 
-// Per piece of `labels`, whether it has a pixel outside the areas of the combs taken
-// for rules.
-std::vector<std::uint8_t> PiecesOutside(const cv::Mat& labels, int count, const std::vector<pelorin::Comb>& combs,
-                                        const std::vector<bool>& written) {
+// Per piece of `labels` (which cover `rect` of a page of `pageSize`), whether it has
+// a pixel outside the areas of the combs taken for rules, or may go on past `rect`.
+std::vector<std::uint8_t> PiecesOutside(const cv::Mat& labels, const cv::Rect& rect, const cv::Size& pageSize, int count,
+                                        const std::vector<pelorin::Comb>& combs, const std::vector<bool>& written) {
   cv::Mat areas = cv::Mat::zeros(labels.size(), CV_8U);
-  const cv::Rect page(0, 0, labels.cols, labels.rows);
   for (std::size_t k = 0; k < combs.size(); ++k)
-    if (written[k]) areas(AreaOf(combs[k]) & page).setTo(1);
+    if (written[k]) areas((AreaOf(combs[k]) & rect) - rect.tl()).setTo(1);
+  // A row or column at the edge of `rect` that is not the page's own edge.
+  if (rect.y > 0) areas.row(0).setTo(0);
+  if (rect.x > 0) areas.col(0).setTo(0);
+  if (rect.br().y < pageSize.height) areas.row(areas.rows - 1).setTo(0);
+  if (rect.br().x < pageSize.width) areas.col(areas.cols - 1).setTo(0);
   std::vector<std::uint8_t> outside(static_cast<std::size_t>(count));
   for (int y = 0; y < labels.rows; ++y) {
     const auto* label = labels.ptr<std::int32_t>(y);
@@ -169,25 +180,32 @@ std::vector<std::uint8_t> PiecesOutside(const cv::Mat& labels, int count, const 
 }  // namespace
 
 void RestoreWrittenRules(const cv::Mat& ink, CombRemoval& removal) {
-  const cv::Mat kept = ink & ~removal.removed;
+  const Planes planes{ink, removal.removed};
   std::vector<bool> written(removal.combs.size());
-  for (std::size_t k = 0; k < removal.combs.size(); ++k) written[k] = IsWrittenRule(kept, removal.removed, removal.combs[k]);
+  for (std::size_t k = 0; k < removal.combs.size(); ++k) written[k] = IsWrittenRule(planes, removal.combs[k]);
   // A comb in a stack of rows of boxes (a closed row's lid taken for a base line, whose
   // teeth are the sides hanging from it) has a comb of its own rows beside it.
   const std::vector<bool> looksWritten = written;
   for (std::size_t k = 0; k < removal.combs.size(); ++k)
     for (std::size_t j = 0; j < removal.combs.size() && written[k]; ++j)
       if (!looksWritten[j] && Stacked(removal.combs[k], removal.combs[j])) written[k] = false;
-  if (std::find(written.begin(), written.end(), true) == written.end()) return;
+  // The pieces are labelled over the rules' areas and a pixel around them: a piece
+  // that reaches the edge of that goes on beyond the areas.
+  const cv::Rect page(0, 0, ink.cols, ink.rows);
+  cv::Rect rect;
+  for (std::size_t k = 0; k < removal.combs.size(); ++k)
+    if (written[k]) rect |= AreaOf(removal.combs[k]);
+  rect = (rect + cv::Size(2, 2) - cv::Point(1, 1)) & page;
+  if (rect.empty()) return;
   cv::Mat labels;
-  const int count = cv::connectedComponents(removal.removed, labels, 8, CV_32S);
+  const int count = cv::connectedComponents(removal.removed(rect), labels, 8, CV_32S);
   // A piece that meets a rule's line and reaches out of the rules' areas joins
   // something else, a frame or a comb the engine passed by: that rule is not one.
-  std::vector<std::uint8_t> outside = PiecesOutside(labels, count, removal.combs, written);
+  std::vector<std::uint8_t> outside = PiecesOutside(labels, rect, page.size(), count, removal.combs, written);
   std::vector<std::uint8_t> onComb(static_cast<std::size_t>(count));
   for (std::size_t k = 0; k < removal.combs.size(); ++k) {
     std::vector<std::uint8_t> meets(static_cast<std::size_t>(count));
-    MarkPiecesOnLine(labels, removal.combs[k], meets);
+    MarkPiecesOnLine(labels, rect, removal.combs[k], meets);
     for (int piece = 1; piece < count && written[k]; ++piece)
       if (meets[static_cast<std::size_t>(piece)] != 0 && outside[static_cast<std::size_t>(piece)] != 0) written[k] = false;
     if (!written[k])
@@ -195,10 +213,10 @@ void RestoreWrittenRules(const cv::Mat& ink, CombRemoval& removal) {
   }
   // What was removed within the rules' areas is the writing's: their lines, the feet
   // taken for teeth and any piece cut off a stroke there.
-  outside = PiecesOutside(labels, count, removal.combs, written);
+  outside = PiecesOutside(labels, rect, page.size(), count, removal.combs, written);
   for (int y = 0; y < labels.rows; ++y) {
     const auto* label = labels.ptr<std::int32_t>(y);
-    auto* out = removal.removed.ptr<std::uint8_t>(y);
+    auto* out = removal.removed.ptr<std::uint8_t>(rect.y + y) + rect.x;
     for (int x = 0; x < labels.cols; ++x) {
       const auto piece = static_cast<std::size_t>(label[x]);
       if (piece != 0 && outside[piece] == 0 && onComb[piece] == 0) out[x] = 0;
