@@ -18,14 +18,14 @@ namespace {
 using testing::InkAt;
 using testing::RasterOf;
 
-std::int64_t KeptOf(const formgen::BitPage& mask, const imaging::Raster& cleaned) {
+std::int64_t InkLeft(const formgen::BitPage& mask, const imaging::Raster& cleaned) {
   std::int64_t kept = 0;
   for (std::int32_t y = 0; y < mask.height(); ++y)
     for (std::int32_t x = 0; x < mask.width(); ++x) kept += mask.Get(x, y) && InkAt(cleaned, x, y) ? 1 : 0;
   return kept;
 }
 
-CleanedScan Cleaned(const formgen::GeneratedPage& page, bool exact) {
+CleanedScan CleanedAt300(const formgen::GeneratedPage& page, bool exact) {
   ScanOptions options;
   options.exact = exact;
   CleanedScan scan = CleanScan(RasterOf(page.page, 300, 300), options);
@@ -54,12 +54,12 @@ formgen::GeneratedPage SignedRule() {
 
 TEST(WrittenRules, ARuleWithASignatureOnItIsGivenBackWhole) {
   const formgen::GeneratedPage page = SignedRule();
-  const CleanedScan exact = Cleaned(page, true);
+  const CleanedScan exact = CleanedAt300(page, true);
   // The engine takes the rule for a comb and the loops' feet for its teeth.
   ASSERT_EQ(exact.combs.size(), 1u);
   ASSERT_GT(exact.removedPixels, 800);
-  const CleanedScan cleaned = Cleaned(page, false);
-  EXPECT_EQ(KeptOf(page.inkMask, cleaned.cleaned), page.inkMask.CountBlack());
+  const CleanedScan cleaned = CleanedAt300(page, false);
+  EXPECT_EQ(InkLeft(page.inkMask, cleaned.cleaned), page.inkMask.CountBlack());
   EXPECT_TRUE(cleaned.combs.empty());
 }
 
@@ -70,10 +70,10 @@ TEST(StrokeRepair, TheTeethOfTheRowBelowAreNotTakenForStrokes) {
   options.style = formgen::PageStyle::kJoined;
   const formgen::GeneratedPage page = formgen::GenerateFormPage(options);
   const std::int64_t rake = page.rakeMask.CountBlack();
-  const std::int64_t left = KeptOf(page.rakeMask, Cleaned(page, true).cleaned);
+  const std::int64_t left = InkLeft(page.rakeMask, CleanedAt300(page, true).cleaned);
   // The lower row's teeth hang from the upper row's base line, beyond the upper comb's
   // own pixels: they are the lower comb's, and stay removed with it.
-  EXPECT_LE(KeptOf(page.rakeMask, Cleaned(page, false).cleaned), left + rake / 100);
+  EXPECT_LE(InkLeft(page.rakeMask, CleanedAt300(page, false).cleaned), left + rake / 100);
 }
 
 }  // namespace

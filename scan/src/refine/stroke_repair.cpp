@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "refine/median.h"
 
 namespace pelorin::scan {
 namespace {
@@ -252,12 +253,6 @@ cv::Mat Window(const cv::Mat& plane, const cv::Rect& rect) {
   cv::Mat window;
   cv::min(plane(rect), 1, window);
   return window;
-}
-
-// The median of `values` (not empty), which it reorders.
-int Median(std::vector<int>& values) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-  return values[values.size() / 2];
 }
 
 // The pieces of `kept` (8-connected) of at least kSmallestWriting pixels: writing,

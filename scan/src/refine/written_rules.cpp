@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "comb_lines.h"
+#include "median.h"
 
 namespace pelorin::scan {
 namespace {
@@ -29,12 +30,6 @@ constexpr int kToothSlack = 6;
 
 // Share of a tooth's rows that keep its course and width.
 constexpr double kOnCourse = 0.95;
-
-// The median of `values` (not empty), which it reorders.
-int Median(std::vector<int>& values) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-  return values[values.size() / 2];
-}
 
 // The page the engine was given and what was removed from it.
 struct Planes {
