@@ -19,7 +19,7 @@ echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
-  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed
+  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed resolution_estimate box_quality
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,6 +61,12 @@ parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== scans: quality of the front end and the threshold candidates =="
 "$build/bench/scan/scan_quality" "$build/tool/pelorin" "$work/scan" "${SCAN_PAGES_PER_DPI:-8}" >"$work/scan-quality.md"
+
+echo "== forms: closed boxes, open combs and print that is no comb =="
+"$build/bench/scan/box_quality" "${FORM_PAGES_PER_STYLE:-4}" >"$work/forms.md"
+
+echo "== scans: the content estimate of the resolution on screen renders =="
+"$build/bench/scan/resolution_estimate" "${RENDER_PAGES_PER_DPI:-8}" >"$work/resolution.md"
 
 echo "== scans: the front end's cost beside decoding the JPEG =="
 scan_load=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -182,9 +188,19 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   cat "$work/scan-speed.txt"
   echo '```'
   echo
+  echo "Resolution (\`bench/scan/resolution_estimate\`): untagged A4 screen renders (formgen's render style: white paper, antialiased, grey or colour) and untagged scans (the scan style: grey or tinted paper, black, blue or faint ink, blur, shading, grain) at each resolution. *Content estimate*: the estimate from the characters alone; *whole page*: what the front end decides for the page (its paper size, the content choosing among sizes of one shape); *top part*: the same for the page's top three fifths, which are no paper size and fall to the content."
+  echo
+  cat "$work/resolution.md"
+  echo
   echo "\`--keep-tones\` through the whole tool (one worker, the worker's memory included), on the scan style's A4 300-dpi page turned grey and saved as PNG, and the same page as a colour JPEG; the cleaned page is written in the input's format, so the PNG encoder's time on an 8-bit page counts in the grey row."
   echo
   cat "$work/tones.md"
+  echo
+  echo "## Forms: closed boxes, open combs and print"
+  echo
+  echo "What the front end adds after the engine on generated A4 pages at 300 dpi (\`bench/scan/box_quality\`, ${FORM_PAGES_PER_STYLE:-4} pages a style, seeds from 1), the engine's removal alone (\`--exact\`) against the default: lids of closed boxes, debris, rows of print given back and stroke repair. The first table has the styles with combs (closed and joined boxes, the open combs), counted as in the quality table above. The second has the negatives, print that stands on lines at a pitch as teeth do and must all stay: digits standing on box lids (whose boxes are combs and must go), underlined headings and labels, date masks on an underline, ruled tables with a header row, number-puzzle grids and music staves; *ink removed* is the share of the page's other ink that is gone."
+  echo
+  cat "$work/forms.md"
   echo
   echo "## Dask batches"
   echo

@@ -1,9 +1,10 @@
-// box_quality: what the front end's refinements after the engine (lids, debris) add,
-// on generated A4 pages at 300 dpi of every style, open combs and closed boxes:
-// CleanScan with `exact` (the engine's removal alone) and by default, each counted
-// against the pages' masks (bench/peers/page_quality.h).
+// box_quality: what the front end's refinements after the engine (lids, debris, the
+// rows restored as print) add, on generated A4 pages at 300 dpi of every style: open
+// combs and closed boxes, then the negatives, whose ink must all stay: CleanScan with
+// `exact` (the engine's removal alone) and by default, each counted against the
+// pages' masks (bench/peers/page_quality.h).
 //
-//   box_quality [PAGES_PER_STYLE] > table.md
+//   box_quality [PAGES_PER_STYLE [FIRST_SEED]] > table.md
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -45,18 +46,21 @@ formgen::BitPage PageOf(const imaging::Raster& cleaned) {
 
 int main(int argc, char** argv) {
   const int pages = argc > 1 ? std::atoi(argv[1]) : 4;
-  if (pages < 1) {
-    std::fprintf(stderr, "usage: box_quality [PAGES_PER_STYLE]\n");
+  const int first = argc > 2 ? std::atoi(argv[2]) : 1;
+  if (pages < 1 || first < 1) {
+    std::fprintf(stderr, "usage: box_quality [PAGES_PER_STYLE [FIRST_SEED]]\n");
     return 2;
   }
   std::vector<formgen::PageStyle> styles(formgen::kBoxStyles.begin(), formgen::kBoxStyles.end());
   styles.insert(styles.end(), formgen::kOpenCombStyles.begin(), formgen::kOpenCombStyles.end());
+  styles.insert(styles.end(), formgen::kNegativeStyles.begin(), formgen::kNegativeStyles.end());
+  std::vector<std::string> negatives;
   std::printf("| style | removal | comb pixels removed | other ink kept | ink of crossing strokes kept |\n");
   std::printf("|---|---|---:|---:|---:|\n");
   for (const formgen::PageStyle style : styles) {
     bench::QualityCounts exact;
     bench::QualityCounts refined;
-    for (int seed = 1; seed <= pages; ++seed) {
+    for (int seed = first; seed < first + pages; ++seed) {
       formgen::PageOptions options;
       options.style = style;
       options.seed = static_cast<std::uint64_t>(seed);
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
       const bench::StrokeMasks strokes = bench::MakeStrokeMasks(page);
       const imaging::Raster raster = RasterOf(page.page);
       for (const bool alone : {true, false}) {
-        scan::ScanOptions scanOptions;
+        ScanSettings scanOptions;
         scanOptions.exact = alone;
         const scan::CleanedScan cleaned = scan::CleanScan(raster, scanOptions);
         if (!cleaned.ok()) {
@@ -76,10 +80,25 @@ int main(int argc, char** argv) {
     }
     for (const bool alone : {true, false}) {
       const bench::QualityCounts& c = alone ? exact : refined;
-      std::printf("| %s | %s | %.2f %% | %.2f %% | %.2f %% |\n", std::string(formgen::StyleName(style)).c_str(),
-                  alone ? "engine (exact)" : "default", 100 * bench::Share(c.rakeRemoved, c.rake),
-                  100 * bench::Share(c.inkKept, c.ink), 100 * bench::Share(c.crossingKept, c.crossing));
+      const std::string name(formgen::StyleName(style));
+      const char* removal = alone ? "engine (exact)" : "default";
+      if (!formgen::IsNegative(style)) {
+        std::printf("| %s | %s | %.2f %% | %.2f %% | %.2f %% |\n", name.c_str(), removal,
+                    100 * bench::Share(c.rakeRemoved, c.rake), 100 * bench::Share(c.inkKept, c.ink),
+                    100 * bench::Share(c.crossingKept, c.crossing));
+        continue;
+      }
+      // Only the label digits' page has combs (its rows of boxes) to remove.
+      char row[256];
+      std::snprintf(row, sizeof row, "| %s | %s | %.3f %% | %s |\n", name.c_str(), removal,
+                    100 * bench::Share(c.ink - c.inkKept, c.ink),
+                    c.rake > 0 ? (std::to_string(100 * bench::Share(c.rakeRemoved, c.rake)).substr(0, 5) + " %").c_str()
+                               : "no combs");
+      negatives.emplace_back(row);
     }
   }
+  std::printf("\n| negative style | removal | ink removed | comb pixels removed |\n");
+  std::printf("|---|---|---:|---:|\n");
+  for (const std::string& row : negatives) std::fputs(row.c_str(), stdout);
   return 0;
 }

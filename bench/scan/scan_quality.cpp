@@ -45,6 +45,7 @@
 #include "peers/leptonica_peer.h"
 #include "peers/opencv_peer.h"
 #include "scan/clean_scan.h"
+#include "threshold_candidates.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ bool RunTool(const std::string& program, const std::string& options, const std::
 // result mapped back onto the scan's grid the way the front end maps the engine's.
 cv::Mat PeerOnThresholdedPage(const Raster& image, const std::function<BitPage(const BitPage&)>& recipe) {
   namespace scan = pelorin::scan;
-  const auto resolution = scan::DetectResolution(image, std::nullopt);
+  const auto resolution = scan::DetectResolution(image, {});
   const auto grid = scan::PlanWorkingGrid(image.width, image.height, resolution);
   const scan::InkPlanes planes =
       scan::ThresholdForWorkingGrid(scan::GreyOf(image), cv::Size(static_cast<int>(grid.width), static_cast<int>(grid.height)));
@@ -169,7 +170,7 @@ cv::Mat PlaneOf(const BitPage& mask) {
 Tally ThresholdAlone(const Page& page) {
   namespace scan = pelorin::scan;
   const Raster image = Decode(page.path);
-  const auto resolution = scan::DetectResolution(image, std::nullopt);
+  const auto resolution = scan::DetectResolution(image, {});
   const auto grid = scan::PlanWorkingGrid(image.width, image.height, resolution);
   const cv::Mat ink = scan::InkOf(
       scan::ThresholdForWorkingGrid(scan::GreyOf(image), cv::Size(static_cast<int>(grid.width), static_cast<int>(grid.height)))
@@ -268,23 +269,21 @@ int main(int argc, char** argv) {
   auto fromTool = [](const std::string& folder) {
     return [folder](const Page& page) { return pelorin::scan::InkOf(Decode(CleanedPath(folder, page))); };
   };
-  auto inProcess = [](pelorin::scan::AdaptiveMethod method, bool exact = false) {
-    return [method, exact](const Page& page) {
-      pelorin::scan::ScanOptions options;
-      options.method = method;
-      options.exact = exact;
-      const auto scan = pelorin::scan::CleanScan(Decode(page.path), options);
+  auto inProcess = [](pelorin::scan::WorkingGridThreshold threshold, bool exact = false) {
+    return [threshold, exact](const Page& page) {
+      pelorin::ScanSettings settings;
+      settings.exact = exact;
+      const auto scan = pelorin::scan::CleanScan(Decode(page.path), settings, threshold);
       return pelorin::scan::InkOf(scan.cleaned);
     };
   };
-  using pelorin::scan::AdaptiveMethod;
   const pelorin::bench::LeptonicaPeer leptonica(pelorin::bench::kBestAt300);
   const pelorin::bench::OpenCvPeer opencv(pelorin::bench::kBestAt300);
   // The first in-process row is the front end as the tool runs it; its losses are
   // broken down by look below the table.
   std::vector<std::pair<std::string, Cleaner>> cleaners = {
-      {"front end with OpenCV's paper level threshold (the default), engine", inProcess(AdaptiveMethod::kPaperLevel)},
-      {"the same with --exact: the engine's removal alone, nothing refined after it", inProcess(AdaptiveMethod::kPaperLevel, true)},
+      {"front end with OpenCV's paper level threshold (the default), engine", inProcess(nullptr)},
+      {"the same with --exact: the engine's removal alone, nothing refined after it", inProcess(nullptr, true)},
       {"the engine on a perfect threshold: the drawn page at the scan's resolution, as the masks", IdealThreshold},
   };
   if (withTool) {
@@ -293,12 +292,12 @@ int main(int argc, char** argv) {
   }
   if (!quick) {
     const std::vector<std::pair<std::string, Cleaner>> more = {
-        {"front end with Leptonica's Sauvola threshold, engine", inProcess(AdaptiveMethod::kSauvola)},
+        {"front end with Leptonica's Sauvola threshold, engine", inProcess(pelorin::bench::Sauvola)},
         {"front end with Leptonica's Sauvola on contrast normalisation, engine",
-         inProcess(AdaptiveMethod::kContrastNormSauvola)},
+         inProcess(pelorin::bench::ContrastNormSauvola)},
         {"front end with Leptonica's Otsu on background normalisation, engine",
-         inProcess(AdaptiveMethod::kBackgroundNormOtsu)},
-        {"front end with OpenCV's Gaussian mean-offset threshold, engine", inProcess(AdaptiveMethod::kMeanOffset)},
+         inProcess(pelorin::bench::BackgroundNormOtsu)},
+        {"front end with OpenCV's Gaussian mean-offset threshold, engine", inProcess(pelorin::bench::MeanOffset)},
         {"front end's thresholded pages, Leptonica morphology recipe",
          [&](const Page& page) {
            return PeerOnThresholdedPage(Decode(page.path), [&](const BitPage& p) { return leptonica.Run(p); });

@@ -29,10 +29,10 @@
 #include "paper_fill.h"
 #include "refine/stroke_repair.h"
 #include "scan/clean_scan.h"
+#include "threshold_candidates.h"
 
 namespace {
 
-using pelorin::scan::AdaptiveMethod;
 namespace scan = pelorin::scan;
 
 const std::vector<std::uint8_t>& ColourJpeg() {
@@ -74,12 +74,13 @@ void JpegDecode(benchmark::State& state) {
 BENCHMARK(JpegDecode)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void FrontEnd(benchmark::State& state) {
-  const auto method = static_cast<AdaptiveMethod>(state.range(0));
+  // 0: the front end's own threshold; 1: Leptonica's Sauvola on contrast normalisation.
+  const scan::WorkingGridThreshold threshold = state.range(0) == 0 ? nullptr : pelorin::bench::ContrastNormSauvola;
   const auto& page = DecodedPage();
   const auto& removed = RemovedOnWorkingGrid();
   for (auto _ : state) {
     // CleanScan's own steps, with the engine's run left out.
-    const scan::InkPlanes ink = scan::ThresholdForWorkingGrid(scan::GreyOf(page), WorkingSize(page), method);
+    const scan::InkPlanes ink = scan::ThresholdForWorkingGrid(scan::GreyOf(page), WorkingSize(page), threshold);
     const auto removedBack = scan::InkAlsoIn(scan::MajorityOnInput(removed, page.width, page.height), ink.input);
     benchmark::DoNotOptimize(scan::InkNotIn(ink.input, removedBack));
     benchmark::DoNotOptimize(scan::InkCount(removedBack));
@@ -87,8 +88,8 @@ void FrontEnd(benchmark::State& state) {
 }
 BENCHMARK(FrontEnd)
     ->ArgName("method")
-    ->Arg(static_cast<int>(AdaptiveMethod::kPaperLevel))
-    ->Arg(static_cast<int>(AdaptiveMethod::kContrastNormSauvola))
+    ->Arg(0)
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -144,7 +145,7 @@ BENCHMARK(StagePaperFill)->Name("Stage/paper_fill")->MeasureProcessCPUTime()->Un
 
 void CleanScan(benchmark::State& state) {
   const auto& page = DecodedPage();
-  scan::ScanOptions options;
+  pelorin::ScanSettings options;
   options.keepTones = state.range(0) != 0;
   for (auto _ : state) benchmark::DoNotOptimize(scan::CleanScan(page, options));
 }

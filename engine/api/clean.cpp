@@ -28,7 +28,7 @@ using OwnedPage = std::unique_ptr<PageBitmap, PageRelease>;
 [[noreturn]] void Refuse(const std::string& why) { throw CleanError(CleanError::Code::kInvalidPage, why); }
 
 [[noreturn]] void OutOfMemory() {
-  throw CleanError(CleanError::Code::kOutOfMemory, "memory ran short while cleaning the page");
+  throw CleanError(CleanError::Code::kOutOfMemory, "out of memory: the page cannot be cleaned");
 }
 
 std::size_t RowBytes(std::int32_t width) { return (static_cast<std::size_t>(width) + 7) / 8; }

@@ -36,32 +36,37 @@ std::int32_t RefineEnd(const PageView& page, std::int32_t x, std::int32_t top, s
 }
 
 // The top row of the line near its end at column `end`, where `top` is the engine's
-// estimate (taken at the line's end cell, where a stroke can lift it): over the 64
-// columns from the end inwards, leaving out the teeth, the top row that most columns
-// agree on, counting only columns whose run of ink there is as thick as the line, so
-// that a stroke touching the line takes its columns' votes away instead of moving the
-// line. The estimate when no column votes.
+// estimate (taken at the line's end cell, where a stroke can lift it by up to a third
+// of the teeth's height): over up to 128 columns from the end inwards (a skewed line
+// moves by less than a row over them), leaving out the teeth, the top row that most
+// columns agree on. In each column every run of ink as thick as the line votes for its
+// top row, so that a stroke touching the line takes that column's vote away instead
+// of moving the line, and a stroke passing above it does not hide it. The search
+// reaches less than half the teeth's height either way, so that a lid or a
+// neighbouring row's line never comes into it. The estimate when no column votes.
 std::int32_t RefineTop(const PageView& page, const Comb& comb, std::int32_t end, std::int32_t top, std::int32_t step) {
-  constexpr std::int32_t kColumns = 64;
-  constexpr std::int32_t kSlack = 4;
-  std::int32_t votes[2 * kSlack + 1] = {};
-  for (std::int32_t x = end, n = 0; n < kColumns; ++n, x -= step) {
+  constexpr std::int32_t kColumns = 128;
+  constexpr std::int32_t kLeastSlack = 4;
+  constexpr std::int32_t kMostSlack = 16;
+  const std::int32_t slack = std::clamp((comb.toothHeight - 1) / 2, kLeastSlack, kMostSlack);
+  const std::int32_t columns = std::min(kColumns, comb.x1 - comb.x0 + 1);
+  std::int32_t votes[2 * kMostSlack + 1] = {};
+  for (std::int32_t x = end, n = 0; n < columns; ++n, x -= step) {
     const bool inTooth = std::any_of(comb.teeth.begin(), comb.teeth.end(),
                                      [x](const CombTooth& tooth) { return x >= tooth.x0 - 1 && x <= tooth.x1 + 1; });
     if (inTooth) continue;
-    for (std::int32_t row = -kSlack; row <= kSlack; ++row) {
+    for (std::int32_t row = -slack; row <= slack; ++row) {
       const std::int32_t first = top + row;
       if (!Black(page, x, first) || Black(page, x, first - 1)) continue;
       std::int32_t last = first;
       while (last - first <= comb.thickness && Black(page, x, last + 1)) ++last;
-      if (std::abs(last - first + 1 - comb.thickness) <= 1) ++votes[row + kSlack];
-      break;
+      if (std::abs(last - first + 1 - comb.thickness) <= 1) ++votes[row + slack];
     }
   }
-  std::int32_t best = kSlack;
-  for (std::int32_t i = 0; i <= 2 * kSlack; ++i)
-    if (votes[i] > votes[best] || (votes[i] == votes[best] && std::abs(i - kSlack) < std::abs(best - kSlack))) best = i;
-  return votes[best] == 0 ? top : top + best - kSlack;
+  std::int32_t best = slack;
+  for (std::int32_t i = 0; i <= 2 * slack; ++i)
+    if (votes[i] > votes[best] || (votes[i] == votes[best] && std::abs(i - slack) < std::abs(best - slack))) best = i;
+  return votes[best] == 0 ? top : top + best - slack;
 }
 
 Comb CombOfRake(const RakeRecord& rake, const PageView& page) {

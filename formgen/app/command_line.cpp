@@ -31,10 +31,14 @@ std::string UsageText() {
          "               [--masks] [--format png|pbm]\n"
          "       formgen --scan DPI [--colour-jpeg] [--pens] [--style NAME] [--paper NAME] [--seed N] --count N\n"
          "               --out-dir DIR [--masks]\n"
+         "       formgen --render DPI [--untagged] [--style NAME] [--paper NAME] [--seed N] --count N\n"
+         "               --out-dir DIR [--masks]\n"
          "\n"
          "Makes synthetic 1-bit form pages with combs, printed text and handwriting.\n"
          "  --style NAME   clean (default), skewed, thick, small-pitch, noisy, or closed boxes:\n"
-         "                 closed (one row a field) or joined (two rows sharing a line)\n"
+         "                 closed (one row a field) or joined (two rows sharing a line), or\n"
+         "                 negatives without combs: label-digits (digits on box lids), underlined,\n"
+         "                 date-mask, table, grid (number puzzles) or staff (music)\n"
          "  --paper NAME   a4 (default), a5, letter or legal\n"
          "  --dpi N        resolution, 150 to 1200 (default 300)\n"
          "  --seed N       the page's seed (default 1); the same seed gives the same page\n"
@@ -51,7 +55,11 @@ std::string UsageText() {
          "  --colour-jpeg  with --scan: every page in colour, as JPEG with its resolution\n"
          "  --pens         with --scan: pen looks: blue, black or pale blue ballpoint and gel\n"
          "                 pens on white or cream paper, combs in the ink's colour or printed\n"
-         "                 black, grey, red, green or light blue\n";
+         "                 black, grey, red, green or light blue\n"
+         "  --render DPI   the screen-render style: each page drawn at 300 dpi and rendered at\n"
+         "                 DPI (72 to 300) on white, antialiased, in grey or in colour as its\n"
+         "                 seed draws, as PNG tagged with DPI; the masks are at DPI\n"
+         "  --untagged     with --render: the PNG carries no resolution\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line, std::string* error) {
@@ -82,6 +90,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
       line->pens = true;
       continue;
     }
+    if (name == "--untagged") {
+      line->untagged = true;
+      continue;
+    }
     std::string value;
     if (inlineValue) {
       value = *inlineValue;
@@ -92,7 +104,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     }
     if (name == "--style") {
       const auto style = StyleFromName(value);
-      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy, closed, joined)");
+      if (!style) return fail("unknown style '" + value + "' (clean, skewed, thick, small-pitch, noisy, closed, joined, label-digits, underlined, date-mask, table, grid, staff)");
       line->page.style = *style;
     } else if (name == "--paper") {
       const auto paper = PaperFromName(value);
@@ -122,6 +134,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
       const auto dpi = ParseNumber<std::int32_t>(value, 100, 300);
       if (!dpi) return fail("--scan wants a whole number from 100 to 300");
       line->scanDpi = *dpi;
+    } else if (name == "--render") {
+      const auto dpi = ParseNumber<std::int32_t>(value, 72, 300);
+      if (!dpi) return fail("--render wants a whole number from 72 to 300");
+      line->renderDpi = *dpi;
     } else if (name == "--format") {
       if (value != "png" && value != "pbm") return fail("--format wants png or pbm");
       line->format = value;
@@ -135,6 +151,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   if (line->scanDpi > 0 && !batch) return fail("--scan makes a batch: give --count and --out-dir");
   if (line->colourJpeg && line->scanDpi == 0) return fail("--colour-jpeg is for --scan");
   if (line->pens && line->scanDpi == 0) return fail("--pens is for --scan");
+  if (line->renderDpi > 0 && line->scanDpi > 0) return fail("--render and --scan are two styles: give one");
+  if (line->renderDpi > 0 && !batch) return fail("--render makes a batch: give --count and --out-dir");
+  if (line->untagged && line->renderDpi == 0) return fail("--untagged is for --render");
   if (batch) {
     if (line->count == 0 || line->outDir.empty()) return fail("a batch needs both --count and --out-dir");
     if (!line->out.empty() || !line->rakeMask.empty() || !line->inkMask.empty())

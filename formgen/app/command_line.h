@@ -25,6 +25,10 @@ struct CommandLine {
   std::int32_t scanDpi = 0;
   bool colourJpeg = false;  // every scan in colour, as tagged JPEG
   bool pens = false;        // pen looks (DrawPenLook) in place of the scan looks
+  // The screen-render style: pages drawn at 300 dpi and rendered at renderDpi (0: not
+  // a render), tagged with it unless `untagged`.
+  std::int32_t renderDpi = 0;
+  bool untagged = false;
 };
 
 // The usage text printed by --help and after a usage error.

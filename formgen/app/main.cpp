@@ -76,12 +76,14 @@ bool WriteScanBatch(const pelorin::formgen::CommandLine& line) {
     std::fprintf(stderr, "formgen: %s: %s\n", line.outDir.c_str(), failure.message().c_str());
     return false;
   }
+  const std::int32_t dpi = line.renderDpi > 0 ? line.renderDpi : line.scanDpi;
   for (std::int32_t index = 1; index <= line.count; ++index) {
     pelorin::formgen::PageOptions options = line.page;
     options.dpi = 300;
     options.seed = line.page.seed + static_cast<std::uint64_t>(index - 1);
-    auto look = line.pens ? pelorin::formgen::DrawPenLook(options.seed, line.scanDpi)
-                          : pelorin::formgen::DrawScanLook(options.seed, line.scanDpi);
+    auto look = line.renderDpi > 0 ? pelorin::formgen::DrawRenderLook(options.seed, dpi, !line.untagged)
+                : line.pens        ? pelorin::formgen::DrawPenLook(options.seed, dpi)
+                                   : pelorin::formgen::DrawScanLook(options.seed, dpi);
     if (line.colourJpeg) look.grey = false, look.jpeg = true, look.tagged = true;
     const auto scanned =
         pelorin::formgen::ScanFormPage(pelorin::formgen::GenerateFormPage(options), look, options.seed);
@@ -101,11 +103,12 @@ bool WriteScanBatch(const pelorin::formgen::CommandLine& line) {
       std::fprintf(stderr, "formgen: %s: cannot write the file\n", path.c_str());
       return false;
     }
-    if (line.masks && (!WritePage(stem + "-rake.png", scanned.rakeMask, line.scanDpi) ||
-                       !WritePage(stem + "-ink.png", scanned.inkMask, line.scanDpi)))
+    if (line.masks && (!WritePage(stem + "-rake.png", scanned.rakeMask, dpi) ||
+                       !WritePage(stem + "-ink.png", scanned.inkMask, dpi)))
       return false;
   }
-  std::printf("formgen: %d scans at %d dpi in %s\n", line.count, line.scanDpi, line.outDir.c_str());
+  std::printf("formgen: %d %s at %d dpi in %s\n", line.count, line.renderDpi > 0 ? "renders" : "scans", dpi,
+              line.outDir.c_str());
   return true;
 }
 
@@ -123,6 +126,6 @@ int main(int argc, char** argv) {
     std::fputs(pelorin::formgen::UsageText().c_str(), stdout);
     return 0;
   }
-  if (line.scanDpi > 0) return WriteScanBatch(line) ? 0 : 1;
+  if (line.scanDpi > 0 || line.renderDpi > 0) return WriteScanBatch(line) ? 0 : 1;
   return (line.count > 0 ? WriteBatch(line) : WriteOne(line)) ? 0 : 1;
 }

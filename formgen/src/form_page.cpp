@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formgen/comb.h"
 #include "formgen/handwriting.h"
+#include "formgen/negative_page.h"
 #include "formgen/noise.h"
 #include "formgen/random.h"
 #include "formgen/rules.h"
@@ -33,16 +33,10 @@ constexpr std::string_view kAccountTypes[] = {"SAVINGS", "CURRENT", "JOINT"};
 
 // Lengths below are design units: pixels at 300 dpi, scaled to the page's dpi when
 // drawn, so that a page looks the same at every resolution.
-constexpr double kMargin = 150;
 constexpr double kLabelCap = 24;
 constexpr double kLabelPen = 3;
 constexpr double kFieldGap = 56;
 constexpr double kRowHeight = kLabelCap + 18 + 80 + 10;
-
-template <typename T>
-const T& PickFrom(std::span<const T> items, Random& random) {
-  return items[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(items.size()) - 1))];
-}
 
 std::string Digits(std::int32_t count, Random& random) {
   std::string text;
@@ -109,8 +103,8 @@ class FormWriter {
   };
 
   std::int32_t Px(double units) const { return static_cast<std::int32_t>(std::lround(units * scale_)); }
-  double Right() const { return width_ - kMargin; }
-  bool Fits(double rows) const { return y_ + rows <= height_ - kMargin; }
+  double Right() const { return width_ - kPageMargin; }
+  bool Fits(double rows) const { return y_ + rows <= height_ - kPageMargin; }
   std::int32_t Pick(PixelRange range) { return layout_.Between(range.lo, range.hi); }
   std::int32_t Rule() { return Pick(params_.rule); }
 
@@ -127,7 +121,7 @@ class FormWriter {
   }
 
   void Title() {
-    y_ = kMargin + 10;
+    y_ = kPageMargin + 10;
     const std::string_view title = PickFrom<std::string_view>(kTitles, layout_);
     const double cap = 62;
     const double pen = 7;
@@ -136,13 +130,13 @@ class FormWriter {
     const std::string_view note = "PLEASE WRITE IN BLOCK CAPITALS, ONE LETTER IN EACH BOX";
     Print(note, (width_ - PrintedWidth(note, 24, 3)) / 2, y_ + 24, 24, 3);
     y_ += 24 + 36;
-    DrawHorizontalLine(layers_.ink, Px(kMargin), Px(Right()), Px(y_), Px(Pick(params_.rule) + 2));
+    DrawHorizontalLine(layers_.ink, Px(kPageMargin), Px(Right()), Px(y_), Px(Pick(params_.rule) + 2));
     y_ += 60;
   }
 
   void SectionHeading(std::string_view heading) {
     y_ += 20;
-    Print(heading, kMargin, y_ + 32, 32, 4);
+    Print(heading, kPageMargin, y_ + 32, 32, 4);
     y_ += 32 + 40;
   }
 
@@ -228,7 +222,7 @@ class FormWriter {
   // One field across the row.
   void FieldRow(std::string_view label, double boxes, std::string_view text) {
     if (!Fits(kRowHeight)) return;
-    y_ = CombField(label, kMargin, boxes, Right() - kMargin, FieldPitch(), text) + kFieldGap;
+    y_ = CombField(label, kPageMargin, boxes, Right() - kPageMargin, FieldPitch(), text) + kFieldGap;
   }
 
   // Two fields side by side, the second one ending at the right margin.
@@ -239,10 +233,10 @@ class FormWriter {
     const double rightPitch = FieldPitch();
     const double leftWidth = CombWidth(leftBoxes, leftPitch) + params_.toothWidth.hi;
     const double rightWidth = CombWidth(rightBoxes, rightPitch) + params_.toothWidth.hi;
-    const double available = Right() - kMargin - 90;
+    const double available = Right() - kPageMargin - 90;
     const double share = std::min(1.0, available / (leftWidth + rightWidth));
     const double top = y_;
-    const double leftBottom = CombField(leftLabel, kMargin, leftBoxes, leftWidth * share, leftPitch, leftText);
+    const double leftBottom = CombField(leftLabel, kPageMargin, leftBoxes, leftWidth * share, leftPitch, leftText);
     y_ = top;
     const double rightX = std::max(Right() - rightWidth * share, Right() - rightWidth);
     const double rightBottom = CombField(rightLabel, rightX, rightBoxes, rightWidth * share, rightPitch, rightText);
@@ -274,20 +268,20 @@ class FormWriter {
     y_ += 20;
     const double top = y_;
     y_ += 24;
-    Print("3. PAYMENT DETAILS", kMargin + 10, y_ + 32, 32, 4);
+    Print("3. PAYMENT DETAILS", kPageMargin + 10, y_ + 32, 32, 4);
     y_ += 32 + 40;
     FieldRow("ACCOUNT NUMBER", 18, Digits(hand_.Between(12, 18), hand_));
     const std::string sortCode = Digits(6, hand_);
     const std::string amount = Digits(hand_.Between(3, 6), hand_);
     FieldPair("SORT CODE", 6, sortCode, "MONTHLY AMOUNT", 8, amount);
-    DrawBox(layers_.ink, Px(kMargin - 30), Px(top), Px(Right() + 30), Px(y_ - 10), Px(Rule()));
+    DrawBox(layers_.ink, Px(kPageMargin - 30), Px(top), Px(Right() + 30), Px(y_ - 10), Px(Rule()));
     y_ += 24;
   }
 
   void AccountTypeRow() {
     if (!Fits(90)) return;
     const double row = y_ + 50;
-    double x = Print("ACCOUNT TYPE:", kMargin, row, kLabelCap, kLabelPen) + 50;
+    double x = Print("ACCOUNT TYPE:", kPageMargin, row, kLabelCap, kLabelPen) + 50;
     const auto chosen = static_cast<std::size_t>(hand_.Between(0, 2));
     for (std::size_t k = 0; k < std::size(kAccountTypes); ++k) {
       const double side = 44;
@@ -300,14 +294,14 @@ class FormWriter {
 
   void Remarks() {
     if (!Fits(330)) return;
-    Print("REMARKS", kMargin, y_ + kLabelCap, kLabelCap, kLabelPen);
+    Print("REMARKS", kPageMargin, y_ + kLabelCap, kLabelCap, kLabelPen);
     y_ += kLabelCap + 20;
     const std::int32_t thickness = Rule();
     std::vector<double> lines;
     for (int k = 0; k < 3; ++k) {
       y_ += 86;
       lines.push_back(y_);
-      DrawHorizontalLine(layers_.ink, Px(kMargin), Px(Right()), Px(y_), Px(thickness));
+      DrawHorizontalLine(layers_.ink, Px(kPageMargin), Px(Right()), Px(y_), Px(thickness));
     }
     y_ += 50;
     if (hand_.Chance(0.1)) return;
@@ -315,7 +309,7 @@ class FormWriter {
     const double height = writer_.height * 0.85;
     const Hand hand = ScaledHand(height);
     std::size_t line = 0;
-    double x = kMargin + hand_.Real(10, 60);
+    double x = kPageMargin + hand_.Real(10, 60);
     std::size_t begin = 0;
     while (begin < remark.size() && line < lines.size()) {
       std::size_t end = remark.find(' ', begin);
@@ -323,7 +317,7 @@ class FormWriter {
       const std::string_view word = remark.substr(begin, end - begin + (end < remark.size() ? 1 : 0));
       if (x + word.size() * height * 0.8 > Right()) {
         ++line;
-        x = kMargin + hand_.Real(10, 40);
+        x = kPageMargin + hand_.Real(10, 40);
         continue;
       }
       const double baseline = lines[line] + hand_.Real(-1, 4);
@@ -335,19 +329,19 @@ class FormWriter {
   void Declaration() {
     if (!Fits(180)) return;
     SectionHeading("4. DECLARATION");
-    Print("I CONFIRM THAT THE DETAILS GIVEN ABOVE ARE TRUE AND COMPLETE, AND I AGREE", kMargin, y_ + 22, 22, 3);
-    Print("TO THE TERMS PRINTED ON THE BACK OF THIS FORM.", kMargin, y_ + 22 + 40, 22, 3);
+    Print("I CONFIRM THAT THE DETAILS GIVEN ABOVE ARE TRUE AND COMPLETE, AND I AGREE", kPageMargin, y_ + 22, 22, 3);
+    Print("TO THE TERMS PRINTED ON THE BACK OF THIS FORM.", kPageMargin, y_ + 22 + 40, 22, 3);
     y_ += 22 + 40 + 50;
   }
 
   void Signature() {
     if (!Fits(200)) return;
     const double top = y_;
-    Print("SIGNATURE OF APPLICANT", kMargin, y_ + kLabelCap, kLabelCap, kLabelPen);
+    Print("SIGNATURE OF APPLICANT", kPageMargin, y_ + kLabelCap, kLabelCap, kLabelPen);
     const double lineRow = y_ + kLabelCap + 110;
-    const double lineEnd = kMargin + 880;
-    DrawHorizontalLine(layers_.ink, Px(kMargin), Px(lineEnd), Px(lineRow), Px(Rule()));
-    const double start = kMargin + hand_.Real(40, 120);
+    const double lineEnd = kPageMargin + 880;
+    DrawHorizontalLine(layers_.ink, Px(kPageMargin), Px(lineEnd), Px(lineRow), Px(Rule()));
+    const double start = kPageMargin + hand_.Real(40, 120);
     const double baseline = lineRow + hand_.Real(0, 10);
     const double length = hand_.Real(480, 700);
     const double rise = hand_.Real(60, 90);
@@ -362,20 +356,20 @@ class FormWriter {
   void OfficeFrame() {
     if (!Fits(250)) return;
     const double top = y_;
-    Print("FOR OFFICE USE ONLY", kMargin + 20, y_ + 20 + 22, 22, 3);
+    Print("FOR OFFICE USE ONLY", kPageMargin + 20, y_ + 20 + 22, 22, 3);
     y_ += 20 + 22 + 24;
-    const double reference = CombField("REFERENCE", kMargin + 20, 10, 900, FieldPitch(), "");
+    const double reference = CombField("REFERENCE", kPageMargin + 20, 10, 900, FieldPitch(), "");
     const double checkedRow = reference;
     Print("CHECKED BY", Right() - 700, checkedRow - 4, kLabelCap, kLabelPen);
     DrawHorizontalLine(layers_.ink, Px(Right() - 480), Px(Right() - 30), Px(checkedRow), Px(Rule()));
     y_ = reference + 30;
-    DrawBox(layers_.ink, Px(kMargin), Px(top), Px(Right()), Px(y_), Px(Rule()));
+    DrawBox(layers_.ink, Px(kPageMargin), Px(top), Px(Right()), Px(y_), Px(Rule()));
     y_ += 30;
   }
 
   void Footer() {
-    const double baseline = height_ - kMargin + 70;
-    Print("FORM PL-27  REV 3", kMargin, baseline, 18, 2.5);
+    const double baseline = height_ - kPageMargin + 70;
+    Print("FORM PL-27  REV 3", kPageMargin, baseline, 18, 2.5);
     const std::string_view page = "PAGE 1 OF 1";
     Print(page, Right() - PrintedWidth(page, 18, 2.5), baseline, 18, 2.5);
   }
@@ -398,6 +392,7 @@ class FormWriter {
 
 GeneratedPage GenerateFormPage(const PageOptions& options) {
   if (options.dpi < kMinDpi || options.dpi > kMaxDpi) return {};
+  if (IsNegative(options.style)) return GenerateNegativePage(options);
   return FormWriter(options).Write();
 }
 

@@ -1,5 +1,6 @@
 #include "formgen/page_style.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelorin::formgen {
@@ -28,6 +29,12 @@ std::string_view StyleName(PageStyle style) {
     case PageStyle::kNoisy: return "noisy";
     case PageStyle::kClosed: return "closed";
     case PageStyle::kJoined: return "joined";
+    case PageStyle::kLabelDigits: return "label-digits";
+    case PageStyle::kUnderlined: return "underlined";
+    case PageStyle::kDateMask: return "date-mask";
+    case PageStyle::kTable: return "table";
+    case PageStyle::kGrid: return "grid";
+    case PageStyle::kStaff: return "staff";
   }
   return "clean";
 }
@@ -37,7 +44,13 @@ std::optional<PageStyle> StyleFromName(std::string_view name) {
     if (StyleName(style) == name) return style;
   for (PageStyle style : kBoxStyles)
     if (StyleName(style) == name) return style;
+  for (PageStyle style : kNegativeStyles)
+    if (StyleName(style) == name) return style;
   return std::nullopt;
+}
+
+bool IsNegative(PageStyle style) {
+  return std::find(kNegativeStyles.begin(), kNegativeStyles.end(), style) != kNegativeStyles.end();
 }
 
 const StyleParameters& ParametersOf(PageStyle style) {
@@ -49,6 +62,14 @@ const StyleParameters& ParametersOf(PageStyle style) {
     case PageStyle::kNoisy: return kNoisy;
     case PageStyle::kClosed: return kClosed;
     case PageStyle::kJoined: return kJoined;
+    // The label digits' boxes are closed boxes; the other negatives draw their own
+    // lines with the clean style's rules.
+    case PageStyle::kLabelDigits: return kClosed;
+    case PageStyle::kUnderlined:
+    case PageStyle::kDateMask:
+    case PageStyle::kTable:
+    case PageStyle::kGrid:
+    case PageStyle::kStaff: return kClean;
   }
   return kClean;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "image/resolution_units.h"
+
 namespace pelorin::formgen {
 namespace {
 
@@ -31,7 +33,7 @@ bool WriteWithLibpng(std::FILE* file, const BitPage& page, std::int32_t dpi, std
   png_set_IHDR(png, info, static_cast<png_uint_32>(page.width()), static_cast<png_uint_32>(page.height()), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (dpi > 0) {
-    const auto perMetre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
+    const png_uint_32 perMetre = imaging::PixelsPerMetreFrom(dpi);
     png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
   }
   png_write_info(png, info);

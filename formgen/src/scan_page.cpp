@@ -12,7 +12,7 @@ namespace pelorin::formgen {
 namespace {
 
 constexpr std::int32_t kDrawnDpi = 300;
-constexpr std::int32_t kLowestScanDpi = 100;
+constexpr std::int32_t kLowestScanDpi = 72;
 constexpr std::int32_t kHighestScanDpi = 300;
 
 struct Tint {
@@ -89,6 +89,9 @@ constexpr std::array<Print, 6> kPrints = {{
     {PrintColour::kLightBlue, {{225, 190, 130}, {240, 210, 160}}},
 }};
 
+// The colours a screen render prints its combs in: print is dark on a screen.
+constexpr std::array<PrintColour, 3> kRenderPrints = {PrintColour::kBlack, PrintColour::kGrey, PrintColour::kRed};
+
 // The scanner's part of a look, drawn after the page's.
 void DrawScanner(Random& random, ScanLook& look) {
   look.blur = random.Real(0.5, 1.2);
@@ -118,7 +121,7 @@ cv::Mat PenStrength(const BitPage& ink, double edge) {
 
 // A plane of coverage at 300 dpi as the scanner sees it at `size`.
 cv::Mat Scanned(cv::Mat coverage, double blur, cv::Size size) {
-  cv::GaussianBlur(coverage, coverage, cv::Size(0, 0), blur);
+  if (blur > 0) cv::GaussianBlur(coverage, coverage, cv::Size(0, 0), blur);
   if (size != coverage.size()) cv::resize(coverage, coverage, size, 0, 0, cv::INTER_AREA);
   return coverage;
 }
@@ -202,6 +205,29 @@ ScanLook DrawScanLook(std::uint64_t seed, std::int32_t dpi) {
   return look;
 }
 
+ScanLook DrawRenderLook(std::uint64_t seed, std::int32_t dpi, bool tagged) {
+  Random random(seed);
+  ScanLook look;
+  look.dpi = dpi;
+  look.paper[0] = look.paper[1] = look.paper[2] = 255;
+  look.grey = random.Chance(0.5);
+  if (look.grey) {
+    look.ink[0] = look.ink[1] = look.ink[2] = 0;
+  } else {
+    const Pen& pen = kPens[static_cast<std::size_t>(random.Between(0, 3))];  // the blue and black pens
+    look.tone = pen.tone;
+    DrawColour(random, pen.ink, look.ink);
+    look.printColour = kRenderPrints[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kRenderPrints.size()) - 1))];
+    for (const Print& print : kPrints)
+      if (print.colour == look.printColour) DrawColour(random, print.ink, look.print);
+  }
+  look.blur = 0.0;
+  look.shading = 0.0;
+  look.noise = 0.0;
+  look.tagged = tagged;
+  return look;
+}
+
 ScanLook DrawPenLook(std::uint64_t seed, std::int32_t dpi) {
   Random random(seed);
   ScanLook look;
@@ -249,9 +275,11 @@ ScannedPage ScanFormPage(const GeneratedPage& page, const ScanLook& look, std::u
   }
   pen = Scanned(pen, look.blur, size);
 
-  cv::Mat noise(size, CV_32F);
-  cv::RNG rng(noiseSeed);
-  rng.fill(noise, cv::RNG::NORMAL, 0.0, look.noise);
+  cv::Mat noise = cv::Mat::zeros(size, CV_32F);
+  if (look.noise > 0) {
+    cv::RNG rng(noiseSeed);
+    rng.fill(noise, cv::RNG::NORMAL, 0.0, look.noise);
+  }
 
   const int channels = look.grey ? 1 : 3;
   imaging::Raster& image = scan.image;

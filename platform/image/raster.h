@@ -37,6 +37,9 @@ inline constexpr std::int64_t kMaxPixelCount = std::int64_t{1} << 28;
 
 inline std::int64_t RowStride(std::int64_t width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
 
+// The resolution a Raster holds on an axis whose file gave none.
+inline constexpr double kUntaggedDpi = 96.0;
+
 struct Raster {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -46,8 +49,8 @@ struct Raster {
   std::vector<std::uint8_t> alpha;
   std::int32_t transparentIndex = -1;
   std::optional<RgbQuad> transparentColor;
-  double xdpi = 96.0;
-  double ydpi = 96.0;
+  double xdpi = kUntaggedDpi;
+  double ydpi = kUntaggedDpi;
   bool xdpiFromFile = false;
   bool ydpiFromFile = false;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/binding_errors.h"
+#include "image/image_size.h"
 #include "image/interleaved_pixels.h"
 #include "image/raster_access.h"
 
@@ -61,10 +61,7 @@ imaging::Raster RasterFromColour(const PixelArrayView& view) {
 }  // namespace
 
 void CheckArraySize(std::int64_t height, std::int64_t width) {
-  if (height <= 0 || width <= 0) throw ArrayError("the image is empty");
-  if (height > imaging::kMaxDimension || width > imaging::kMaxDimension || height * width > imaging::kMaxPixelCount)
-    throw ArrayError("the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                     " pixels)");
+  if (std::string refusal = imaging::ImageSizeRefusal(width, height); !refusal.empty()) throw ArrayError(refusal);
 }
 
 int ChannelsOf(PixelKind kind) {
@@ -91,6 +88,41 @@ imaging::Raster RasterFromArray(const PixelArrayView& view) {
       if (source[0] != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
   }
   return raster;
+}
+
+InterfaceInput InterfaceInputOf(const PixelArrayView& view, Resolution resolution) {
+  CheckArraySize(view.height, view.width);
+  InterfaceInput input;
+  const auto width = static_cast<std::int32_t>(view.width);
+  const auto height = static_cast<std::int32_t>(view.height);
+  if (view.kind == PixelKind::Ink) {
+    imaging::Raster packed = RasterFromArray(view);
+    const auto stride = static_cast<std::ptrdiff_t>(packed.stride());
+    input.owned = std::move(packed.pixels);
+    input.isPage = true;
+    input.page = {input.owned, width, height, stride, resolution};
+    return input;
+  }
+  const ArrayStrides strides = StridesOf(view);
+  const std::int64_t channels = ChannelsOf(view.kind);
+  const PixelFormat format = view.kind == PixelKind::Grey  ? PixelFormat::kGrey
+                             : view.kind == PixelKind::Rgb ? PixelFormat::kRgb
+                                                           : PixelFormat::kRgba;
+  if (strides.pixel == channels && strides.channel == 1 && strides.row >= view.width * channels) {
+    const auto bytes = static_cast<std::size_t>(strides.row * (view.height - 1) + view.width * channels);
+    input.image = {{view.data, bytes}, width, height, static_cast<std::ptrdiff_t>(strides.row), format, resolution};
+    return input;
+  }
+  input.owned = PackedRows(view, strides);
+  input.image = {input.owned, width, height, static_cast<std::ptrdiff_t>(view.width * channels), format, resolution};
+  return input;
+}
+
+void WritePageArray(const PageImage& page, bool asInk, std::uint8_t* out) {
+  const std::uint8_t ink = asInk ? 1 : 0;
+  const std::uint8_t paper = asInk ? 0 : 255;
+  for (std::int32_t y = 0; y < page.height; ++y)
+    for (std::int32_t x = 0; x < page.width; ++x) *out++ = page.black(x, y) ? ink : paper;
 }
 
 void WriteArray(const imaging::Raster& page, bool asInk, std::uint8_t* out) {

@@ -5,10 +5,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+#include <stdexcept>
 
 #include "image/raster.h"
+#include "pelorin/scan.hpp"
 
 namespace pelorin::python {
+
+// An array that is not a page: its dtype, shape or size (a ValueError in Python).
+struct ArrayError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
 
 // What the bytes of an array mean.
 enum class PixelKind {
@@ -37,9 +45,9 @@ struct PixelArrayView {
 // Bytes per pixel of `kind`.
 int ChannelsOf(PixelKind kind);
 
-// Throws ArrayError, with the decoders' wording, for a page of `height` x `width`
-// pixels that is empty or larger than the imaging layer takes (kMaxDimension a side,
-// kMaxPixelCount in all). Needs nothing but the shape, so it runs before any copy.
+// Throws ArrayError, in the one wording of image/image_size.h, for a page of `height` x
+// `width` pixels that is empty or larger than the imaging layer takes (kMaxDimension a
+// side, kMaxPixelCount in all). Needs nothing but the shape, so it runs before any copy.
 void CheckArraySize(std::int64_t height, std::int64_t width);
 
 // The page in `view` as a raster of the imaging layer: 1 bit with the palette
@@ -48,6 +56,25 @@ void CheckArraySize(std::int64_t height, std::int64_t width);
 // only a colour view whose pixels are not packed is gathered into rows first. Throws as
 // CheckArraySize.
 imaging::Raster RasterFromArray(const PixelArrayView& view);
+
+// A page array as the scan interface takes it: a PageView for ink, else an ImageView.
+// Grey and colour arrays whose pixels lie packed in rows are viewed where they are;
+// other strides, and ink, which the interface takes as bits, are copied into `owned`
+// first. Moving it keeps the views valid.
+struct InterfaceInput {
+  std::vector<std::uint8_t> owned;
+  bool isPage = false;
+  PageView page;
+  ImageView image;
+};
+
+// `view` for CleanScan, with `resolution` (0 on an axis that is unknown). Throws as
+// CheckArraySize.
+InterfaceInput InterfaceInputOf(const PixelArrayView& view, Resolution resolution);
+
+// Writes the cleaned `page` as height * width bytes into `out`: 1 for ink and 0 for
+// paper when `asInk`, else 0 for black and 255 for white.
+void WritePageArray(const PageImage& page, bool asInk, std::uint8_t* out);
 
 // Writes the 1-bit `page` as height * width bytes into `out`: 1 for ink and 0 for paper
 // when `asInk`, else 0 for black and 255 for white.

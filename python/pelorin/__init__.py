@@ -22,7 +22,7 @@ from typing import Any, Optional, Union
 
 import numpy
 
-from . import _pelorin
+from . import _pages, _pelorin, _resolution
 from ._pelorin import Error
 
 __all__ = ["clean", "clean_file", "Comb", "Error", "Result"]
@@ -80,8 +80,9 @@ class Result:
         stay (H, W, 3) and (H, W, 4), and a file's grey or colour page comes back so.
     combs: the combs found and erased, top to bottom as the engine reports them.
     removed_pixels: how many ink pixels were erased.
-    dpi: the page's resolution in dots per inch (the ``dpi`` given for an array, the
-        file's for a page read from a file), or None when none was given.
+    dpi: the page's resolution across, in dots per inch (the ``dpi`` given, else the
+        file's or the PIL image's tag, as it was), or None when there was none;
+        dpi_used has both axes as they were cleaned.
     output: the file the cleaned page was written to (clean_file only), else None; as
         os.fsdecode gives it, so os.fsencode(output) is the name's bytes.
     dpi_used: the resolution [x, y] the page was cleaned at (None for an axis, or in
@@ -106,27 +107,13 @@ class Result:
                 "combs": [comb.to_dict() for comb in self.combs], "removed_pixels": self.removed_pixels}
 
 
-def _result(parts: tuple, output: Optional[str] = None) -> Result:
-    image, removed, combs, dpi, dpi_used, dpi_source = parts
-    return Result(image, [Comb(comb) for comb in combs], removed, dpi, output, dpi_used, dpi_source)
+def _result(parts: tuple, output: Optional[str] = None, dpi: Optional[float] = None) -> Result:
+    image, removed, combs, page_dpi, dpi_used, dpi_source = parts
+    return Result(image, [Comb(comb) for comb in combs], removed, page_dpi if dpi is None else dpi, output,
+                  dpi_used, dpi_source)
 
 
-def _page_array(image: Any, dpi: Optional[float]) -> tuple[Any, Optional[float]]:
-    """A Pillow image as the array ``clean`` takes, with its resolution when it has one."""
-    module = type(image).__module__ or ""
-    if not module.startswith("PIL."):
-        return image, dpi
-    if dpi is None and "dpi" in image.info:
-        dpi = float(image.info["dpi"][0])
-    if image.mode == "1":
-        return ~numpy.asarray(image, dtype=bool), dpi
-    if image.mode not in ("L", "RGB", "RGBA"):
-        transparent = "A" in image.mode or "transparency" in image.info
-        image = image.convert("RGBA" if transparent else "RGB")
-    return numpy.asarray(image, dtype=numpy.uint8), dpi
-
-
-def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
+def clean(image: Any, dpi: Any = None, **options: Any) -> Result:
     """Clean one page in memory and return a Result.
 
     image: a numpy array, one of
@@ -134,14 +121,24 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
         uint8 (H, W)         grey, 0 black, 255 white
         uint8 (H, W, 3)      RGB
         uint8 (H, W, 4)      RGBA
-      or a PIL.Image (mode "1", "L", "RGB", "RGBA"; other modes are converted to RGB
-      or RGBA first). An array is read through its strides (a slice, a reversed or a
-      broadcast view is not copied first), and its size is checked from its shape
-      before anything is read.
-    dpi: the page's resolution in dots per inch, kept in the result. A page under 250
-      dpi is cleaned at 300 dpi and mapped back to its own pixels. Without it, a grey or
-      colour page's resolution is estimated from its paper size or its text, and a
-      bool page goes to the engine as it is.
+      or the same shapes of uint16 (16-bit samples, brought to 8 bits as the tool
+      brings a 16-bit file's: round(v * 255 / 65535)) or floating point (0 black, 1
+      white, as the tool reads a floating-point TIFF; NaN is black); or a PIL.Image of
+      any mode: "1", "L", "RGB" and "RGBA" as they are, "I;16" and "I" (16-bit grey, as
+      Pillow reads 16-bit files) and "F" scaled as the arrays above, "CMYK" mixed as
+      the tool's JPEG decoder mixes inks, "P", "LA" and the rest converted to RGB, or
+      to RGBA when they have transparency. A uint8 or bool array is read through its
+      strides (a slice, a reversed or a broadcast view is not copied first), and every
+      page's size is checked from its shape before anything is read or copied.
+    dpi: the page's resolution over its own, in dots per inch: a whole number from
+      {min_dpi} to {max_dpi} for both axes, the text "N" or "XxY", or a pair (x, y), x
+      across and y down. A page under {low_dpi} dpi on an axis is cleaned at
+      {working_dpi} dpi on that axis and mapped back to its own pixels. Without it, a
+      PIL image's resolution is the one its file gave, read as the tool reads a file's
+      tags (a tag under which the page would measure more than {placeholder_inches}
+      inches, such as 72 or 96 dpi written by a program that did not know, counts as
+      none, and so does 0); a grey or colour page without one is estimated from its
+      paper size or its text, and a black-and-white page goes to the engine as it is.
     options: the command-line tool's long options that apply to a page, with "_" for
       "-" and the tool's values:
       threshold="adaptive" (default: a local threshold on the page in grey) or
@@ -154,8 +151,13 @@ def clean(image: Any, dpi: Optional[float] = None, **options: Any) -> Result:
     page, or a bad option value; TypeError for an unknown option; pelorin.Error when
     the engine cannot clean the page.
     """
-    array, dpi = _page_array(image, dpi)
-    return _result(_pelorin.clean(array, {"dpi": dpi, **options}))
+    given = _resolution.spelling(dpi)
+    if _pages.is_pil_image(image):
+        array, tags = _pages.pil_array(image), _pages.pil_tags(image)
+    else:
+        array, tags = _pages.byte_array(image), _pages.NO_TAGS
+    parts = _pelorin.clean(array, {"dpi": given, **options}, tags)
+    return _result(parts, dpi=None if given else tags[0] or None)
 
 
 def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -> list[Result]:
@@ -174,9 +176,10 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     out: the output file (the tool's -o/--output); its extension names the format
       unless ``format`` is given.
     options: the tool's long options for files, with "_" for "-":
-      output_dir="DIR" (-d), format="tif"|"png"|"bmp"|"pbm" (-f), force=True (--force:
-      replace an existing output; an input is never replaced), dpi=N or "XxY" (--dpi:
-      the page's resolution over what the file says), threshold="adaptive"|"nearest",
+      output_dir="DIR" (-d), format={formats} (-f), force=True (--force:
+      replace an existing output; an input is never replaced), dpi (--dpi: the page's
+      resolution over what the file says; a whole number, "N", "XxY" or a pair (x, y) as
+      for clean), threshold="adaptive"|"nearest",
       keep_tones=True, exact=True (the rake engine's removal alone), partial=True
       (--partial: a page whose data ends early or is corrupt is cleaned as far as it was
       decoded, with a UserWarning, instead of raising OSError).
@@ -188,9 +191,17 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     ValueError for bad options or a name that holds a NUL byte (before anything is
     read or written), pelorin.Error when the engine cannot clean a page.
     """
-    settings = dict(options)
+    settings = _resolution.spelled(options)
     if out is not None:
         settings["output"] = out
     pages, written = _pelorin.clean_file(path, settings)
     outputs = written if len(written) == len(pages) else written[:1] * len(pages)
     return [_result(page, output) for page, output in zip(pages, outputs)]
+
+
+# The figures and the format names in the documentation are the option table's.
+_FIGURES = {**_pelorin.FIGURES,
+            "formats": "|".join(f'"{name}"' for row in _pelorin.option_table() if row["keyword"] == "format"
+                                for name in row["choices"])}
+clean.__doc__ = (clean.__doc__ or "").format(**_FIGURES)
+clean_file.__doc__ = (clean_file.__doc__ or "").format(**_FIGURES)

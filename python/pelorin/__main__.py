@@ -1,7 +1,9 @@
 """python3 -m pelorin: the command-line tool's interface on top of the package.
 
-    python3 -m pelorin [-o FILE | -d DIR] [-f FORMAT] [--force] [--exact] [--partial] [--report FILE]
-                       [--dask SCHEDULER] [-q] INPUT...
+    python3 -m pelorin [options] INPUT...
+
+The options are the rows of the option table (options/option_table.h) that this
+command line takes: the tool's file and page options, and --report, --dask and -q.
 
 Without --dask the inputs are cleaned one after the other in this process; with
 --dask tcp://HOST:8786 they are cleaned on that Dask cluster, one task per file, into
@@ -25,29 +27,33 @@ import pelorin
 from pelorin import _pelorin
 
 
+def _checked(long_name: str) -> Any:
+    """An argparse type that refuses what the option table refuses, in its words."""
+    def check(text: str) -> str:
+        refusal = _pelorin.flag_refusal(long_name, text)
+        if refusal:
+            raise argparse.ArgumentTypeError(refusal)
+        return text
+    return check
+
+
+def _command_rows() -> list[dict[str, Any]]:
+    """The option table's rows that this command line takes, in the table's order."""
+    return [row for row in _pelorin.option_table() if "command" in row["fronts"]]
+
+
 def _parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(
         prog="python3 -m pelorin",
         description="Removes combs (the lines of character boxes) from scanned pages.")
     parser.add_argument("inputs", nargs="+", metavar="INPUT", help="image files to clean")
-    target = parser.add_mutually_exclusive_group()
-    target.add_argument("-o", "--output", metavar="FILE", help="the cleaned image of the one input")
-    target.add_argument("-d", "--output-dir", metavar="DIR", help="folder for the cleaned images")
-    parser.add_argument("-f", "--format", metavar="FORMAT", help="tif, png, bmp or pbm")
-    parser.add_argument("--force", action="store_true", help="replace existing outputs (never an input)")
-    parser.add_argument("--dpi", metavar="N|XxY", help="the resolution of every input, over what the files say")
-    parser.add_argument("--threshold", metavar="METHOD", help="adaptive (default) or nearest")
-    parser.add_argument("--keep-tones", action="store_true",
-                        help="write the input's own tones with only the removed pixels painted over")
-    parser.add_argument("--exact", action="store_true",
-                        help="remove exactly what the rake engine removes, nothing more")
-    parser.add_argument("--partial", action="store_true",
-                        help="clean the part that was decoded of a page whose data ends early or is "
-                             "corrupt, with a warning")
-    parser.add_argument("--report", metavar="FILE",
-                        help="write a JSON report of the combs removed (- for standard output)")
-    parser.add_argument("--dask", metavar="SCHEDULER", help="clean on the Dask cluster of this scheduler address")
-    parser.add_argument("-q", "--quiet", action="store_true", help="print nothing but errors")
+    for row in _command_rows():
+        names = ([f"-{row['short']}"] if row["short"] else []) + [f"--{row['long']}"]
+        if row["kind"] == "flag":
+            parser.add_argument(*names, dest=row["keyword"], action="store_true", help=row["help"])
+        else:
+            parser.add_argument(*names, dest=row["keyword"], metavar=row["metavar"], help=row["help"],
+                                type=_checked(row["long"]) if row["kind"] != "text" else None)
     return parser
 
 
@@ -100,17 +106,24 @@ def _write_report(target: str, entries: list[dict[str, Any]]) -> None:
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
+    # What is said about files names the options as this command line spells them.
+    _pelorin.spell_options_as("command")
+    try:
+        return _run(argv)
+    finally:
+        _pelorin.spell_options_as("keywords")
+
+
+def _run(argv: Optional[Sequence[str]]) -> int:
     parser = _parser()
     args = parser.parse_args(argv)
+    if args.output and args.output_dir:
+        parser.error("-o and -d cannot be used together")
     if args.output and len(args.inputs) > 1:
         parser.error("-o names the output of one input; use -d for several")
-    options: dict[str, Any] = {"format": args.format, "force": args.force, "dpi": args.dpi,
-                               "threshold": args.threshold, "keep_tones": args.keep_tones,
-                               "exact": args.exact, "partial": args.partial}
-    if args.output:
-        options["output"] = args.output
-    elif args.output_dir:
-        options["output_dir"] = args.output_dir
+    # Every option of clean_file that this command line takes, under its keyword.
+    options: dict[str, Any] = {row["keyword"]: getattr(args, row["keyword"]) for row in _command_rows()
+                               if "clean_file" in row["fronts"]}
 
     started = time.monotonic()
     try:
@@ -119,11 +132,9 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
             if args.output:
                 parser.error("--dask writes into a folder: use -d, not -o")
             from pelorin.dask import clean_files
+            page_options = {k: v for k, v in options.items() if k not in ("output", "output_dir")}
             summary = clean_files(args.inputs, args.output_dir or ".", client=args.dask,
-                                  progress=not args.quiet and sys.stderr.isatty(),
-                                  format=args.format, force=args.force, dpi=args.dpi, threshold=args.threshold,
-                                  keep_tones=args.keep_tones, exact=args.exact,
-                                  partial=args.partial)
+                                  progress=not args.quiet and sys.stderr.isatty(), **page_options)
         else:
             summary = _clean_here(args, options)
     except ValueError as error:

@@ -15,9 +15,9 @@ address)::
     from distributed import Client
     summary = pelorin.dask.clean_files(paths, "cleaned", client=Client("tcp://scheduler:8786"))
 
-Every worker needs the package pelorin installed (``cmake --install``), and the input
-paths and the output folder must be the same paths on every worker, such as a shared
-file system.
+Every worker needs the package pelorin installed (``cmake --install`` or ``pip
+install``), and the input paths and the output folder must be the same paths on every
+worker, such as a shared file system.
 """
 from __future__ import annotations
 
@@ -26,7 +26,7 @@ from dataclasses import dataclass, field
 from typing import Any, Iterable
 
 import pelorin
-from pelorin import _pelorin
+from pelorin import _pelorin, _resolution
 
 __all__ = ["Failure", "FileOutcome", "Summary", "clean_files"]
 
@@ -105,7 +105,7 @@ def clean_files(paths: Iterable[pelorin.PathLike], out_dir: pelorin.PathLike,
     takes). out_dir: the folder for the cleaned images (made when missing). client: a distributed.Client, a scheduler address such as
     "tcp://scheduler:8786", or None to start a LocalCluster with one worker process per
     core for this batch. progress: show Dask's progress bar (distributed.progress).
-    options: as for pelorin.clean_file (format, force, ...).
+    options: as for pelorin.clean_file (format, force, dpi, ...).
 
     Before any task starts, every input and its output are checked as the tool does: an
     input that is missing or a folder, whose name holds a NUL byte, an output that exists
@@ -117,7 +117,7 @@ def clean_files(paths: Iterable[pelorin.PathLike], out_dir: pelorin.PathLike,
     scheduler cannot be reached.
     """
     paths = [os.fsdecode(path) for path in paths]
-    task_options = {**options, "output_dir": os.fsdecode(out_dir)}
+    task_options = {**_resolution.spelled(options), "output_dir": os.fsdecode(out_dir)}
     _pelorin.check_options(task_options)
     failures: list[Failure] = []
     admitted: list[str] = []

@@ -1,118 +1,151 @@
 #include "src/clean_options.h"
 
+#include <pybind11/stl.h>
+
+#include <atomic>
 #include <cmath>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "cli/batch_plan.h"
-#include "core/binding_errors.h"
+#include "batch/batch_plan.h"
+#include "batch/batch_errors.h"
+#include "options/option_table.h"
 #include "src/file_names.h"
 
 namespace pelorin::python {
 namespace {
 
 namespace py = pybind11;
+using options::OptionRow;
+using options::ValueKind;
 
-// How a row's value reaches the settings: as "--name=value" (text, or text or a whole
-// number) or "--name" through the tool's parser, or read by a function of its own.
-enum class Passing { ToolValue, ToolNumberOrValue, ToolFlag, Own };
+std::string Repr(py::handle value) { return py::str(py::repr(value)); }
 
-struct OptionRow {
-  std::string_view name;
-  bool forArrays;  // taken by pelorin.clean
-  bool forFiles;   // taken by pelorin.clean_file
-  Passing passing;
-  void (*read)(py::handle value, CleanSettings& settings);
-};
-
-void ReadDpi(py::handle value, CleanSettings& settings) {
-  const double dpi = py::cast<double>(value);
-  if (!std::isfinite(dpi) || dpi <= 0 || dpi > 1e6) throw OptionError("dpi must be a positive number");
-  settings.dpi = dpi;
-}
-
-// An array's dpi is its resolution, any positive number; a file's is the tool's --dpi,
-// over what the file says (N or "XxY").
-constexpr OptionRow kOptionRows[] = {
-    {"dpi", true, false, Passing::Own, ReadDpi},
-    {"dpi", false, true, Passing::ToolNumberOrValue, nullptr},
-    {"threshold", true, true, Passing::ToolValue, nullptr},
-    {"keep_tones", true, true, Passing::ToolFlag, nullptr},
-    {"exact", true, true, Passing::ToolFlag, nullptr},
-    {"output", false, true, Passing::ToolValue, nullptr},
-    {"output_dir", false, true, Passing::ToolValue, nullptr},
-    {"format", false, true, Passing::ToolValue, nullptr},
-    {"force", false, true, Passing::ToolFlag, nullptr},
-    {"partial", false, true, Passing::ToolFlag, nullptr},
-};
-
-const OptionRow* FindRow(std::string_view name, OptionScope scope) {
-  for (const OptionRow& row : kOptionRows)
-    if (row.name == name && (scope == OptionScope::Array ? row.forArrays : row.forFiles)) return &row;
-  return nullptr;
-}
-
-std::string ToolName(std::string_view name) {
-  std::string dashed(name);
-  for (char& c : dashed)
-    if (c == '_') c = '-';
-  return "--" + dashed;
-}
-
-// Values are text, and paths may also be bytes or os.PathLike; all of them reach the
-// tool's parser as file names do, so that a name that is not UTF-8 keeps its bytes.
-std::string ToolValue(py::handle value) {
-  if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) || py::hasattr(value, "__fspath__")) {
-    std::string text = FileNameBytes(value);
-    if (std::string refusal = cli::NulRefusal(text); !refusal.empty()) throw OptionError(refusal);
-    return text;
+// The one wording of each refused value, for the keyword `row.keyword()`.
+[[noreturn]] void Refuse(const OptionRow& row, py::handle value) {
+  const std::string name = row.keyword();
+  switch (row.kind) {
+    case ValueKind::kFlag:
+      throw batch::OptionError(name + " must be True or False, not " + Repr(value));
+    case ValueKind::kText:
+      throw batch::OptionError(name + " must be a file name (str, bytes or os.PathLike), not " + Repr(value));
+    case ValueKind::kChoice:
+      throw batch::OptionError(name + " must be " + options::ChoicesPhrase(row, "'") + ", not " + Repr(value));
+    case ValueKind::kResolution:
+      throw batch::OptionError(name + " must be from " + std::to_string(row.min) + " to " + std::to_string(row.max) +
+                        " dots per inch, as a whole number N, 'XxY' or a pair (x, y), not " + Repr(value));
+    case ValueKind::kCount:
+      break;
   }
-  throw OptionError("expected text, got " + std::string(py::str(value.get_type().attr("__name__"))));
+  throw batch::OptionError(name + " must be a whole number from " + std::to_string(row.min) + " to " +
+                    std::to_string(row.max) + ", not " + Repr(value));
 }
+
+bool IsText(py::handle value) {
+  return py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) || py::hasattr(value, "__fspath__");
+}
+
+// A number given for a resolution, as the text the table reads: a whole number
+// (an int, or a float without a fraction) stands for both axes.
+std::string NumberText(const OptionRow& row, py::handle value) {
+  if (py::isinstance<py::bool_>(value)) Refuse(row, value);
+  if (py::isinstance<py::int_>(value)) {
+    return py::cast<std::string>(py::str(value));
+  }
+  if (!py::isinstance<py::float_>(value)) Refuse(row, value);
+  const double number = py::cast<double>(value);
+  if (!std::isfinite(number) || number != std::floor(number) || std::abs(number) > 1e9) Refuse(row, value);
+  return std::to_string(static_cast<long long>(number));
+}
+
+options::OptionValue ReadValue(const OptionRow& row, py::handle value) {
+  options::OptionValue read;
+  if (row.kind == ValueKind::kFlag) {
+    try {
+      read.flag = py::cast<bool>(value);
+    } catch (const py::cast_error&) {
+      Refuse(row, value);
+    }
+    return read;
+  }
+  std::string text;
+  if (row.kind == ValueKind::kResolution && !py::isinstance<py::str>(value)) {
+    text = NumberText(row, value);
+  } else if (row.kind == ValueKind::kText) {
+    if (!IsText(value)) Refuse(row, value);
+    text = FileNameBytes(value);
+    if (std::string refusal = batch::NulRefusal(text); !refusal.empty()) throw batch::OptionError(refusal);
+  } else {
+    if (!py::isinstance<py::str>(value)) Refuse(row, value);
+    text = py::cast<std::string>(value);
+  }
+  if (options::ParseValue(row, text, read) != options::ValueFault::kNone) Refuse(row, value);
+  return read;
+}
+
+py::list Fronts(const OptionRow& row) {
+  py::list fronts;
+  for (const auto& [front, name] : {std::pair{options::kTool, "tool"}, std::pair{options::kPythonPage, "clean"},
+                                    std::pair{options::kPythonFile, "clean_file"},
+                                    std::pair{options::kPythonCommand, "command"}})
+    if (row.in(front)) fronts.append(name);
+  return fronts;
+}
+
+constexpr const char* KindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kFlag:
+      return "flag";
+    case ValueKind::kText:
+      return "text";
+    case ValueKind::kChoice:
+      return "choice";
+    case ValueKind::kResolution:
+      return "resolution";
+    case ValueKind::kCount:
+      return "count";
+  }
+  return "";
+}
+
+std::atomic<options::Front> fileSpelling{options::kPythonFile};
 
 }  // namespace
 
+void SpellFileOptionsAs(options::Front front) { fileSpelling.store(front); }
+
 CleanSettings ReadCleanOptions(const py::dict& options, OptionScope scope) {
+  const options::Front front = scope == OptionScope::Array ? options::kPythonPage : options::kPythonFile;
   CleanSettings settings;
-  std::vector<std::string> toolArguments;
+  settings.tool.front = scope == OptionScope::Array ? front : fileSpelling.load();
   for (const auto& [key, value] : options) {
     const std::string name = py::cast<std::string>(key);
-    const OptionRow* row = FindRow(name, scope);
+    const OptionRow* row = options::FindKeyword(name, front);
     if (row == nullptr) throw py::type_error("unknown option '" + name + "'");
     if (value.is_none()) continue;
-    try {
-      switch (row->passing) {
-        case Passing::Own:
-          row->read(value, settings);
-          break;
-        case Passing::ToolValue:
-          toolArguments.push_back(ToolName(name) + "=" + ToolValue(value));
-          break;
-        case Passing::ToolNumberOrValue: {
-          const bool whole = py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value);
-          toolArguments.push_back(ToolName(name) + "=" +
-                                  (whole ? std::to_string(py::cast<long long>(value)) : ToolValue(value)));
-          break;
-        }
-        case Passing::ToolFlag:
-          if (py::cast<bool>(value)) toolArguments.push_back(ToolName(name));
-          break;
-      }
-    } catch (const py::cast_error&) {
-      throw OptionError("bad value for option '" + name + "'");
-    }
+    batch::StoreOption(*row, ReadValue(*row, value), settings.tool);
   }
-  // The tool's parser refuses options without an input, and the inputs here are the
-  // caller's arguments, not the tool's: one stand-in input satisfies it and is dropped.
-  toolArguments.insert(toolArguments.end(), {"--", "input"});
-  cli::ParsedCommandLine parsed = cli::ParseCommandLine(toolArguments);
-  if (!parsed.ok()) throw OptionError(parsed.error);
-  settings.tool = std::move(parsed.options);
-  settings.tool.inputs.clear();
-  settings.scan = cli::ScanOptionsOf(settings.tool);
-  if (settings.dpi) settings.scan.resolution = scan::GivenResolution{*settings.dpi, *settings.dpi};
   return settings;
+}
+
+py::list OptionRows() {
+  py::list rows;
+  for (const OptionRow& row : options::OptionTable()) {
+    if (!row.in(options::kPythonPage) && !row.in(options::kPythonFile) && !row.in(options::kPythonCommand)) continue;
+    py::dict entry;
+    entry["keyword"] = row.keyword();
+    entry["long"] = std::string(row.longName);
+    entry["short"] = row.shortName != 0 ? py::object(py::str(std::string(1, row.shortName))) : py::object(py::none());
+    entry["kind"] = KindName(row.kind);
+    entry["metavar"] = std::string(row.metavar);
+    entry["min"] = row.min;
+    entry["max"] = row.max;
+    entry["default"] = row.defaultText.empty() ? py::object(py::none()) : py::object(py::str(std::string(row.defaultText)));
+    entry["help"] = options::HelpOf(row);
+    entry["choices"] = options::OptionChoices(row);
+    entry["fronts"] = Fronts(row);
+    rows.append(entry);
+  }
+  return rows;
 }
 
 }  // namespace pelorin::python

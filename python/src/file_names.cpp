@@ -1,6 +1,6 @@
 #include "src/file_names.h"
 
-#include "core/binding_errors.h"
+#include "batch/batch_errors.h"
 
 namespace pelorin::python {
 
@@ -8,7 +8,7 @@ namespace py = pybind11;
 
 std::string FileNameBytes(py::handle name) {
   if (!py::isinstance<py::str>(name) && !py::isinstance<py::bytes>(name) && !py::hasattr(name, "__fspath__"))
-    throw OptionError("expected a file name (str, bytes or os.PathLike), got " +
+    throw batch::OptionError("expected a file name (str, bytes or os.PathLike), got " +
                       std::string(py::str(name.get_type().attr("__name__"))));
   return py::cast<std::string>(py::module_::import("os").attr("fsencode")(name));
 }

@@ -1,7 +1,9 @@
-// The extension module pelorin._pelorin. It turns numpy arrays and keyword options into
-// the C++ side's pages and settings and back, and Python's GIL is released for all the
-// work in between. The user-facing functions, their documentation and the Result class
-// live in the package's __init__.py.
+// The extension module pelorin._pelorin. Pages in memory go through the C++ interface
+// (pelorin::CleanScan of scan.hpp), files through the batch library that the tool uses
+// too, and the options through the option table; Python's GIL is released for all the
+// work in between. Each failure is translated once, by its kind, into Python's
+// exception. The user-facing functions, their documentation and the Result class live
+// in the package's __init__.py.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,19 +17,21 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "core/binding_errors.h"
-#include "cli/batch_report.h"
-#include "cli/comb_report.h"
-#include "cli/name_text.h"
+#include "batch/batch_errors.h"
+#include "batch/batch_report.h"
+#include "batch/comb_report.h"
+#include "batch/name_text.h"
 #include "src/clean_options.h"
 #include "src/file_names.h"
-#include "core/file_cleaning.h"
-#include "core/page_cleaning.h"
+#include "batch/file_cleaning.h"
+#include "batch/page_cleaning.h"
 #include "core/pixel_arrays.h"
+#include "options/option_table.h"
 #include "scan/clean_scan.h"
 
 namespace py = pybind11;
 using namespace pelorin::python;
+using namespace pelorin::batch;
 
 namespace {
 
@@ -41,7 +45,10 @@ PixelKind KindOf(const py::array& array) {
   const py::dtype dtype = array.dtype();
   const std::string shape = [&] {
     std::string text = "(";
-    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) text += (axis ? ", " : "") + std::to_string(array.shape(axis));
+    for (py::ssize_t axis = 0; axis < array.ndim(); ++axis) {
+      if (axis > 0) text += ", ";
+      text += std::to_string(array.shape(axis));
+    }
     return text + (array.ndim() == 1 ? ",)" : ")");
   }();
   if (dtype.kind() == 'b') {
@@ -49,7 +56,8 @@ PixelKind KindOf(const py::array& array) {
     throw ArrayError("a bool image must have the shape (height, width), not " + shape);
   }
   if (dtype.kind() != 'u' || dtype.itemsize() != 1)
-    throw ArrayError("the image must be a bool or uint8 array, not " + std::string(py::str(py::handle(dtype))));
+    throw ArrayError("the image must be a bool, uint8, uint16 or floating-point array, not " +
+                     std::string(py::str(py::handle(dtype))));
   if (array.ndim() == 2) return PixelKind::Grey;
   if (array.ndim() == 3 && array.shape(2) == 3) return PixelKind::Rgb;
   if (array.ndim() == 3 && array.shape(2) == 4) return PixelKind::Rgba;
@@ -104,11 +112,8 @@ py::array ToArray(const pelorin::imaging::Raster& page) {
 
 // Each page as the tool's comb report writes it, so that the report's own code names
 // the fields and words.
-std::vector<py::object> ReportedPages(const std::string& file, std::span<const CleanedPage> pages) {
-  std::vector<pelorin::cli::PageCombs> report;
-  for (const CleanedPage& page : pages)
-    report.push_back({page.image.width, page.image.height, page.resolution, page.combs});
-  const py::object parsed = py::module_::import("json").attr("loads")(pelorin::cli::CombReportOfPages(file, report));
+std::vector<py::object> ReportedPages(const std::string& file, const std::vector<pelorin::batch::PageCombs>& report) {
+  const py::object parsed = py::module_::import("json").attr("loads")(pelorin::batch::CombReportOfPages(file, report));
   std::vector<py::object> reported;
   for (const py::handle page : parsed["pages"]) reported.push_back(py::reinterpret_borrow<py::object>(page));
   return reported;
@@ -116,33 +121,48 @@ std::vector<py::object> ReportedPages(const std::string& file, std::span<const C
 
 // What Python's Result is made of: (image, removed pixels, combs, dpi, the resolution
 // used as the report gives it, where that came from).
-py::tuple ResultTuple(py::array image, const CleanedPage& page, const py::object& reported, py::object dpi) {
-  return py::make_tuple(std::move(image), page.removedPixels, reported["combs"], std::move(dpi), reported["dpi"],
+py::tuple ResultTuple(py::array image, std::int64_t removedPixels, const py::object& reported, py::object dpi) {
+  return py::make_tuple(std::move(image), removedPixels, reported["combs"], std::move(dpi), reported["dpi"],
                         reported["dpi_source"]);
+}
+
+// A PIL image's own resolution for the interface, which reads it by the tool's rules
+// for tags: whole dots per inch, 0 for an axis without a tag.
+pelorin::Resolution ResolutionOfTags(std::pair<double, double> tags) {
+  const auto axis = [](double dpi) {
+    return std::isfinite(dpi) && dpi > 0 ? static_cast<std::int32_t>(std::min(std::round(dpi), 2147483647.0)) : 0;
+  };
+  return {axis(tags.first), axis(tags.second)};
 }
 
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
 // 255 white), or with keep_tones as the input's own kind. Reading the input, the whole
 // cleaning and writing the output array run without the GIL; the output array is made
 // before, and no other thread can see it yet.
-py::tuple CleanArray(const py::object& image, const py::dict& options) {
-  const CleanSettings settings = ReadCleanOptions(options, OptionScope::Array);
+// `tags` is the image's own resolution (across, down) as its file said.
+py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair<double, double> tags) {
+  const pelorin::ScanSettings settings = ReadCleanOptions(options, OptionScope::Array).tool.scan;
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
-  py::array output = settings.scan.keepTones ? NewArrayOfKind(input.view)
+  py::array output = settings.keepTones ? NewArrayOfKind(input.view)
                                              : NewPageArray(input.view.height, input.view.width, asInk);
   auto* out = static_cast<std::uint8_t*>(output.mutable_data());
-  CleanedPage cleaned;
+  pelorin::ScanResult cleaned;
   {
     py::gil_scoped_release release;
-    cleaned = CleanPage(RasterFromArray(input.view), settings.scan);
-    if (settings.scan.keepTones)
-      WriteArrayOfKind(cleaned.image, input.view.kind, out);
+    const InterfaceInput view = InterfaceInputOf(input.view, ResolutionOfTags(tags));
+    cleaned = view.isPage ? pelorin::CleanScan(view.page, settings) : pelorin::CleanScan(view.image, settings);
+    if (settings.keepTones && !view.isPage)
+      std::copy(cleaned.toned.pixels.begin(), cleaned.toned.pixels.end(), out);
     else
-      WriteArray(cleaned.image, asInk, out);
+      WritePageArray(cleaned.page, asInk, out);
   }
-  return ResultTuple(std::move(output), cleaned, ReportedPages({}, {&cleaned, 1}).front(),
-                     settings.dpi ? py::cast(*settings.dpi) : py::none());
+  const pelorin::ResolutionUsed& used = cleaned.resolution;
+  const pelorin::scan::PageResolution resolution{{used.x, used.sourceX}, {used.y, used.sourceY}};
+  const py::object reported =
+      ReportedPages({}, {{cleaned.page.width, cleaned.page.height, resolution, std::move(cleaned.combs)}}).front();
+  return ResultTuple(std::move(output), cleaned.removedPixels, reported,
+                     settings.resolution.x > 0 ? py::cast(static_cast<double>(settings.resolution.x)) : py::none());
 }
 
 py::tuple CleanPath(const py::object& name, const py::dict& options) {
@@ -155,13 +175,17 @@ py::tuple CleanPath(const py::object& name, const py::dict& options) {
   }
   for (const std::string& warning : cleaned.warnings)
     if (PyErr_WarnEx(PyExc_UserWarning, (path + ": " + warning).c_str(), 1) != 0) throw py::error_already_set();
-  const std::vector<py::object> reported = ReportedPages(path, cleaned.pages);
+  std::vector<pelorin::batch::PageCombs> report;
+  for (const CleanedPage& page : cleaned.pages)
+    report.push_back({page.image.width, page.image.height, page.resolution, page.combs});
+  const std::vector<py::object> reported = ReportedPages(path, report);
   py::list pages;
   for (std::size_t i = 0; i < cleaned.pages.size(); ++i) {
     const CleanedPage& page = cleaned.pages[i];
-    // Whole dots per inch, rounded halves up as the imaging layer reports them.
-    const double dpi = std::floor(page.image.xdpi + 0.5);
-    pages.append(ResultTuple(ToArray(page.image), page, reported[i], py::cast(dpi)));
+    // Whole dots per inch, rounded halves up as the imaging layer reports them; None
+    // when neither the file nor the caller stated one.
+    const py::object dpi = page.image.xdpiFromFile ? py::cast(std::floor(page.image.xdpi + 0.5)) : py::none();
+    pages.append(ResultTuple(ToArray(page.image), page.removedPixels, reported[i], dpi));
   }
   py::list written;
   for (const std::string& file : cleaned.written) written.append(FileNameText(file));
@@ -197,10 +221,26 @@ PYBIND11_MODULE(_pelorin, module) {
       SetError(PyExc_OSError, e.what());
     } catch (const CleaningError& e) {
       SetError(error.ptr(), e.what());
+    } catch (const pelorin::CleanError& e) {
+      // The interface's one translation of each kind of failure.
+      switch (e.code()) {
+        case pelorin::CleanError::Code::kOutOfMemory:
+          PyErr_SetString(PyExc_MemoryError, e.what());
+          break;
+        case pelorin::CleanError::Code::kInvalidPage:
+        case pelorin::CleanError::Code::kTooLarge:
+          SetError(PyExc_ValueError, e.what());
+          break;
+        case pelorin::CleanError::Code::kInternal:
+          SetError(error.ptr(), e.what());
+          break;
+      }
     }
   });
-  module.def("clean", &CleanArray, py::arg("image"), py::arg("options"),
+  module.def("clean", &CleanArray, py::arg("image"), py::arg("options"), py::arg("tags") = std::pair{0.0, 0.0},
              "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi, dpi_used, dpi_source).");
+  module.def("check_array_size", &CheckArraySize, py::arg("height"), py::arg("width"),
+             "Raises ValueError as clean does for a page of this size, from the size alone.");
   module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"),
              "Cleans every page of an image file and writes the cleaned image; returns (pages, written).");
   module.def("plan_output", &PlanPath, py::arg("path"), py::arg("options"),
@@ -208,11 +248,33 @@ PYBIND11_MODULE(_pelorin, module) {
   module.def(
       "check_options", [](const py::dict& options) { ReadCleanOptions(options, OptionScope::File); },
       py::arg("options"), "Raises as clean_file would for these options.");
-  module.def("format_summary", &pelorin::cli::FormatSummary, py::arg("files"), py::arg("pages"),
+  module.attr("FIGURES") = py::dict(
+      py::arg("min_dpi") = pelorin::kMinDpi, py::arg("max_dpi") = pelorin::kMaxDpi,
+      py::arg("working_dpi") = pelorin::kWorkingDpi, py::arg("low_dpi") = pelorin::kLowResolutionDpi,
+      py::arg("placeholder_inches") = pelorin::kPlaceholderInches);
+  module.def("option_table", &OptionRows,
+             "The rows of the option table that Python's front ends take, one dict per option.");
+  module.def(
+      "spell_options_as",
+      [](const std::string& who) {
+        if (who != "keywords" && who != "command") throw py::value_error("spell_options_as takes 'keywords' or 'command'");
+        SpellFileOptionsAs(who == "command" ? pelorin::options::kPythonCommand : pelorin::options::kPythonFile);
+      },
+      py::arg("who"),
+      "Whether the messages of file options name clean_file's keywords or python3 -m pelorin's flags.");
+  module.def(
+      "flag_refusal",
+      [](const std::string& longName, const std::string& text) {
+        const pelorin::options::OptionRow* row = pelorin::options::FindLong(longName, pelorin::options::kPythonCommand);
+        return row == nullptr ? std::string("unknown option --") + longName : pelorin::options::FlagValueRefusal(*row, text);
+      },
+      py::arg("long_name"), py::arg("text"),
+      "Why TEXT is not a value of python3 -m pelorin's --LONG_NAME, in the command line's words, or ''.");
+  module.def("format_summary", &pelorin::batch::FormatSummary, py::arg("files"), py::arg("pages"),
              py::arg("removed_pixels"), py::arg("failures"), py::arg("seconds"),
              "The command-line tool's closing summary line.");
   module.def(
-      "terminal_text", [](const py::object& text) { return pelorin::cli::TerminalText(FileNameBytes(text)); },
+      "terminal_text", [](const py::object& text) { return pelorin::batch::TerminalText(FileNameBytes(text)); },
       py::arg("text"),
       "A name, or a line that holds names, as the tool prints it: control characters and bytes that are not "
       "UTF-8 escaped as \\xHH, and \\ doubled.");

@@ -43,13 +43,27 @@ def as_kind(ink: numpy.ndarray, kind: str):
         return numpy.moveaxis(numpy.stack([grey] * 3), 0, -1)
     if kind == "rgba-reversed":
         return numpy.ascontiguousarray(as_kind(ink, "rgba")[::-1])[::-1]
+    # Samples wider than a byte, at the extremes of their range.
+    if kind == "uint16":
+        return grey.astype(numpy.uint16) * 257
+    if kind == "float32":
+        return (grey / 255).astype(numpy.float32)
+    if kind == "pil-I;16":
+        return Image.fromarray(as_kind(ink, "uint16"))
+    if kind == "pil-I":
+        return Image.fromarray(as_kind(ink, "uint16").astype(numpy.int32))
+    if kind == "pil-F":
+        return Image.fromarray(as_kind(ink, "float32"))
+    if kind == "pil-La":
+        return Image.fromarray(grey).convert("LA").convert("La")
     if kind.startswith("pil-"):
         return Image.fromarray(grey).convert(kind[4:])
     raise AssertionError(kind)
 
 
 KINDS = ["bool", "grey", "rgb", "rgba", "fortran", "strided", "reversed", "grey-mirrored", "grey-fortran",
-         "rgb-planar", "rgba-reversed", "pil-1", "pil-L", "pil-RGB", "pil-RGBA", "pil-P"]
+         "rgb-planar", "rgba-reversed", "uint16", "float32", "pil-1", "pil-L", "pil-RGB", "pil-RGBA", "pil-P",
+         "pil-I;16", "pil-I", "pil-F", "pil-LA", "pil-La", "pil-CMYK", "pil-YCbCr"]
 
 
 @pytest.mark.parametrize("kind", KINDS)
@@ -121,9 +135,9 @@ def test_keep_tones_changes_only_removed_pixels(pages):
 
 
 BAD_ARRAYS = [
-    (numpy.zeros((8, 8), dtype=numpy.float32), "bool or uint8"),
-    (numpy.zeros((8, 8), dtype=numpy.uint16), "bool or uint8"),
-    (numpy.zeros((8, 8), dtype=numpy.int8), "bool or uint8"),
+    (numpy.zeros((8, 8), dtype=numpy.int32), "bool, uint8, uint16 or floating-point"),
+    (numpy.zeros((8, 8), dtype=numpy.int8), "bool, uint8, uint16 or floating-point"),
+    (numpy.zeros((8, 8, 2), dtype=numpy.uint16), "shape"),
     (numpy.zeros(8, dtype=numpy.uint8), "shape"),
     (numpy.zeros((8, 8, 2), dtype=numpy.uint8), "shape"),
     (numpy.zeros((2, 8, 8, 3), dtype=numpy.uint8), "shape"),
@@ -148,7 +162,8 @@ def broadcast(shape: tuple[int, ...], dtype) -> numpy.ndarray:
 
 @pytest.mark.parametrize("shape,dtype", [((65535, 65535), numpy.uint8), ((10**6, 10**6), numpy.uint8),
                                          ((10**6, 10**6), bool), ((20000, 20000, 3), numpy.uint8),
-                                         ((1, 65536, 4), numpy.uint8)])
+                                         ((1, 65536, 4), numpy.uint8), ((65535, 65535), numpy.uint16),
+                                         ((20000, 20000, 3), numpy.float32)])
 def test_oversized_views_are_refused_from_their_shape_without_a_copy(shape, dtype):
     height, width = shape[:2]
     tracemalloc.start()

@@ -59,6 +59,16 @@ def test_default_output_goes_beside_the_input_and_out_names_it(pages, tmp_path):
     assert results[0].dpi == 150
 
 
+def test_a_page_without_a_resolution_is_written_without_one(pages, tmp_path):
+    untagged = tmp_path / "untagged.png"
+    with Image.open(pages[0]) as page:
+        page.save(untagged)
+    results = pelorin.clean_file(untagged)
+    assert (results[0].dpi, results[0].dpi_used, results[0].dpi_source) == (None, None, "unknown")
+    with Image.open(tmp_path / "untagged-clean.png") as written:
+        assert "dpi" not in written.info
+
+
 def test_multi_page_tiff(pages, tmp_path):
     source = tmp_path / "pages.tif"
     frames = [Image.open(page).convert("1") for page in pages[:3]]

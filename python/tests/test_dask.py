@@ -61,7 +61,7 @@ def test_a_batch_equals_the_tool_and_failures_do_not_stop_it(client, batch, tmp_
     again = pelorin.dask.clean_files(pages[:2], tmp_path / "out", client=client)
     assert [failure.message for failure in again.failures] == [
         f"will not replace {tmp_path / 'out' / (page.stem + '-clean.png')}, which already exists "
-        "(use --force to replace it)" for page in pages[:2]]
+        "(use force=True to replace it)" for page in pages[:2]]
 
 
 def test_a_killed_worker_is_restarted_and_the_batch_completes(client, batch, tmp_path):

@@ -1,12 +1,15 @@
 // CleanScan of the C++ interface: a caller's image to the imaging layer's raster, the
 // scan front end, and its result back as the interface's values.
+#include <climits>
 #include <cstdint>
+#include <exception>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "image/image_size.h"
 #include "image/interleaved_pixels.h"
-#include "image/out_of_memory.h"
+#include "options/option_table.h"
 #include "pelorin/scan.hpp"
 #include "scan/clean_scan.h"
 
@@ -20,10 +23,7 @@ void CheckBuffer(std::span<const std::uint8_t> bytes, std::int32_t width, std::i
                  std::size_t rowBytes) {
   if (bytes.data() == nullptr) Refuse("the image has no pixel buffer");
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-  if (width < 1 || height < 1) Refuse("the image is " + size + "; both sides must be at least 1");
-  if (width > kMaxPageSide || height > kMaxPageSide || std::int64_t{width} * height > imaging::kMaxPixelCount)
-    Refuse("the image is " + size + "; sides up to " + std::to_string(kMaxPageSide) + " and up to " +
-           std::to_string(imaging::kMaxPixelCount) + " pixels are taken");
+  if (std::string refusal = imaging::ImageSizeRefusal(width, height); !refusal.empty()) Refuse(refusal);
   if (stride < 0 || static_cast<std::size_t>(stride) < rowBytes)
     Refuse("the stride of " + std::to_string(stride) + " bytes is shorter than a row (" + std::to_string(rowBytes) +
            " bytes)");
@@ -49,7 +49,32 @@ imaging::InterleavedLayout LayoutOf(PixelFormat format) {
                                        : imaging::InterleavedLayout::kRgba;
 }
 
+bool IsPixelFormat(PixelFormat format) {
+  return format == PixelFormat::kGrey || format == PixelFormat::kRgb || format == PixelFormat::kRgba;
+}
+
+void CheckResolution(const char* what, Resolution resolution, std::int32_t low, std::int32_t high) {
+  for (const std::int32_t dpi : {resolution.x, resolution.y})
+    if (dpi != 0 && (dpi < low || dpi > high))
+      Refuse(std::string(what) + " of " + std::to_string(resolution.x) + " x " + std::to_string(resolution.y) +
+             " dpi is not 0 (unknown) or from " + std::to_string(low) + " to " + std::to_string(high) + " on each axis");
+}
+
+// The settings' values are the option table's: a threshold it names and a resolution
+// in its range, both axes or neither.
+void CheckSettings(const ScanSettings& settings) {
+  if (settings.threshold != Threshold::kAdaptive && settings.threshold != Threshold::kNearest)
+    Refuse("the threshold " + std::to_string(static_cast<int>(settings.threshold)) + " is not kAdaptive or kNearest");
+  CheckResolution("the settings' resolution", settings.resolution, options::kMinDpi, options::kMaxDpi);
+  if ((settings.resolution.x == 0) != (settings.resolution.y == 0))
+    Refuse("the settings' resolution gives one axis only (" + std::to_string(settings.resolution.x) + " x " +
+           std::to_string(settings.resolution.y) + " dpi); give both or neither");
+}
+
 imaging::Raster RasterOf(const ImageView& image) {
+  if (!IsPixelFormat(image.format))
+    Refuse("the pixel format " + std::to_string(static_cast<int>(image.format)) + " is not kGrey, kRgb or kRgba");
+  CheckResolution("the image's resolution", image.resolution, 0, INT32_MAX);
   CheckBuffer(image.pixels, image.width, image.height, image.stride,
               static_cast<std::size_t>(image.width) * static_cast<std::size_t>(BytesPerPixel(image.format)));
   imaging::Raster raster = imaging::RasterFromInterleaved(image.pixels.data(), image.width, image.height,
@@ -60,6 +85,7 @@ imaging::Raster RasterOf(const ImageView& image) {
 
 imaging::Raster RasterOf(const PageView& page) {
   const std::size_t rowBytes = (static_cast<std::size_t>(page.width) + 7) / 8;
+  CheckResolution("the page's resolution", page.resolution, 0, INT32_MAX);
   CheckBuffer(page.bits, page.width, page.height, page.stride, rowBytes);
   imaging::Raster raster;
   raster.width = page.width;
@@ -98,48 +124,55 @@ TonedImage TonedOf(const imaging::Raster& toned, PixelFormat format) {
   return image;
 }
 
-scan::ScanOptions OptionsOf(const ScanSettings& settings) {
-  scan::ScanOptions options;
-  options.threshold = settings.threshold == Threshold::kNearest ? scan::Threshold::kNearest : scan::Threshold::kAdaptive;
-  options.keepTones = settings.keepTones;
-  options.exact = settings.exact;
-  if (settings.resolution.x > 0 && settings.resolution.y > 0)
-    options.resolution = scan::GivenResolution{static_cast<double>(settings.resolution.x),
-                                               static_cast<double>(settings.resolution.y)};
-  return options;
+ResolutionUsed UsedOf(const scan::PageResolution& resolution) {
+  return {resolution.x.dpi, resolution.y.dpi, resolution.x.source, resolution.y.source};
 }
 
-scan::CleanedScan Run(const imaging::Raster& raster, const scan::ScanOptions& options) {
+scan::CleanedScan Run(const imaging::Raster& raster, const ScanSettings& options) {
   scan::CleanedScan cleaned = scan::CleanScan(raster, options);
-  if (cleaned.ok()) return cleaned;
-  const bool memory = imaging::IsOutOfMemoryMessage(cleaned.error);
-  throw CleanError(memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInvalidPage, cleaned.error);
+  if (!cleaned.ok()) throw CleanError(cleaned.fault, cleaned.error);
+  return cleaned;
+}
+
+// Runs `clean` with the interface's errors: a memory shortage anywhere is
+// kOutOfMemory, and a failure that is not a CleanError is Pelorin's own.
+template <typename Clean>
+ScanResult Guarded(Clean clean) {
+  try {
+    return clean();
+  } catch (const CleanError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw CleanError(CleanError::Code::kOutOfMemory, scan::OutOfMemoryWhileCleaning());
+  } catch (const std::exception& failure) {
+    throw CleanError(CleanError::Code::kInternal, scan::FaultMessage(CleanError::Code::kInternal, failure.what()));
+  }
 }
 
 }  // namespace
 
 ScanResult CleanScan(const ImageView& image, const ScanSettings& settings) {
-  try {
+  return Guarded([&] {
+    CheckSettings(settings);
     const imaging::Raster raster = RasterOf(image);
-    scan::CleanedScan cleaned = Run(raster, OptionsOf(settings));
-    ScanResult result{PageOf(cleaned.cleaned, image.resolution), std::move(cleaned.combs), cleaned.removedPixels, {}};
+    scan::CleanedScan cleaned = Run(raster, settings);
+    ScanResult result{PageOf(cleaned.cleaned, image.resolution), std::move(cleaned.combs), cleaned.removedPixels, {},
+                      UsedOf(cleaned.resolution)};
     if (settings.keepTones) result.toned = TonedOf(cleaned.toned, image.format);
     return result;
-  } catch (const std::bad_alloc&) {
-    throw CleanError(CleanError::Code::kOutOfMemory, scan::OutOfMemoryWhileCleaning());
-  }
+  });
 }
 
 ScanResult CleanScan(const PageView& page, const ScanSettings& settings) {
-  try {
+  return Guarded([&] {
+    CheckSettings(settings);
     const imaging::Raster raster = RasterOf(page);
-    scan::ScanOptions options = OptionsOf(settings);
+    ScanSettings options = settings;
     options.keepTones = false;
     scan::CleanedScan cleaned = Run(raster, options);
-    return {PageOf(cleaned.cleaned, page.resolution), std::move(cleaned.combs), cleaned.removedPixels, {}};
-  } catch (const std::bad_alloc&) {
-    throw CleanError(CleanError::Code::kOutOfMemory, scan::OutOfMemoryWhileCleaning());
-  }
+    return ScanResult{PageOf(cleaned.cleaned, page.resolution), std::move(cleaned.combs), cleaned.removedPixels, {},
+                      UsedOf(cleaned.resolution)};
+  });
 }
 
 }  // namespace pelorin

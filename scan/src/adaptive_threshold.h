@@ -16,11 +16,10 @@ struct InkPlanes {
   imaging::Raster input;    // on the page's own grid
 };
 
-// `grey` thresholded for a working grid of `working` pixels. The Leptonica methods and
-// OpenCV's mean offset threshold the page resampled to the working grid, and the
-// page's own plane is that one mapped back by majority; kPaperLevel levels the page
-// against its paper on its own grid and thresholds that and its resampled copy.
-InkPlanes ThresholdForWorkingGrid(const cv::Mat& grey, cv::Size working,
-                                  AdaptiveMethod method = AdaptiveMethod::kPaperLevel);
+// `grey` thresholded for a working grid of `working` pixels: levelled against its
+// paper on its own grid, then that and its resampled copy thresholded at the middle
+// level. A `threshold` of the caller's thresholds the page resampled to the working
+// grid instead, and the page's own plane is that one mapped back by majority.
+InkPlanes ThresholdForWorkingGrid(const cv::Mat& grey, cv::Size working, WorkingGridThreshold threshold = nullptr);
 
 }  // namespace pelorin::scan

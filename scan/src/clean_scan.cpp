@@ -1,7 +1,10 @@
 #include "scan/clean_scan.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -10,6 +13,7 @@
 #include "engine_adapter.h"
 #include "grey_page.h"
 #include "image/cx_image.h"
+#include "image/interleaved_pixels.h"
 #include "image/out_of_memory.h"
 #include "image/raster_access.h"
 #include "map_back.h"
@@ -19,16 +23,29 @@
 namespace pelorin::scan {
 namespace {
 
-void KeepResolution(const imaging::Raster& from, imaging::Raster& to) {
-  to.xdpi = from.xdpi;
-  to.ydpi = from.ydpi;
-  to.xdpiFromFile = from.xdpiFromFile;
-  to.ydpiFromFile = from.ydpiFromFile;
+// Gives `to` the resolution the page was cleaned at where the file or the caller gave
+// it, and none (0, which the encoders leave out) where it was only estimated or is
+// unknown: a cleaned page never claims a resolution nobody stated.
+void GiveStatedResolution(const PageResolution& used, imaging::Raster& to) {
+  const auto stated = [](const AxisResolution& axis) {
+    return axis.source == ResolutionSource::kFile || axis.source == ResolutionSource::kGiven;
+  };
+  to.xdpiFromFile = stated(used.x);
+  to.ydpiFromFile = stated(used.y);
+  to.xdpi = to.xdpiFromFile ? used.x.dpi : 0.0;
+  to.ydpi = to.ydpiFromFile ? used.y.dpi : 0.0;
 }
 
 std::string TooLarge(const WorkingGrid& grid) {
-  return "the page is too large to clean: at " + std::to_string(static_cast<int>(kWorkingDpi)) + " dpi it would be " +
-         std::to_string(grid.width) + " x " + std::to_string(grid.height) + " pixels";
+  return "at " + std::to_string(static_cast<int>(kWorkingDpi)) + " dpi it would be " + std::to_string(grid.width) +
+         " x " + std::to_string(grid.height) + " pixels";
+}
+
+// `scan` failed with `fault`, worded once for its kind.
+void Fail(CleanedScan& scan, CleanError::Code fault, const std::string& detail) {
+  scan = {};
+  scan.fault = fault;
+  scan.error = FaultMessage(fault, detail);
 }
 
 bool FitsTheImagingLimits(const WorkingGrid& grid) {
@@ -36,17 +53,25 @@ bool FitsTheImagingLimits(const WorkingGrid& grid) {
          grid.width * grid.height <= imaging::kMaxPixelCount;
 }
 
-// What is removed from `ink` (1 bit) on the working grid, and the combs it belongs
-// to: the engine's removal, refined unless `exact`.
-std::string RunOnPlane(const imaging::Raster& ink, bool exact, imaging::Raster& removed,
-                       std::vector<pelorin::Comb>& combs) {
+// The resolution of the working grid down the page: the input's where it keeps the
+// input's pixels, the working resolution where it has none or is resampled to it.
+double WorkingDpi(const CleanedScan& scan) {
+  const AxisResolution& axis = scan.resolution.y;
+  return axis.known() && axis.dpi >= kLowResolutionDpi ? axis.dpi : kWorkingDpi;
+}
+
+// What is removed from `ink` (1 bit) on the working grid at `dpi`, and the combs it
+// belongs to: the engine's removal, refined unless `exact`.
+std::string RunOnPlane(const imaging::Raster& ink, double dpi, bool exact, imaging::Raster& removed,
+                       std::vector<pelorin::Comb>& combs, CleanError::Code& fault) {
   EngineOutcome outcome = RunEngine(ink);
+  fault = outcome.fault;
   if (!outcome.error.empty()) return outcome.error;
   removed = InkNotIn(ink, outcome.cleaned);
   combs = std::move(outcome.combs);
   // Every refinement works on a comb the engine found; without one there is nothing to refine.
   if (exact || combs.empty()) return {};
-  CombRemoval refined = RefineRemoval(InkOf(ink), {InkOf(removed), std::move(combs)});
+  CombRemoval refined = RefineRemoval(InkOf(ink), dpi, {InkOf(removed), std::move(combs)});
   removed = PackInk(refined.removed);
   combs = std::move(refined.combs);
   return {};
@@ -64,33 +89,31 @@ std::vector<pelorin::Comb> CombsOnInput(const std::vector<pelorin::Comb>& combs,
 
 // Fills mono, removed and cleaned of `scan` from the page in black and white and what
 // was removed from it (1 bit, palette {white, black}) on the input's grid.
-void FinishFromPlanes(const imaging::Raster& page, imaging::Raster mono, const imaging::Raster& removedInk,
-                      CleanedScan& scan) {
+void FinishFromPlanes(imaging::Raster mono, const imaging::Raster& removedInk, CleanedScan& scan) {
   scan.removed = InkAlsoIn(removedInk, mono);
   scan.cleaned = InkNotIn(mono, scan.removed);
   scan.mono = std::move(mono);
   scan.removedPixels = InkCount(scan.removed);
-  for (imaging::Raster* out : {&scan.mono, &scan.removed, &scan.cleaned}) KeepResolution(page, *out);
 }
 
 // A 1-bit page: unchanged to the engine at a working resolution, else resampled.
-std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+std::string CleanBinary(const imaging::Raster& page, const ScanSettings& options, CleanedScan& scan) {
   if (!scan.grid.resampled() && options.exact) {
     EngineOutcome outcome = RunEngine(page);
+    scan.fault = outcome.fault;
     if (!outcome.error.empty()) return outcome.error;
     scan.removed = InkNotIn(page, outcome.cleaned);
-    KeepResolution(page, scan.removed);
     scan.removedPixels = outcome.removedPixels;
     scan.combs = std::move(outcome.combs);
     scan.mono = page;
     scan.cleaned = std::move(outcome.cleaned);
-    KeepResolution(page, scan.cleaned);
     return {};
   }
   if (!scan.grid.resampled()) {
     imaging::Raster removed;
-    if (std::string error = RunOnPlane(page, false, removed, scan.combs); !error.empty()) return error;
-    FinishFromPlanes(page, PackInk(InkOf(page)), removed, scan);
+    if (std::string error = RunOnPlane(page, WorkingDpi(scan), false, removed, scan.combs, scan.fault); !error.empty())
+      return error;
+    FinishFromPlanes(PackInk(InkOf(page)), removed, scan);
     return {};
   }
   const cv::Mat monoInk = InkOf(page);
@@ -98,21 +121,44 @@ std::string CleanBinary(const imaging::Raster& page, const ScanOptions& options,
       PackInk(ResampleBinary(monoInk, static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)));
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(resampled, options.exact, removed, combs); !error.empty()) return error;
-  FinishFromPlanes(page, PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
+  if (std::string error = RunOnPlane(resampled, WorkingDpi(scan), options.exact, removed, combs, scan.fault);
+      !error.empty())
+    return error;
+  FinishFromPlanes(PackInk(monoInk), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   return {};
 }
 
+bool HasColourPalette(const imaging::Raster& page) {
+  return page.bpp > 1 && page.bpp <= 8 && std::any_of(page.palette.begin(), page.palette.end(), [](const auto& c) {
+           return c.red != c.green || c.green != c.blue;
+         });
+}
+
+// The 24-bit page of a page of palette colours, so that it is cleaned as the same
+// colours held pixel by pixel are: ink told from paper along the ink's colour, and
+// writing kept where it crosses a comb of another colour.
+imaging::Raster TrueColourOf(const imaging::Raster& page) {
+  const auto layout = page.alpha.empty() ? imaging::InterleavedLayout::kRgb : imaging::InterleavedLayout::kRgba;
+  const std::size_t rowBytes = static_cast<std::size_t>(page.width) * (page.alpha.empty() ? 3 : 4);
+  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(page.height));
+  imaging::WriteInterleaved(page, layout, pixels.data());
+  return imaging::RasterFromInterleaved(pixels.data(), page.width, page.height, rowBytes, layout);
+}
+
 // A grey or colour page: grey, thresholded for the working grid.
-std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, CleanedScan& scan) {
+std::string CleanTones(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold,
+                       CleanedScan& scan) {
+  if (HasColourPalette(page)) return CleanTones(TrueColourOf(page), options, threshold, scan);
   InkPlanes ink =
       ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
-                              options.method);
+                              threshold);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
-  if (std::string error = RunOnPlane(ink.working, options.exact, removed, combs); !error.empty()) return error;
-  FinishFromPlanes(page, std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
+  if (std::string error = RunOnPlane(ink.working, WorkingDpi(scan), options.exact, removed, combs, scan.fault);
+      !error.empty())
+    return error;
+  FinishFromPlanes(std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {
     const imaging::Raster writing = WritingAmongRemoved(page, scan.removed, scan.cleaned);
@@ -120,7 +166,6 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
       scan.removed = InkNotIn(scan.removed, writing);
       scan.cleaned = InkNotIn(scan.mono, scan.removed);
       scan.removedPixels = InkCount(scan.removed);
-      for (imaging::Raster* out : {&scan.removed, &scan.cleaned}) KeepResolution(page, *out);
     }
   }
   return {};
@@ -128,10 +173,26 @@ std::string CleanTones(const imaging::Raster& page, const ScanOptions& options, 
 
 }  // namespace
 
-CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
+CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options) {
+  return CleanScan(page, options, nullptr);
+}
+
+// A page is cleaned on its caller's thread: callers get their parallelism from cleaning
+// several pages at once (the tool's workers, Python threads, Dask). OpenCV's own pool
+// would only compete with them for the cores, and under a limit on the address space
+// its failure to start a thread ends the process instead of failing the page.
+namespace {
+void CleanOnTheCallingThread() {
+  static const bool once = (cv::setNumThreads(1), true);
+  (void)once;
+}
+}  // namespace
+
+CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold) {
+  CleanOnTheCallingThread();
   CleanedScan scan;
   if (page.empty()) {
-    scan.error = "the page is empty";
+    Fail(scan, CleanError::Code::kInvalidPage, "the page is empty");
     return scan;
   }
   try {
@@ -140,9 +201,9 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
     if (page.bpp != 1 && !tones) {
       reduced = imaging::CxImage(page);
       if (!reduced.DecreaseBpp(1, false, nullptr, 0)) {
-        scan.error = imaging::IsOutOfMemoryMessage(reduced.GetLastError())
-                         ? OutOfMemoryWhileCleaning()
-                         : "cannot reduce the page to black and white: " + reduced.GetLastError();
+        const bool memory = imaging::IsOutOfMemoryMessage(reduced.GetLastError());
+        Fail(scan, memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal,
+             "cannot reduce it to black and white: " + reduced.GetLastError());
         return scan;
       }
     }
@@ -151,27 +212,41 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanOptions& options) {
     scan.resolution = DetectResolution(tones ? page : binary, options.resolution);
     scan.grid = PlanWorkingGrid(page.width, page.height, scan.resolution);
     if (!FitsTheImagingLimits(scan.grid)) {
-      scan.error = TooLarge(scan.grid);
+      Fail(scan, CleanError::Code::kTooLarge, TooLarge(scan.grid));
       return scan;
     }
-    scan.error = tones ? CleanTones(page, options, scan) : CleanBinary(binary, options, scan);
+    scan.error = tones ? CleanTones(page, options, threshold, scan) : CleanBinary(binary, options, scan);
     if (scan.ok() && options.keepTones) scan.toned = FillWithPaper(page, scan.removed, scan.mono);
+    if (scan.ok())
+      for (imaging::Raster* out : {&scan.mono, &scan.removed, &scan.cleaned, &scan.toned})
+        if (!out->empty()) GiveStatedResolution(scan.resolution, *out);
   } catch (const std::bad_alloc&) {
-    scan = {};
-    scan.error = OutOfMemoryWhileCleaning();
+    Fail(scan, CleanError::Code::kOutOfMemory, {});
   } catch (const cv::Exception& failure) {
     // OpenCV's what() names its version, source file and line: only its own words are
     // for the user.
-    scan = {};
-    scan.error = failure.code == cv::Error::StsNoMem ? OutOfMemoryWhileCleaning()
-                                                     : "the page cannot be cleaned: " + failure.err;
+    Fail(scan, failure.code == cv::Error::StsNoMem ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal,
+         failure.err);
   } catch (const std::exception& failure) {
-    scan = {};
-    scan.error = failure.what();
+    Fail(scan, CleanError::Code::kInternal, failure.what());
   }
   return scan;
 }
 
 std::string OutOfMemoryWhileCleaning() { return imaging::OutOfMemoryMessage("the page cannot be cleaned"); }
+
+std::string FaultMessage(CleanError::Code fault, const std::string& detail) {
+  switch (fault) {
+    case CleanError::Code::kOutOfMemory:
+      return OutOfMemoryWhileCleaning();
+    case CleanError::Code::kTooLarge:
+      return "the page is too large to clean: " + detail;
+    case CleanError::Code::kInternal:
+      return "the page cannot be cleaned: " + detail;
+    case CleanError::Code::kInvalidPage:
+      break;
+  }
+  return detail;
+}
 
 }  // namespace pelorin::scan

@@ -9,8 +9,9 @@
 namespace pelorin::scan {
 
 // The estimated resolution (dots per inch, the same on both axes) of `grey` (8 bits,
-// 0 black), or nothing when the page shows too few characters, or characters of too
-// scattered heights, to estimate with confidence.
+// 0 black), from the height that most of its characters share, or nothing when the
+// page shows too few characters, or no height that enough of them share, to
+// estimate with confidence.
 std::optional<double> ResolutionFromContent(const cv::Mat& grey);
 
 }  // namespace pelorin::scan

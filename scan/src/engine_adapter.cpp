@@ -30,9 +30,9 @@ EngineOutcome RunEngine(const imaging::Raster& page) {
     result = pelorin::Clean({bits, page.width, page.height, static_cast<std::ptrdiff_t>(page.stride()),
                              {WholeDpi(page.xdpi), WholeDpi(page.ydpi)}});
   } catch (const pelorin::CleanError& error) {
-    outcome.error = error.code() == pelorin::CleanError::Code::kOutOfMemory
-                        ? OutOfMemoryWhileCleaning()
-                        : std::string("the rake engine cannot clean the page: ") + error.what();
+    const bool memory = error.code() == pelorin::CleanError::Code::kOutOfMemory;
+    outcome.fault = memory ? pelorin::CleanError::Code::kOutOfMemory : pelorin::CleanError::Code::kInternal;
+    outcome.error = FaultMessage(outcome.fault, std::string("the rake engine refused it: ") + error.what());
     return outcome;
   }
   imaging::Raster& cleaned = outcome.cleaned = BlankInkPlane(result.page.width, result.page.height);

@@ -24,9 +24,16 @@ constexpr std::array<PaperSize, 5> kPaperSizes = {{
     {8.5, 14.0},                               // Legal
 }};
 constexpr double kPaperTolerance = 0.015;
-// Resolutions scanners and fax machines are set to; they decide between paper sizes of
-// one shape.
-constexpr std::array<double, 8> kCommonDpi = {75, 100, 150, 200, 240, 300, 400, 600};
+// Resolutions scanners, fax machines and screens are set to; without an estimate
+// from the content they decide between paper sizes of one shape.
+constexpr std::array<double, 10> kCommonDpi = {72, 75, 96, 100, 150, 200, 240, 300, 400, 600};
+// The content's estimate chooses among paper sizes when one lies within this share of
+// it: the estimate's own spread on print of ordinary sizes.
+constexpr double kPaperAgreement = 0.25;
+// A 1-bit page's tag that the content contradicts by more than this factor either way
+// describes another page than the one in the file (a page reduced or enlarged after
+// it was tagged, as fax and document pipelines do without retagging).
+constexpr double kContradiction = 2.0;
 
 double DistanceToCommonDpi(double dpi) {
   double best = 1e9;
@@ -50,31 +57,49 @@ PageResolution ResolutionFromTags(const imaging::Raster& page) {
   return resolution;
 }
 
-std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t height) {
+std::optional<double> ResolutionFromPaperSize(std::int32_t width, std::int32_t height, std::optional<double> content) {
   if (width <= 0 || height <= 0) return std::nullopt;
   const double shorter = std::min(width, height);
   const double longer = std::max(width, height);
-  std::optional<double> best;
-  for (const PaperSize& paper : kPaperSizes) {
-    const double across = shorter / paper.widthInches;
-    const double along = longer / paper.heightInches;
-    if (std::abs(across - along) > kPaperTolerance * std::max(across, along)) continue;
-    const double dpi = (across + along) / 2;
-    if (!best || DistanceToCommonDpi(dpi) < DistanceToCommonDpi(*best)) best = dpi;
+  const auto nearest = [&](auto distance) {
+    std::optional<double> best;
+    for (const PaperSize& paper : kPaperSizes) {
+      const double across = shorter / paper.widthInches;
+      const double along = longer / paper.heightInches;
+      if (std::abs(across - along) > kPaperTolerance * std::max(across, along)) continue;
+      const double dpi = (across + along) / 2;
+      if (!best || distance(dpi) < distance(*best)) best = dpi;
+    }
+    return best;
+  };
+  if (content) {
+    const auto fromContent = [&](double dpi) { return std::abs(dpi - *content) / *content; };
+    if (const auto best = nearest(fromContent); best && fromContent(*best) <= kPaperAgreement) return best;
   }
-  return best;
+  return nearest(DistanceToCommonDpi);
 }
 
-PageResolution DetectResolution(const imaging::Raster& page, const std::optional<GivenResolution>& given) {
-  if (given) return {Known(given->xdpi, ResolutionSource::kGiven), Known(given->ydpi, ResolutionSource::kGiven)};
+PageResolution DetectResolution(const imaging::Raster& page, Resolution given) {
+  if (given.x > 0 && given.y > 0)
+    return {Known(given.x, ResolutionSource::kGiven), Known(given.y, ResolutionSource::kGiven)};
   PageResolution resolution = ResolutionFromTags(page);
-  if (page.bpp == 1 || resolution.x.known() || resolution.y.known()) return resolution;
-  if (const auto paper = ResolutionFromPaperSize(page.width, page.height)) {
+  const bool tagged = resolution.x.known() || resolution.y.known();
+  if (page.bpp == 1) {
+    if (!tagged) return resolution;
+    // Characters measure their height, so the vertical tag is the one they check.
+    const double tag = resolution.y.known() ? resolution.y.dpi : resolution.x.dpi;
+    const std::optional<double> content = ResolutionFromContent(GreyOf(page));
+    if (content && (tag > kContradiction * *content || *content > kContradiction * tag))
+      resolution.x = resolution.y = Known(*content, ResolutionSource::kContentOverFile);
+    return resolution;
+  }
+  if (tagged) return resolution;
+  const std::optional<double> content = ResolutionFromContent(GreyOf(page));
+  if (const auto paper = ResolutionFromPaperSize(page.width, page.height, content)) {
     resolution.x = resolution.y = Known(*paper, ResolutionSource::kPaperSize);
     return resolution;
   }
-  if (const auto content = ResolutionFromContent(GreyOf(page)))
-    resolution.x = resolution.y = Known(*content, ResolutionSource::kContent);
+  if (content) resolution.x = resolution.y = Known(*content, ResolutionSource::kContent);
   return resolution;
 }
 

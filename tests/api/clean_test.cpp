@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,33 @@ TEST(CleanTest, RefusesAViewThatBreaksItsContract) {
   }
 }
 
+TEST(MapCombTest, RefusesScalesAndSizesOutsideItsPreconditions) {
+  struct Case {
+    pelorin::GridScale scale;
+    std::int32_t width;
+    std::int32_t height;
+    const char* message;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (const Case& c : {Case{{0.0, 1.0}, 10, 10, "scale x of 0"}, Case{{1.0, -0.5}, 10, 10, "scale y of -0.5"},
+                        Case{{nan, 1.0}, 10, 10, "scale x of nan"}, Case{{1.0, infinity}, 10, 10, "scale y of inf"},
+                        Case{{1.0, 1.0}, 0, 10, "width of 0"}, Case{{1.0, 1.0}, 10, -3, "height of -3"},
+                        Case{{1.0, 1.0}, 70000, 10, "width of 70000"}}) {
+    try {
+      pelorin::MapComb(pelorin::Comb{}, c.scale, c.width, c.height);
+      ADD_FAILURE() << c.message << ": accepted";
+    } catch (const pelorin::CleanError& error) {
+      EXPECT_EQ(error.code(), pelorin::CleanError::Code::kInvalidPage) << c.message;
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+  // A length never reaches past the input, however far the scale stretches it.
+  pelorin::Comb wide;
+  wide.pitch = 2000000000;
+  EXPECT_EQ(pelorin::MapComb(wide, {1000.0, 1.0}, 300, 10).pitch, 300);
+}
+
 TEST(MapCombTest, CarriesACombBackToAHalfResolutionInput) {
   pelorin::Comb comb;
   comb.x0 = 101;
@@ -171,8 +199,10 @@ TEST(MapCombTest, CarriesACombBackToAHalfResolutionInput) {
   EXPECT_EQ(mapped.toothHeight, 21);
   EXPECT_NEAR(mapped.angleDegrees, 45.0, 1e-9);
   EXPECT_EQ(mapped.teeth[0], (pelorin::CombTooth{50, 51, 21}));
-  EXPECT_EQ(mapped.teeth[1], (pelorin::CombTooth{75, 76, 20}));
-  EXPECT_EQ(mapped.cells[0], (pelorin::CombCell{52, 80, 75, 99}));
+  // Column 150 and the tooth's 151 share input column 75, whose centre is the tooth's:
+  // the tooth takes it, and the cell ends before it.
+  EXPECT_EQ(mapped.teeth[1], (pelorin::CombTooth{75, 75, 20}));
+  EXPECT_EQ(mapped.cells[0], (pelorin::CombCell{52, 80, 74, 99}));
   EXPECT_EQ(mapped.lid, (pelorin::CombLid{50, 78, 200, 79, 2}));
   EXPECT_FALSE(pelorin::MapComb(pelorin::Comb{}, {0.5, 0.5}, 210, 110).lid);
 

@@ -95,6 +95,32 @@ TEST_P(ReportAccuracy, EveryErasedCombIsReportedWhereItWasDrawn) {
   }
 }
 
+// A stroke across the line in a comb's end box used to lift that end's row several
+// rows above the line, which tilted the comb. These joined-box pages showed it: every
+// comb with one end on a drawn line has its other end on that line too.
+TEST(ReportAccuracy, BothEndsOfACombLieOnItsDrawnLine) {
+  for (std::uint64_t seed : {8u, 13u, 20u, 25u}) {
+    pelorin::formgen::PageOptions options;
+    options.style = pelorin::formgen::PageStyle::kJoined;
+    options.seed = seed;
+    const GeneratedPage generated = pelorin::formgen::GenerateFormPage(options);
+    const pelorin::formgen::BitPage& page = generated.page;
+    const pelorin::CleanResult result =
+        pelorin::Clean({page.bytes(), page.width(), page.height(), page.stride(), {300, 300}});
+    for (const pelorin::Comb& comb : result.combs) {
+      for (const CombShape& shape : generated.combs) {
+        const std::int32_t right = pelorin::formgen::CombRight(shape);
+        if (comb.x0 < shape.left - 2 || comb.x1 > right + 2) continue;
+        const bool leftOn = Near(comb.y0, pelorin::formgen::CombTopRow(generated, shape, comb.x0));
+        const bool rightOn = Near(comb.y1, pelorin::formgen::CombTopRow(generated, shape, comb.x1));
+        EXPECT_EQ(leftOn, rightOn) << "seed " << seed << ": comb (" << comb.x0 << ", " << comb.y0 << ")-(" << comb.x1
+                                   << ", " << comb.y1 << ") on the line drawn at row "
+                                   << pelorin::formgen::CombTopRow(generated, shape, shape.left);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, ReportAccuracy, testing::ValuesIn(pelorin::formgen::kOpenCombStyles),
                          [](const auto& info) {
                            std::string name(pelorin::formgen::StyleName(info.param));

@@ -19,7 +19,7 @@ PageOptions Options(PageStyle style, std::uint64_t seed, std::string_view paper 
   return options;
 }
 
-// Every style, open combs and closed boxes.
+// Every style with combs, open combs and closed boxes.
 std::vector<PageStyle> EveryStyle() {
   std::vector<PageStyle> styles(kOpenCombStyles.begin(), kOpenCombStyles.end());
   styles.insert(styles.end(), kBoxStyles.begin(), kBoxStyles.end());
@@ -27,7 +27,9 @@ std::vector<PageStyle> EveryStyle() {
 }
 
 TEST(FormPage, SameSeedGivesSameBytesAndAnotherSeedAnotherPage) {
-  for (PageStyle style : EveryStyle()) {
+  std::vector<PageStyle> styles = EveryStyle();
+  styles.insert(styles.end(), kNegativeStyles.begin(), kNegativeStyles.end());
+  for (PageStyle style : styles) {
     SCOPED_TRACE(StyleName(style));
     const GeneratedPage first = GenerateFormPage(Options(style, 11));
     const GeneratedPage again = GenerateFormPage(Options(style, 11));
@@ -53,6 +55,27 @@ TEST(FormPage, MasksAreDisjointAndCoverExactlyTheInk) {
     EXPECT_EQ(both, generated.page);
     EXPECT_GT(generated.rakeMask.CountBlack(), 20000);
     EXPECT_GT(generated.inkMask.CountBlack(), generated.rakeMask.CountBlack());
+  }
+}
+
+TEST(FormPage, NegativesAreAllInkButTheNumberedBoxes) {
+  for (PageStyle style : kNegativeStyles) {
+    SCOPED_TRACE(StyleName(style));
+    EXPECT_EQ(StyleFromName(StyleName(style)), style);
+    const GeneratedPage generated = GenerateFormPage(Options(style, 3, "a4"));
+    ASSERT_EQ(generated.page.width(), 2480);
+    BitPage both = generated.rakeMask;
+    both.Unite(generated.inkMask);
+    EXPECT_EQ(both, generated.page);
+    EXPECT_GT(generated.inkMask.CountBlack(), 20000);
+    // Only the numbered boxes are combs; their digits stand on the lids as ink.
+    if (style == PageStyle::kLabelDigits) {
+      EXPECT_GT(generated.rakeMask.CountBlack(), 20000);
+      EXPECT_FALSE(generated.combs.empty());
+    } else {
+      EXPECT_EQ(generated.rakeMask.CountBlack(), 0);
+      EXPECT_TRUE(generated.combs.empty());
+    }
   }
 }
 

@@ -77,5 +77,30 @@ TEST(ScanPen, PenLooksAreColourPagesWithThePensTheyName) {
   }
 }
 
+// A screen render is the drawing's coverage on white: paper exactly white, the line's
+// edge rows grey where they cover part of a pixel, the same pixels every time, and
+// the resolution tagged or not as asked.
+TEST(ScreenRender, IsTheDrawingsCoverageOnWhiteTaggedOrNot) {
+  for (const bool tagged : {true, false}) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(seed);
+      const ScanLook look = DrawRenderLook(seed, 72, tagged);
+      const ScannedPage render = ScanFormPage(CrossedLine(), look, seed);
+      const imaging::Raster& image = render.image;
+      ASSERT_EQ(image.width, 12);  // 48 columns at 300 dpi
+      ASSERT_EQ(image.bpp, look.grey ? 8 : 24);
+      EXPECT_EQ(image.pixels, ScanFormPage(CrossedLine(), look, seed + 1).image.pixels) << "no noise";
+      const int channels = look.grey ? 1 : 3;
+      const auto value = [&](int x, int y) { return image.row(y)[channels * x]; };
+      EXPECT_EQ(value(0, 0), 255) << "white paper";
+      // 40 rows at 300 dpi are 10 at 72: the line's rows 20 and 21 cover half of row 5.
+      EXPECT_GT(value(0, 5), 0);
+      EXPECT_LT(value(0, 5), 255) << "antialiased";
+      EXPECT_EQ(image.xdpiFromFile, tagged);
+      EXPECT_EQ(image.xdpi, tagged ? 72 : 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelorin::formgen

@@ -84,15 +84,6 @@ TEST(PngDecode, ResolutionComesFromPhysInMetresOnly) {
   EXPECT_EQ(aspectOnly.image.ydpi, 96.0);
 }
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 // A PNG with the given IHDR fields and one IDAT chunk of `idatBytes` zero bytes.
 std::vector<std::uint8_t> PngWithHeader(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
                                         std::uint8_t colourType, std::uint32_t idatBytes) {
@@ -104,7 +95,7 @@ std::vector<std::uint8_t> PngWithHeader(std::uint32_t width, std::uint32_t heigh
     put32(static_cast<std::uint32_t>(data.size()));
     bytes.insert(bytes.end(), type, type + 4);
     bytes.insert(bytes.end(), data.begin(), data.end());
-    put32(Crc32(bytes.data() + bytes.size() - data.size() - 4, data.size() + 4));
+    put32(test::PngCrc32(bytes.data() + bytes.size() - data.size() - 4, data.size() + 4));
   };
   std::vector<std::uint8_t> ihdr;
   for (std::uint32_t v : {width, height}) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/binding_errors.h"
+#include "batch/batch_errors.h"
 #include "support/test_images.h"
 
 namespace pelorin::python {

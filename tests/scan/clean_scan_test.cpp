@@ -19,7 +19,7 @@ using testing::ScoreOf;
 TEST(CleanScan, ExactOneBitPagesAtAWorkingResolutionOrUntaggedGiveTheEngineResult) {
   const formgen::GeneratedPage form = FormPage(3);
   const imaging::Raster expected = EngineResult(RasterOf(form.page, 300, 300));
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   // 300 dpi, no tag, and a 72 dpi placeholder (an A5 page at 300 dpi would measure 24
   // inches at 72) all reach the engine unchanged.
@@ -31,7 +31,8 @@ TEST(CleanScan, ExactOneBitPagesAtAWorkingResolutionOrUntaggedGiveTheEngineResul
     EXPECT_FALSE(scan.grid.resampled());
     EXPECT_EQ(scan.cleaned.pixels, expected.pixels);
     EXPECT_EQ(scan.cleaned.palette, expected.palette);
-    EXPECT_EQ(scan.cleaned.xdpi, page.xdpi);
+    // Without a resolution stated (none, or a placeholder) the cleaned page has none.
+    EXPECT_EQ(scan.cleaned.xdpi, dpi == 300.0 ? 300.0 : 0.0);
     EXPECT_GT(scan.removedPixels, 0);
   }
 }
@@ -103,7 +104,7 @@ TEST(CleanScan, GreyPageAt150DpiComesBackAtItsOwnSizeAndResolution) {
 
 TEST(CleanScan, KeepTonesChangesOnlyThePixelsUnderRemovedCombPixels) {
   const formgen::ScannedPage scanned = GreyScan150(7);
-  ScanOptions options;
+  ScanSettings options;
   options.keepTones = true;
   const CleanedScan scan = CleanScan(scanned.image, options);
   ASSERT_TRUE(scan.ok()) << scan.error;
@@ -148,7 +149,7 @@ TEST(CleanScan, KeepTonesOnATintedColourPageWithAlphaFillsWithTheTintAndKeepsThe
     }
   page.xdpi = page.ydpi = 300;
   page.xdpiFromFile = page.ydpiFromFile = true;
-  ScanOptions options;
+  ScanSettings options;
   options.keepTones = true;
   const CleanedScan scan = CleanScan(page, options);
   ASSERT_TRUE(scan.ok()) << scan.error;
@@ -175,8 +176,8 @@ TEST(CleanScan, KeepTonesOnATintedColourPageWithAlphaFillsWithTheTintAndKeepsThe
 TEST(CleanScan, PageTooLargeOnceResampledIsRefusedWithAReason) {
   // A tag cannot make a page this large (17 inches at 300 dpi is 5100 pixels); a
   // resolution given by the user can.
-  ScanOptions options;
-  options.resolution = GivenResolution{10, 10};
+  ScanSettings options;
+  options.resolution = {10, 10};
   const CleanedScan scan = CleanScan(RasterOf(formgen::BitPage(2200, 8), 0, 0), options);
   EXPECT_FALSE(scan.ok());
   EXPECT_NE(scan.error.find("too large"), std::string::npos) << scan.error;

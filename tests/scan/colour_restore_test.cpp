@@ -3,6 +3,9 @@
 // the engine alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "formgen/comb.h"
 #include "scan/clean_scan.h"
 #include "scan_fixtures.h"
@@ -53,7 +56,7 @@ struct Cleaned {
 
 Cleaned CleanBothWays(const formgen::ScanLook& look) {
   const formgen::ScannedPage scanned = formgen::ScanFormPage(StrokesThroughAComb(), look, 1);
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   const CleanedScan byColour = CleanScan(scanned.image);
   const CleanedScan asEngine = CleanScan(scanned.image, exact);
@@ -75,6 +78,43 @@ TEST(ColourRestore, ACombInThePensOwnColourIsLeftToTheEngine) {
   // the crossings, never the comb.
   EXPECT_GE(cleaned.colour.inkKept, cleaned.exact.inkKept);
   EXPECT_DOUBLE_EQ(cleaned.colour.combRemoved, cleaned.exact.combRemoved);
+}
+
+// `page` (24-bit) with each channel cut to six levels, as 24-bit pixels and as the
+// same colours through a palette of 216.
+std::pair<imaging::Raster, imaging::Raster> InSixLevels(const imaging::Raster& page) {
+  const auto level = [](std::uint8_t value) { return static_cast<std::uint8_t>(value * 6 / 256 * 51); };
+  imaging::Raster direct = page;
+  imaging::Raster indexed = page;
+  indexed.bpp = 8;
+  indexed.pixels.assign(static_cast<std::size_t>(indexed.stride() * indexed.height), 0);
+  for (int i = 0; i < 216; ++i)
+    indexed.palette.push_back({static_cast<std::uint8_t>(i % 6 * 51), static_cast<std::uint8_t>(i / 6 % 6 * 51),
+                               static_cast<std::uint8_t>(i / 36 * 51), 0});
+  for (std::int32_t y = 0; y < page.height; ++y)
+    for (std::int32_t x = 0; x < page.width; ++x) {
+      std::uint8_t* bgr = direct.row(y) + 3 * x;
+      for (int c = 0; c < 3; ++c) bgr[c] = level(bgr[c]);
+      indexed.row(y)[x] = static_cast<std::uint8_t>(bgr[0] / 51 + 6 * (bgr[1] / 51) + 36 * (bgr[2] / 51));
+    }
+  return {direct, indexed};
+}
+
+TEST(ColourRestore, APageOfPaletteColoursIsCleanedAsTheSameColoursPixelByPixel) {
+  const formgen::ScannedPage scanned =
+      formgen::ScanFormPage(StrokesThroughAComb(), BluePenLook(formgen::PrintColour::kRed, {50, 50, 210}), 1);
+  const auto [direct, indexed] = InSixLevels(scanned.image);
+  const CleanedScan fromPixels = CleanScan(direct);
+  const CleanedScan fromPalette = CleanScan(indexed);
+  ASSERT_TRUE(fromPixels.ok() && fromPalette.ok()) << fromPixels.error << fromPalette.error;
+  EXPECT_EQ(fromPalette.cleaned.pixels, fromPixels.cleaned.pixels);
+  EXPECT_EQ(fromPalette.removedPixels, fromPixels.removedPixels);
+  EXPECT_EQ(fromPalette.combs.size(), fromPixels.combs.size());
+  ScanSettings exact;
+  exact.exact = true;
+  // The writing's colour is what kept its crossings.
+  EXPECT_GT(ScoreOf(fromPalette.cleaned, scanned.rakeMask, scanned.inkMask).inkKept,
+            ScoreOf(CleanScan(indexed, exact).cleaned, scanned.rakeMask, scanned.inkMask).inkKept);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class DetectsResolution : public ::testing::TestWithParam<ResolutionCase> {};
 TEST_P(DetectsResolution, FromTagsPaperSizeOrNothing) {
   const ResolutionCase& c = GetParam();
   const Raster page = ThroughFile(c.codec, Page(c.width, c.height, c.bpp, c.xdpi, c.ydpi));
-  const PageResolution resolution = DetectResolution(page, std::nullopt);
+  const PageResolution resolution = DetectResolution(page, {});
   EXPECT_EQ(resolution.x.source, c.expectX > 0 ? c.source : ResolutionSource::kUnknown);
   EXPECT_EQ(resolution.y.source, c.expectY > 0 ? c.source : ResolutionSource::kUnknown);
   if (c.expectX > 0) {
@@ -119,7 +119,7 @@ TEST(DetectsResolution, ExifDensityOfAJpegWithoutJfif) {
 }
 
 TEST(DetectsResolution, GivenResolutionWinsOverEverything) {
-  const PageResolution resolution = DetectResolution(Page(2480, 3508, 1, 300, 300), GivenResolution{204, 98});
+  const PageResolution resolution = DetectResolution(Page(2480, 3508, 1, 300, 300), Resolution{204, 98});
   EXPECT_EQ(resolution.x.source, ResolutionSource::kGiven);
   EXPECT_EQ(resolution.x.dpi, 204);
   EXPECT_EQ(resolution.y.dpi, 98);

@@ -98,29 +98,24 @@ TEST(Planes, MajorityAgreesWithAnAreaWeightedResizeOnBothAxes) {
   }
 }
 
-TEST(Planes, TinyGreyPagesGoThroughEveryThreshold) {
-  for (const auto method : {AdaptiveMethod::kPaperLevel, AdaptiveMethod::kContrastNormSauvola, AdaptiveMethod::kSauvola,
-                            AdaptiveMethod::kBackgroundNormOtsu, AdaptiveMethod::kMeanOffset}) {
-    for (const cv::Size size : {cv::Size(1, 1), cv::Size(2, 3), cv::Size(40, 7), cv::Size(13, 64)}) {
-      for (const double dpi : {100.0, 0.0}) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(method) << " " << size << " " << dpi);
-        imaging::Raster page;
-        page.width = size.width;
-        page.height = size.height;
-        page.bpp = 8;
-        for (int i = 0; i < 256; ++i)
-          page.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
-        page.pixels.assign(static_cast<std::size_t>(page.stride() * page.height), 220);
-        page.pixels[0] = 20;
-        page.xdpi = page.ydpi = dpi > 0 ? dpi : 96;
-        page.xdpiFromFile = page.ydpiFromFile = dpi > 0;
-        ScanOptions options;
-        options.method = method;
-        const CleanedScan scan = CleanScan(page, options);
-        ASSERT_TRUE(scan.ok()) << scan.error;
-        EXPECT_EQ(scan.cleaned.width, size.width);
-        EXPECT_EQ(scan.cleaned.height, size.height);
-      }
+TEST(Planes, TinyGreyPagesGoThroughTheThreshold) {
+  for (const cv::Size size : {cv::Size(1, 1), cv::Size(2, 3), cv::Size(40, 7), cv::Size(13, 64)}) {
+    for (const double dpi : {100.0, 0.0}) {
+      SCOPED_TRACE(::testing::Message() << size << " " << dpi);
+      imaging::Raster page;
+      page.width = size.width;
+      page.height = size.height;
+      page.bpp = 8;
+      for (int i = 0; i < 256; ++i)
+        page.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
+      page.pixels.assign(static_cast<std::size_t>(page.stride() * page.height), 220);
+      page.pixels[0] = 20;
+      page.xdpi = page.ydpi = dpi > 0 ? dpi : 96;
+      page.xdpiFromFile = page.ydpiFromFile = dpi > 0;
+      const CleanedScan scan = CleanScan(page);
+      ASSERT_TRUE(scan.ok()) << scan.error;
+      EXPECT_EQ(scan.cleaned.width, size.width);
+      EXPECT_EQ(scan.cleaned.height, size.height);
     }
   }
 }

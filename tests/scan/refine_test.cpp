@@ -43,7 +43,7 @@ std::int64_t InkIn(const imaging::Raster& cleaned, std::int32_t x0, std::int32_t
 }
 
 TEST(Lids, TheEngineAloneLeavesTheLidOfAClosedRowFloating) {
-  ScanOptions exact;
+  ScanSettings exact;
   exact.exact = true;
   const CleanedScan scan = CleanScan(RasterOf(ClosedRow(), 300, 300), exact);
   ASSERT_TRUE(scan.ok()) << scan.error;
@@ -146,6 +146,7 @@ TEST(Debris, ARowWhoseBaseLineStaysJoinedToWritingIsRestoredWhole) {
   CombRemoval removal{Plane(taken), {OpenCombRecord()}};
   RemoveDebris(Plane(page), removal);
   EXPECT_EQ(cv::countNonZero(removal.removed), 0) << "the row is whole again";
+  EXPECT_TRUE(removal.combs.empty()) << "and is reported as no comb removed";
 }
 
 TEST(Debris, TheRestOfARowTheEngineTookOnlyPartOfGoesToo) {
@@ -177,6 +178,26 @@ TEST(DuplicateCombs, ARowFoundTwiceAFewRowsApartIsReportedOnce) {
   ASSERT_EQ(combs.size(), 2u);
   EXPECT_EQ(combs[0], upper);
   EXPECT_EQ(combs[1], other);
+}
+
+TEST(DuplicateCombs, TwoPiecesOfARowThatShareABoxAreOneComb) {
+  const pelorin::Comb whole = OpenCombRecord();
+  pelorin::Comb left = whole;
+  left.teeth.resize(5);
+  left.x1 = left.teeth.back().x1;
+  pelorin::Comb right = whole;
+  right.teeth.erase(right.teeth.begin(), right.teeth.begin() + 3);
+  right.x0 = right.teeth.front().x0;
+  // A row of its own beside it, at the same pitch, sharing no tooth.
+  pelorin::Comb beside = whole;
+  for (pelorin::CombTooth& tooth : beside.teeth) tooth.x0 += 500, tooth.x1 += 500;
+  beside.x0 += 500;
+  beside.x1 += 500;
+  std::vector<pelorin::Comb> combs{right, beside, left};
+  JoinPiecesOfRows(combs);
+  ASSERT_EQ(combs.size(), 2u);
+  EXPECT_EQ(combs[0], whole);
+  EXPECT_EQ(combs[1], beside);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "formgen/form_page.h"
 #include "formgen/scan_page.h"
@@ -56,6 +57,20 @@ inline imaging::Raster RasterOf(const formgen::BitPage& page, double xdpi, doubl
   raster.xdpiFromFile = xdpi > 0;
   raster.ydpiFromFile = ydpi > 0;
   return raster;
+}
+
+// Columns 5 % to 90 % and rows 0 to 70 % of `page` (8 or 24 bits): part of a form, and
+// no longer a paper size.
+inline imaging::Raster Cropped(const imaging::Raster& page) {
+  imaging::Raster crop = page;
+  const std::int32_t bytesPerPixel = page.bpp / 8;
+  const std::int32_t left = page.width / 20;
+  crop.width = page.width * 9 / 10 - left;
+  crop.height = page.height * 7 / 10;
+  crop.pixels.assign(static_cast<std::size_t>(crop.stride() * crop.height), 0);
+  for (std::int32_t y = 0; y < crop.height; ++y)
+    std::memcpy(crop.row(y), page.row(y) + left * bytesPerPixel, static_cast<std::size_t>(crop.width * bytesPerPixel));
+  return crop;
 }
 
 inline bool InkAt(const imaging::Raster& page, std::int32_t x, std::int32_t y) {

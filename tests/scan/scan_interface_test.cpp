@@ -4,10 +4,12 @@
 #include "pelorin/scan.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,9 +45,15 @@ TEST(ScanInterface, WithExactAOneBitPageAt300DpiIsWhatCleanGives) {
   EXPECT_EQ(scanned.page, direct.page);
   EXPECT_EQ(scanned.combs, direct.combs);
   EXPECT_EQ(scanned.removedPixels, direct.removedPixels);
-  // By default the strokes the engine cut are repaired: fewer pixels removed.
+  // By default the strokes the engine cut are repaired: fewer pixels removed; and a
+  // row the engine found in two pieces is one comb.
   const ScanResult repaired = CleanScan(view);
-  EXPECT_EQ(repaired.combs, direct.combs);
+  ASSERT_FALSE(repaired.combs.empty());
+  EXPECT_LT(repaired.combs.size(), direct.combs.size());
+  for (const pelorin::Comb& comb : repaired.combs)
+    EXPECT_TRUE(std::any_of(direct.combs.begin(), direct.combs.end(),
+                            [&](const pelorin::Comb& found) { return found.y0 == comb.y0 && found.pitch == comb.pitch; }))
+        << "a comb at row " << comb.y0 << " that the engine did not find";
   EXPECT_LT(repaired.removedPixels, direct.removedPixels);
 }
 
@@ -82,21 +90,53 @@ TEST(ScanInterface, AGreyPageAt150DpiComesBackOnItsOwnGridWithItsCombs) {
   EXPECT_LE(changed, result.removedPixels);
 }
 
-TEST(ScanInterface, BrokenViewsAreRefused) {
+TEST(ScanInterface, BrokenViewsAndSettingsAreRefusedWithTheirCode) {
   const std::vector<std::uint8_t> pixels(300, 128);
-  const ImageView broken[] = {
-      {{}, 10, 10, 30, PixelFormat::kRgb, {}},                  // no buffer
-      {pixels, 0, 10, 10, PixelFormat::kGrey, {}},              // no width
-      {pixels, 10, 10, 29, PixelFormat::kRgb, {}},              // stride shorter than a row
-      {pixels, 10, 10, 40, PixelFormat::kRgba, {}},             // buffer too short
-      {pixels, 70000, 1, 70000, PixelFormat::kGrey, {}},        // too wide
+  const std::vector<std::uint8_t> strip(2200 * 10, 255);
+  ScanSettings oneAxis;
+  oneAxis.resolution = {204, 0};
+  ScanSettings tooFine;
+  tooFine.resolution = {kMaxDpi + 1, kMaxDpi + 1};
+  ScanSettings noThreshold;
+  noThreshold.threshold = static_cast<Threshold>(2);
+  ScanSettings coarse;
+  coarse.resolution = {10, 10};
+  struct Case {
+    const char* name;
+    ImageView view;
+    ScanSettings settings;
+    CleanError::Code code;
+    const char* message;
   };
-  for (const ImageView& view : broken) {
+  const Case cases[] = {
+      {"no buffer", {{}, 10, 10, 30, PixelFormat::kRgb, {}}, {}, CleanError::Code::kInvalidPage, "no pixel buffer"},
+      {"no width", {pixels, 0, 10, 10, PixelFormat::kGrey, {}}, {}, CleanError::Code::kInvalidPage,
+       "the image is empty (0 x 10 pixels)"},
+      {"short stride", {pixels, 10, 10, 29, PixelFormat::kRgb, {}}, {}, CleanError::Code::kInvalidPage, "stride"},
+      {"short buffer", {pixels, 10, 10, 40, PixelFormat::kRgba, {}}, {}, CleanError::Code::kInvalidPage, "too few"},
+      {"too wide", {pixels, 70000, 1, 70000, PixelFormat::kGrey, {}}, {}, CleanError::Code::kInvalidPage,
+       "the image is too large (70000 x 1 pixels)"},
+      {"unknown format", {pixels, 10, 10, 10, static_cast<PixelFormat>(7), {}}, {}, CleanError::Code::kInvalidPage,
+       "pixel format 7"},
+      {"negative resolution", {pixels, 10, 10, 10, PixelFormat::kGrey, {-1, 300}}, {}, CleanError::Code::kInvalidPage,
+       "-1 x 300"},
+      {"one axis given", {pixels, 10, 10, 10, PixelFormat::kGrey, {}}, oneAxis, CleanError::Code::kInvalidPage,
+       "one axis"},
+      {"resolution out of range", {pixels, 10, 10, 10, PixelFormat::kGrey, {}}, tooFine,
+       CleanError::Code::kInvalidPage, "from 1 to 10000"},
+      {"unknown threshold", {pixels, 10, 10, 10, PixelFormat::kGrey, {}}, noThreshold, CleanError::Code::kInvalidPage,
+       "threshold 2"},
+      // 66000 pixels wide once 10 dpi is brought to 300: a valid page, too large to clean.
+      {"too large once resampled", {strip, 2200, 10, 2200, PixelFormat::kGrey, {}}, coarse,
+       CleanError::Code::kTooLarge, "too large to clean"},
+  };
+  for (const Case& c : cases) {
     try {
-      CleanScan(view);
-      ADD_FAILURE() << "accepted a view of " << view.width << " x " << view.height;
+      CleanScan(c.view, c.settings);
+      ADD_FAILURE() << c.name << ": accepted";
     } catch (const CleanError& error) {
-      EXPECT_EQ(error.code(), CleanError::Code::kInvalidPage) << error.what();
+      EXPECT_EQ(error.code(), c.code) << c.name << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
     }
   }
   EXPECT_THROW(CleanScan(PageView{pixels, 100, 30, 12, {}}), CleanError);  // 30 rows of 12 bytes > 300

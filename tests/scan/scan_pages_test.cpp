@@ -3,7 +3,6 @@
 // with floors loose enough for a small sample (bench/ measures the real figures).
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "scan/clean_scan.h"
 #include "scan_fixtures.h"
@@ -11,19 +10,9 @@
 namespace pelorin::scan {
 namespace {
 
+using testing::Cropped;
 using testing::FormPage;
 using testing::ScoreOf;
-
-// Columns 5 % to 90 % and rows 0 to 70 % of `page` (8 bits): no longer a paper size.
-imaging::Raster Cropped(const imaging::Raster& page) {
-  imaging::Raster crop = page;
-  const std::int32_t left = page.width / 20;
-  crop.width = page.width * 9 / 10 - left;
-  crop.height = page.height * 7 / 10;
-  crop.pixels.assign(static_cast<std::size_t>(crop.stride() * crop.height), 0);
-  for (std::int32_t y = 0; y < crop.height; ++y) std::memcpy(crop.row(y), page.row(y) + left, static_cast<std::size_t>(crop.width));
-  return crop;
-}
 
 TEST(ScanPages, ContentEstimateOfUntaggedCroppedGreyScansIsWithinAFifth) {
   for (const std::int32_t dpi : {100, 150, 200, 300}) {
@@ -33,7 +22,7 @@ TEST(ScanPages, ContentEstimateOfUntaggedCroppedGreyScansIsWithinAFifth) {
     look.tagged = false;
     const formgen::ScannedPage scanned = formgen::ScanFormPage(FormPage(static_cast<std::uint64_t>(dpi)), look, 1);
     const imaging::Raster page = Cropped(scanned.image);
-    const PageResolution resolution = DetectResolution(page, std::nullopt);
+    const PageResolution resolution = DetectResolution(page, {});
     ASSERT_EQ(resolution.x.source, ResolutionSource::kContent);
     EXPECT_NEAR(resolution.x.dpi, dpi, 0.2 * dpi);
     EXPECT_EQ(resolution.y.dpi, resolution.x.dpi);

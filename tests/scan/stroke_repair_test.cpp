@@ -1,6 +1,6 @@
 // Stroke repair on small drawn pages: a comb and the pen strokes that cross it, each
 // drawn on its own layer (formgen's masks), cleaned at 300 dpi through CleanScan with
-// and without ScanOptions::exact.
+// and without ScanSettings::exact.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,7 +58,7 @@ Kept KeptOf(const formgen::BitPage& mask, const imaging::Raster& cleaned) {
 }
 
 CleanedScan Cleaned(const formgen::GeneratedPage& page, bool exact) {
-  ScanOptions options;
+  ScanSettings options;
   options.exact = exact;
   CleanedScan scan = CleanScan(RasterOf(page.page, 300, 300), options);
   EXPECT_TRUE(scan.ok()) << scan.error;

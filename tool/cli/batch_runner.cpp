@@ -9,14 +9,18 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/comb_report.h"
-#include "cli/output_guard.h"
-#include "cli/page_processing.h"
+#include "batch/comb_report.h"
+#include "batch/output_guard.h"
+#include "batch/page_processing.h"
+#include "cli/standard_streams.h"
 #include "image/safe_file_writer.h"
 #include "cli/wire_format.h"
 #include "cli/worker_pool.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
@@ -109,6 +113,9 @@ class BatchRun {
   std::string ClaimPages(const FileState& file, int firstPage, int lastPage);
   std::string PagePrefix(const FileState& file, int pageIndex) const;
   void ShowProgress() { report_.PagesDone(pagesDone_, pagesKnown_); }
+  const std::string& ReadPath(const PlannedFile& file) const {
+    return IsStandardStream(file.input) ? settings_.standardInput : file.input;
+  }
 
   static std::uint64_t Ticket(std::size_t file, int page) { return (std::uint64_t{file} << 32) | std::uint32_t(page); }
 
@@ -144,7 +151,7 @@ int BatchRun::Run() {
 // Checks every input and the outputs of its first page before any work starts, so that
 // a run that would overwrite files is refused at once.
 void BatchRun::Admit() {
-  for (FileState& file : files_) file.failure = guard_.AddInput(file.plan->input);
+  for (FileState& file : files_) file.failure = guard_.AddInput(ReadPath(*file.plan));
   for (std::size_t index = 0; index < files_.size(); ++index) {
     FileState& file = files_[index];
     if (file.plan->report) {
@@ -154,7 +161,7 @@ void BatchRun::Admit() {
       if (!file.failed()) file.failure = std::move(refusal);
     }
     if (file.failed()) continue;
-    std::string refusal = guard_.Claim(file.plan->cleaned.path);
+    std::string refusal = IsStandardStream(file.plan->cleaned.path) ? std::string() : guard_.Claim(file.plan->cleaned.path);
     if (refusal.empty() && file.plan->overlay) refusal = guard_.Claim(file.plan->overlay->path);
     if (!refusal.empty()) {
       file.failure = std::move(refusal);
@@ -170,7 +177,7 @@ void BatchRun::Dispatch() {
     const auto [index, page] = queue_.front();
     queue_.pop_front();
     if (files_[index].failed()) continue;
-    PageJob job{files_[index].plan->input, page, files_[index].plan->cleaned.format, std::nullopt, settings_.scan,
+    PageJob job{ReadPath(*files_[index].plan), page, files_[index].plan->cleaned.format, std::nullopt, settings_.scan,
                 settings_.keepPartial};
     if (files_[index].plan->overlay) job.overlayFormat = files_[index].plan->overlay->format;
     if (std::string failure = pool_.Submit(Ticket(index, page), EncodePageJob(job)); !failure.empty())
@@ -228,6 +235,9 @@ void BatchRun::AcceptFirstPage(std::size_t index, const PageResult& result) {
 }
 
 std::string BatchRun::ClaimPages(const FileState& file, int firstPage, int lastPage) {
+  if (IsStandardStream(file.plan->cleaned.path) && !HoldsSeveralPages(file.plan->cleaned.format))
+    return "standard output takes one image, and the file has " + std::to_string(file.pageCount) +
+           " pages (use -f tif to write them all)";
   for (int page = firstPage; page <= lastPage; ++page) {
     if (!HoldsSeveralPages(file.plan->cleaned.format))
       if (std::string refusal = guard_.Claim(PagePath(file.plan->cleaned.path, page)); !refusal.empty())
@@ -283,9 +293,16 @@ void BatchRun::FinishReadyFiles() {
 
 bool BatchRun::Write(const std::string& path, std::span<const std::uint8_t> bytes, FileState& file,
                      std::vector<std::string>& written) {
-  std::string error = guard_.Recheck(path);
-  if (error.empty() && imaging::WriteFileSafely(path, bytes, {.replaceExisting = settings_.replaceExisting}, error)) {
-    written.push_back(path);
+  std::string error;
+  bool done = false;
+  if (IsStandardStream(path)) {
+    done = WriteStandardOutput(bytes, error);
+  } else {
+    error = guard_.Recheck(path);
+    done = error.empty() && imaging::WriteFileSafely(path, bytes, {.replaceExisting = settings_.replaceExisting}, error);
+  }
+  if (done) {
+    written.push_back(IsStandardStream(path) ? "standard output" : path);
     return true;
   }
   file.failure = std::move(error);

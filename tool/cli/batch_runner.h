@@ -5,8 +5,8 @@
 // assembled in page order.
 #pragma once
 
-#include "cli/batch_plan.h"
-#include "cli/batch_report.h"
+#include "batch/batch_plan.h"
+#include "batch/batch_report.h"
 #include "scan/clean_scan.h"
 
 namespace pelorin::cli {
@@ -14,8 +14,9 @@ namespace pelorin::cli {
 struct BatchSettings {
   int workers = 1;              // worker processes, at least 1
   bool replaceExisting = false; // --force
-  scan::ScanOptions scan;       // how every page is cleaned (--dpi, --threshold, --keep-tones)
+  ScanSettings scan;            // how every page is cleaned (--dpi, --threshold, --keep-tones)
   bool keepPartial = false;     // --partial
+  std::string standardInput;    // where the pages of the input "-" are read (standard_streams.h)
 };
 
 // Runs `plan` (which has no usage error), reporting through `report`. An input that
@@ -23,6 +24,6 @@ struct BatchSettings {
 // of the batch goes on. An input whose first page fails gets no outputs; one whose later
 // page fails gets its other pages written and still counts as failed. Returns 0
 // when every input was cleaned and written, else 1.
-int RunBatch(const BatchPlan& plan, const BatchSettings& settings, BatchReport& report);
+int RunBatch(const batch::BatchPlan& plan, const BatchSettings& settings, batch::BatchReport& report);
 
 }  // namespace pelorin::cli

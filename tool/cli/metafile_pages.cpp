@@ -6,15 +6,19 @@
 
 #include "image/metafile_registration.h"
 #include "image/qt/metafile_codec.h"
+#include "options/option_table.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 // Longer side of a rendered page: a page of A4 at 850 dots per inch; a larger picture
 // is rendered smaller, with its resolution lowered to match.
 constexpr int kMaxRenderedSide = 10000;
 
-Resolution renderDpi = kDefaultMetafileDpi;
+Resolution renderDpi{options::kMetafileDpi, options::kMetafileDpi};
 
 // Qt's notes about its environment (no XDG_RUNTIME_DIR, say) are no business of the
 // tool's user; a metafile that cannot be drawn is reported through its decoder.

@@ -7,60 +7,19 @@
 // folder, whether an output exists) is decided when the batch is planned.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
-#include "cli/file_format.h"
-#include "scan/clean_scan.h"
+#include "batch/batch_options.h"
 
 namespace pelorin::cli {
 
-// A resolution in dots per inch, horizontal and vertical.
-struct Resolution {
-  int x = 0;
-  int y = 0;
-  bool operator==(const Resolution&) const = default;
-};
-
-// Range of each value of --dpi.
-inline constexpr int kMinDpi = 1;
-inline constexpr int kMaxDpi = 10000;
-
-// Resolution at which metafiles are rendered when --dpi does not say.
-inline constexpr Resolution kDefaultMetafileDpi{300, 300};
-
-
-struct Options {
-  std::vector<std::string> inputs;        // in the order given; empty (no arguments at all): the bundled sample
-  std::optional<std::string> outputFile;  // -o: the cleaned image of the one input
-  std::optional<std::string> outputDir;   // -d: folder for the cleaned images
-  std::optional<FileFormat> format;       // -f: format of the cleaned images
-  std::optional<std::string> diff;        // --diff: overlay file or folder
-  std::optional<std::string> report;      // --report: comb report file, folder, or "-" for standard output
-  std::optional<Resolution> dpi;          // --dpi: resolution of every page (and of rendered metafiles)
-  scan::Threshold threshold = scan::Threshold::kAdaptive;  // --threshold: how grey and colour become black and white
-  bool keepTones = false;                 // --keep-tones: write the input's own tones, combs painted over
-  bool exact = false;                     // --exact: the engine's removal alone
-  bool partial = false;                   // --partial: clean what was decoded of a page whose data breaks off
-  int jobs = 0;                           // -j: worker processes; 0 means one per core
-  bool quiet = false;                     // -q
-  bool force = false;                     // --force: replace existing outputs
-  bool help = false;                      // -h, --help
-  bool version = false;                   // -V, --version
-};
-
-// How every page is cleaned under `options`: --threshold, --keep-tones, --exact, and --dpi as
-// the resolution of every page, over what the files say.
-scan::ScanOptions ScanOptionsOf(const Options& options);
-
-// Largest -j accepted; the batch never starts more workers than it has pages.
-inline constexpr int kMaxJobs = 1024;
+// The resolution metafiles are rendered at: --dpi, else options::kMetafileDpi.
+Resolution MetafileDpi(const batch::Options& options);
 
 // Either options or the text of a usage error (one line, no program name).
 struct ParsedCommandLine {
-  Options options;
+  batch::Options options;
   std::string error;
   bool ok() const { return error.empty(); }
 };
@@ -68,19 +27,19 @@ struct ParsedCommandLine {
 // Parses the arguments that follow the program name. Options may come before, between
 // or after inputs; "--" ends the options. Short options take their value attached
 // (-j2) or as the next argument (-j 2); long ones as --jobs=2 or --jobs 2; flags may be
-// grouped (-q -j2 as -qj2). The last of a repeated option wins. Errors: an unknown
-// option, a missing value, a -j that is not a whole number from 1 to kMaxJobs, a -f
-// that is not tif, tiff, png, bmp or pbm, a --dpi that is not N or XxY with whole
-// numbers from kMinDpi to kMaxDpi, a --threshold other than adaptive or nearest, -o
-// together with -d, -o with more than one input,
-// and arguments without any input (only an empty command line means the sample).
+// grouped (-q -j2 as -qj2). The last of a repeated option wins. The options, their
+// values and ranges are the tool's rows of options/option_table.h. Errors: an unknown
+// option, a missing value, a value outside its row's range or choices, -o together
+// with -d, -o with more than one input, and arguments without any input (only an
+// empty command line means the sample).
 // --help and --version are reported as flags, whatever else is given.
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
 
 // The short usage text printed with a usage error, ending in a newline.
 std::string UsageText();
 
-// The full --help text, ending in a newline.
+// The full --help text, ending in a newline: what the tool does, then every option of
+// the table with its help.
 std::string HelpText();
 
 }  // namespace pelorin::cli

@@ -6,17 +6,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/batch_plan.h"
-#include "cli/batch_report.h"
+#include "batch/batch_plan.h"
+#include "batch/batch_report.h"
 #include "cli/batch_runner.h"
 #include "cli/metafile_pages.h"
-#include "cli/name_text.h"
+#include "batch/name_text.h"
 #include "cli/options.h"
 #include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
+#include "cli/standard_streams.h"
 #include "cli/worker_pool.h"
 
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 constexpr int kUsageError = 2;
@@ -31,7 +35,7 @@ int UsageError(const std::string& error) {
 int RunTool(std::span<const std::string> arguments) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.ok()) return UsageError(parsed.error);
-  const Options& options = parsed.options;
+  Options options = parsed.options;
   if (options.help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
@@ -40,6 +44,7 @@ int RunTool(std::span<const std::string> arguments) {
     std::printf("pelorin %s\n", PELORIN_VERSION);
     return 0;
   }
+  if (std::string refusal = SettleStandardStreams(options); !refusal.empty()) return UsageError(refusal);
 
   std::string sample;
   if (options.inputs.empty()) {
@@ -59,17 +64,27 @@ int RunTool(std::span<const std::string> arguments) {
 
   const BatchPlan plan = PlanBatch(options, sample, currentFolder);
   if (!plan.usageError.empty()) return UsageError(plan.usageError);
+  if (std::string refusal = StandardInputNamingRefusal(options, plan); !refusal.empty()) return UsageError(refusal);
 
-  EnableMetafiles(options.dpi.value_or(kDefaultMetafileDpi));
-  imaging::RemoveTemporaryFileOnSignals();
-  // With the comb report on standard output, what is said about the files goes to
-  // standard error, so that standard output holds nothing but the report's lines.
-  BatchReport report(plan.reportToStandardOutput ? stderr : stdout, stderr, options.quiet,
-                     ::isatty(STDERR_FILENO) == 1);
   BatchSettings settings;
+  if (options.inputs.size() == 1 && IsStandardStream(options.inputs.front())) {
+    std::string failure;
+    settings.standardInput = CopyStandardInput(failure);
+    if (settings.standardInput.empty()) {
+      std::fprintf(stderr, "pelorin: %s\n", failure.c_str());
+      return 1;
+    }
+  }
+
+  EnableMetafiles(MetafileDpi(options));
+  imaging::RemoveTemporaryFileOnSignals();
+  // With the comb report or the cleaned image on standard output, what is said about
+  // the files goes to standard error, so that standard output holds nothing else.
+  const bool outputTaken = plan.reportToStandardOutput || IsStandardStream(options.outputFile);
+  BatchReport report(outputTaken ? stderr : stdout, stderr, options.quiet, ::isatty(STDERR_FILENO) == 1);
   settings.workers = options.jobs > 0 ? options.jobs : AvailableCores();
   settings.replaceExisting = options.force;
-  settings.scan = ScanOptionsOf(options);
+  settings.scan = options.scan;
   settings.keepPartial = options.partial;
   return RunBatch(plan, settings, report);
 }

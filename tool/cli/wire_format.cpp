@@ -4,7 +4,12 @@
 #include <string>
 #include <type_traits>
 
+#include "options/option_table.h"
+
 namespace pelorin::cli {
+
+// The tool is a front end over the batch library, whose names it uses as its own.
+using namespace pelorin::batch;
 namespace {
 
 class Writer {
@@ -116,7 +121,7 @@ void WriteAxis(Writer& writer, const scan::AxisResolution& axis) {
 bool ReadAxis(Reader& reader, scan::AxisResolution& axis) {
   std::int32_t source = 0;
   if (!reader.Number(axis.dpi) || !reader.Number(source) || source < 0 ||
-      source > static_cast<std::int32_t>(scan::ResolutionSource::kContent))
+      source > static_cast<std::int32_t>(scan::ResolutionSource::kContentOverFile))
     return false;
   axis.source = static_cast<scan::ResolutionSource>(source);
   return axis.known() ? axis.dpi > 0 : axis.dpi == 0;
@@ -182,6 +187,29 @@ bool ReadCombs(Reader& reader, PageCombs& page) {
   return true;
 }
 
+// The page options travel as the user would spell them, one text per row of the
+// option table that ScanSettings holds, so that a row added there travels too and the
+// worker reads it through the same checks as the command line.
+void WriteSettings(Writer& writer, const ScanSettings& settings) {
+  for (const options::OptionRow& row : options::OptionTable())
+    if (row.in(options::kPythonPage)) writer.Text(options::SettingText(row, settings));
+}
+
+bool ReadSettings(Reader& reader, ScanSettings& settings) {
+  for (const options::OptionRow& row : options::OptionTable()) {
+    if (!row.in(options::kPythonPage)) continue;
+    std::string text;
+    if (!reader.Text(text)) return false;
+    if (text.empty()) continue;
+    options::OptionValue value;
+    if (row.takesValue() ? options::ParseValue(row, text, value) != options::ValueFault::kNone : text != row.longName)
+      return false;
+    value.flag = true;
+    options::ApplyToSettings(row, value, settings);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
@@ -190,12 +218,7 @@ std::vector<std::uint8_t> EncodePageJob(const PageJob& job) {
   writer.Number(job.pageIndex);
   writer.Number(static_cast<std::int32_t>(job.cleanedFormat));
   writer.Number<std::int32_t>(job.overlayFormat ? static_cast<std::int32_t>(*job.overlayFormat) : kNoOverlay);
-  writer.Number<std::int32_t>(static_cast<std::int32_t>(job.scan.threshold));
-  writer.Number<std::int32_t>(static_cast<std::int32_t>(job.scan.method));
-  writer.Number<std::uint8_t>(job.scan.keepTones ? 1 : 0);
-  writer.Number<std::uint8_t>(job.scan.exact ? 1 : 0);
-  writer.Number(job.scan.resolution ? job.scan.resolution->xdpi : 0.0);
-  writer.Number(job.scan.resolution ? job.scan.resolution->ydpi : 0.0);
+  WriteSettings(writer, job.scan);
   writer.Number<std::uint8_t>(job.keepPartial ? 1 : 0);
   return writer.Take();
 }
@@ -205,33 +228,17 @@ std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes) {
   PageJob job;
   std::int32_t cleaned = 0;
   std::int32_t overlay = 0;
-  std::int32_t threshold = 0;
-  std::int32_t method = 0;
-  std::uint8_t keepTones = 0;
-  std::uint8_t exact = 0;
-  double xdpi = 0;
-  double ydpi = 0;
   std::uint8_t keepPartial = 0;
   if (!reader.Text(job.path) || !reader.Number(job.pageIndex) || !reader.Number(cleaned) ||
-      !reader.Number(overlay) || !reader.Number(threshold) || !reader.Number(method) || !reader.Number(keepTones) ||
-      !reader.Number(exact) || !reader.Number(xdpi) || !reader.Number(ydpi) || !reader.Number(keepPartial) ||
+      !reader.Number(overlay) || !ReadSettings(reader, job.scan) || !reader.Number(keepPartial) ||
       !reader.AtEnd() || keepPartial > 1)
     return std::nullopt;
-  const bool resolutionGiven = xdpi > 0 && ydpi > 0;
-  if (job.pageIndex < 0 || keepTones > 1 || exact > 1 || cleaned < 0 ||
-      !IsWritableFormat(static_cast<FileFormat>(cleaned), CleanedPageKinds(keepTones == 1)) ||
-      (overlay != kNoOverlay && !IsFormat(overlay)) || threshold < 0 ||
-      threshold > static_cast<std::int32_t>(scan::Threshold::kNearest) || method < 0 ||
-      method > static_cast<std::int32_t>(scan::kLastAdaptiveMethod) ||
-      (!resolutionGiven && (xdpi != 0 || ydpi != 0)))
+  if (job.pageIndex < 0 || cleaned < 0 ||
+      !IsWritableFormat(static_cast<FileFormat>(cleaned), CleanedPageKinds(job.scan.keepTones)) ||
+      (overlay != kNoOverlay && !IsFormat(overlay)))
     return std::nullopt;
   job.cleanedFormat = static_cast<FileFormat>(cleaned);
   if (overlay != kNoOverlay) job.overlayFormat = static_cast<FileFormat>(overlay);
-  job.scan.threshold = static_cast<scan::Threshold>(threshold);
-  job.scan.method = static_cast<scan::AdaptiveMethod>(method);
-  job.scan.keepTones = keepTones == 1;
-  job.scan.exact = exact == 1;
-  if (resolutionGiven) job.scan.resolution = scan::GivenResolution{xdpi, ydpi};
   job.keepPartial = keepPartial == 1;
   return job;
 }

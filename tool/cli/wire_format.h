@@ -9,17 +9,17 @@
 #include <span>
 #include <vector>
 
-#include "cli/page_job.h"
+#include "batch/page_job.h"
 
 namespace pelorin::cli {
 
-std::vector<std::uint8_t> EncodePageJob(const PageJob& job);
+std::vector<std::uint8_t> EncodePageJob(const batch::PageJob& job);
 // The job, or none when `bytes` is not exactly one well-formed job.
-std::optional<PageJob> DecodePageJob(std::span<const std::uint8_t> bytes);
+std::optional<batch::PageJob> DecodePageJob(std::span<const std::uint8_t> bytes);
 
-std::vector<std::uint8_t> EncodePageResult(const PageResult& result);
+std::vector<std::uint8_t> EncodePageResult(const batch::PageResult& result);
 // The result, or none when `bytes` is not exactly one well-formed result (a cleaned
 // raster, when there is one, must be laid out as raster.h says).
-std::optional<PageResult> DecodePageResult(std::span<const std::uint8_t> bytes);
+std::optional<batch::PageResult> DecodePageResult(std::span<const std::uint8_t> bytes);
 
 }  // namespace pelorin::cli

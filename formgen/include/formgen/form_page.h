@@ -3,7 +3,8 @@
 // (strokes crossing the base lines and the teeth, some reaching below the line),
 // check boxes, ruled remark lines, a signature, an office-use frame and a footer.
 // The style (page_style.h) sets the combs' and rules' parameters, the skew and the
-// noise; the seed sets everything else.
+// noise; the seed sets everything else. A negative style gets its own page instead
+// (negative_page.h).
 #pragma once
 
 #include <cstdint>

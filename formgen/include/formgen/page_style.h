@@ -12,7 +12,16 @@
 //   closed       each field one row of boxes;
 //   joined       each field two rows of boxes, the lower one closed by the upper
 //                one's base line, every box sharing its sides and lines with its
-//                neighbours.
+//                neighbours;
+// and negatives (negative_page.h): printed matter that has no comb but stands on
+// lines at a pitch as teeth do, which must be left alone:
+//   label-digits rows of closed boxes, each numbered by a printed digit standing on
+//                its lid;
+//   underlined   headings and labels printed on an underline;
+//   date-mask    date and time masks (DD-MM-YYYY) spaced out on an underline;
+//   table        ruled tables with a header row, some of equal columns;
+//   grid         square grids of number puzzles, thick lines every third cell;
+//   staff        staves of five lines with notes, stems, beams and bar lines.
 #pragma once
 
 #include <array>
@@ -22,12 +31,32 @@
 
 namespace pelorin::formgen {
 
-enum class PageStyle { kClean, kSkewed, kThick, kSmallPitch, kNoisy, kClosed, kJoined };
+enum class PageStyle {
+  kClean,
+  kSkewed,
+  kThick,
+  kSmallPitch,
+  kNoisy,
+  kClosed,
+  kJoined,
+  kLabelDigits,
+  kUnderlined,
+  kDateMask,
+  kTable,
+  kGrid,
+  kStaff,
+};
 
-// The styles of open combs, and those of closed boxes.
+// The styles of open combs, those of closed boxes, and the negatives.
 inline constexpr std::array<PageStyle, 5> kOpenCombStyles = {PageStyle::kClean, PageStyle::kSkewed, PageStyle::kThick,
                                                               PageStyle::kSmallPitch, PageStyle::kNoisy};
 inline constexpr std::array<PageStyle, 2> kBoxStyles = {PageStyle::kClosed, PageStyle::kJoined};
+inline constexpr std::array<PageStyle, 6> kNegativeStyles = {PageStyle::kLabelDigits, PageStyle::kUnderlined,
+                                                              PageStyle::kDateMask,    PageStyle::kTable,
+                                                              PageStyle::kGrid,        PageStyle::kStaff};
+
+// Whether the style is one of kNegativeStyles.
+bool IsNegative(PageStyle style);
 
 // How the rows of boxes of a style are closed.
 enum class BoxClosure {
@@ -36,7 +65,8 @@ enum class BoxClosure {
   kJoined,  // two rows, the upper one's base line the lower one's lid
 };
 
-// "clean", "skewed", "thick", "small-pitch", "noisy", "closed", "joined".
+// "clean", "skewed", "thick", "small-pitch", "noisy", "closed", "joined", and the
+// negatives' names above.
 std::string_view StyleName(PageStyle style);
 
 // The style of that name, or nothing.
@@ -62,6 +92,9 @@ struct StyleParameters {
 };
 
 const StyleParameters& ParametersOf(PageStyle style);
+
+// The margin round every page's content, in pixels at 300 dpi.
+inline constexpr double kPageMargin = 150;
 
 struct Paper {
   std::string_view name;

@@ -8,7 +8,9 @@
 // call or sum give different pages from different compilers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace pelorin::formgen {
 
@@ -38,5 +40,11 @@ class Random {
  private:
   std::uint64_t state_[4];
 };
+
+// One of `items` (which must not be empty), drawn from `random`.
+template <typename T>
+const T& PickFrom(std::span<const T> items, Random& random) {
+  return items[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(items.size()) - 1))];
+}
 
 }  // namespace pelorin::formgen

@@ -27,7 +27,7 @@ enum class PrintColour { kInk, kBlack, kGrey, kRed, kGreen, kLightBlue };
 
 // How one scan looks. Colours are blue, green, red, 0 to 255.
 struct ScanLook {
-  std::int32_t dpi = 200;          // 100 to 300, the same on both axes
+  std::int32_t dpi = 200;          // 100 to 300 (a screen render: 72 to 300), the same on both axes
   std::uint8_t paper[3] = {235, 235, 235};
   std::uint8_t ink[3] = {30, 30, 30};
   InkTone tone = InkTone::kBlack;
@@ -49,6 +49,12 @@ struct ScanLook {
 // levels), blur, shading and noise, PNG or JPEG, tagged or not.
 ScanLook DrawScanLook(std::uint64_t seed, std::int32_t dpi);
 
+// A screen render at `dpi` (72 to 300) drawn at random from `seed`: the page as a
+// program shows or exports it, on white paper with no blur, shading or noise, each
+// pixel the share of it the drawing covers (antialiased). Grey with black ink, or
+// colour: the writing in a blue or black pen, the combs in black, grey or red. PNG, tagged with `dpi` when `tagged`.
+ScanLook DrawRenderLook(std::uint64_t seed, std::int32_t dpi, bool tagged);
+
 // A pen look drawn at random from `seed` for a scan at `dpi`: a colour page on white
 // or cream paper written with a blue or black ballpoint or gel pen, or a pale blue
 // one, the combs printed in the ink's colour or in black, grey, red, green or light
@@ -68,7 +74,9 @@ struct ScannedPage {
 };
 
 // `page` (drawn at 300 dpi) as scanned with `look`. Empty when look.dpi is outside
-// 100..300. The same page and look give the same pixels on every run.
+// 72..300 (scans are 100 to 300 dpi, screen renders down to 72). No blur is applied
+// when look.blur is 0, nor noise when look.noise is 0. The same page and look give
+// the same pixels on every run.
 ScannedPage ScanFormPage(const GeneratedPage& page, const ScanLook& look, std::uint64_t noiseSeed);
 
 }  // namespace pelorin::formgen

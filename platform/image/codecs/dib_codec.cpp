@@ -5,6 +5,7 @@
 #include "image/codecs/internal/decode_failure.h"
 #include "image/codecs/internal/dib_reader.h"
 #include "image/codecs/internal/raster_building.h"
+#include "image/resolution_units.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -46,8 +47,8 @@ void WritePackedDib(const Raster& image, std::span<std::uint8_t> out) {
   PutU16(p + 12, 1);
   PutU16(p + 14, static_cast<std::uint32_t>(image.bpp));
   PutU32(p + 20, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(image.height)));
-  PutU32(p + 24, static_cast<std::uint32_t>(PixelsPerMetreFromDpi(image.xdpi)));
-  PutU32(p + 28, static_cast<std::uint32_t>(PixelsPerMetreFromDpi(image.ydpi)));
+  PutU32(p + 24, PixelsPerMetreFrom(image.xdpi));
+  PutU32(p + 28, PixelsPerMetreFrom(image.ydpi));
   PutU32(p + 32, static_cast<std::uint32_t>(entries));
   p += 40;
   for (std::size_t i = 0; i < entries; ++i, p += 4) {

@@ -17,6 +17,7 @@
 #include "image/codecs/internal/decode_failure.h"
 #include "image/out_of_memory.h"
 #include "image/codecs/internal/raster_building.h"
+#include "image/resolution_units.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -25,7 +26,6 @@ using jpeg_detail::InstallJpegErrorManager;
 using jpeg_detail::JpegErrorManager;
 using jpeg_detail::RunJpegGuarded;
 
-constexpr double kCentimetresPerInch = 2.54;
 
 // Ceiling for libjpeg's own buffers (the whole-image coefficient buffer of a
 // progressive file is the large one). With no backing store configured, libjpeg
@@ -80,9 +80,7 @@ void ReadExifResolution(const jpeg_decompress_struct& cinfo, Raster& image) {
     if (marker->marker != JPEG_APP0 + 1) continue;
     const auto density = ReadExifDensity({marker->data, marker->data_length});
     if (!density) continue;
-    image.xdpi = density->xdpi;
-    image.ydpi = density->ydpi;
-    image.xdpiFromFile = image.ydpiFromFile = true;
+    SetTaggedResolution(image, density->xdpi, density->ydpi);
     return;
   }
 }
@@ -154,10 +152,8 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   }
   if (cinfo.saw_JFIF_marker && cinfo.X_density > 0 && cinfo.Y_density > 0 &&
       (cinfo.density_unit == 1 || cinfo.density_unit == 2)) {
-    const double scale = cinfo.density_unit == 2 ? kCentimetresPerInch : 1.0;
-    image.xdpi = cinfo.X_density * scale;
-    image.ydpi = cinfo.Y_density * scale;
-    image.xdpiFromFile = image.ydpiFromFile = true;
+    const ResolutionUnit unit = cinfo.density_unit == 2 ? ResolutionUnit::kCentimetre : ResolutionUnit::kInch;
+    SetTaggedResolution(image, DpiFrom(cinfo.X_density, unit), DpiFrom(cinfo.Y_density, unit));
   } else {
     ReadExifResolution(cinfo, image);
   }
@@ -240,7 +236,7 @@ EncodeResult EncodeJpeg(const Raster& image, int quality) {
       jpeg_set_defaults(&cinfo);
       jpeg_set_quality(&cinfo, quality, TRUE);
       cinfo.write_JFIF_header = TRUE;
-      if (image.xdpi > 0 && image.ydpi > 0) {
+      if (IsTaggedResolution(image.xdpi) && IsTaggedResolution(image.ydpi)) {
         cinfo.density_unit = 1;
         cinfo.X_density = static_cast<UINT16>(std::clamp(std::lround(image.xdpi), 1L, 65535L));
         cinfo.Y_density = static_cast<UINT16>(std::clamp(std::lround(image.ydpi), 1L, 65535L));

@@ -10,6 +10,7 @@
 #include "image/codecs/internal/decode_failure.h"
 #include "image/codecs/internal/raster_building.h"
 #include "image/raster_access.h"
+#include "image/resolution_units.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -98,11 +99,7 @@ DecodeResult DecodePcx(std::span<const std::uint8_t> bytes, const DecodeOptions&
 
     const int rasterBpp = trueColour ? 24 : (bits == 8 ? 8 : (bits == 1 && planes == 1 ? 1 : 4));
     Raster image = NewRaster(width, height, rasterBpp);
-    if (xDpi > 0 && yDpi > 0) {
-      image.xdpi = xDpi;
-      image.ydpi = yDpi;
-      image.xdpiFromFile = image.ydpiFromFile = true;
-    }
+    if (xDpi > 0 && yDpi > 0) SetTaggedResolution(image, xDpi, yDpi);
     if (rasterBpp == 1) {
       image.palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};
     } else if (rasterBpp == 4) {

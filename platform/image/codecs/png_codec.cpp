@@ -15,6 +15,7 @@
 
 #include "image/codecs/internal/decode_failure.h"
 #include "image/out_of_memory.h"
+#include "image/resolution_units.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -24,7 +25,6 @@ using png_detail::OnPngWarning;
 using png_detail::PngErrorManager;
 using png_detail::RunPngGuarded;
 
-constexpr double kMetresPerInch = 0.0254;
 
 // Deflate cannot expand its input more than 1032 times.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
@@ -205,8 +205,8 @@ void PlanTransforms(png_structp png, png_infop info, PngPlan& plan) {
   png_uint_32 yppm = 0;
   int unit = 0;
   if (png_get_pHYs(png, info, &xppm, &yppm, &unit) != 0 && unit == PNG_RESOLUTION_METER && xppm > 0 && yppm > 0) {
-    plan.xdpi = xppm * kMetresPerInch;
-    plan.ydpi = yppm * kMetresPerInch;
+    plan.xdpi = DpiFrom(xppm, ResolutionUnit::kMetre);
+    plan.ydpi = DpiFrom(yppm, ResolutionUnit::kMetre);
     plan.dpiFromFile = true;
   }
   plan.passes = png_set_interlace_handling(png);
@@ -317,9 +317,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (image.bpp <= 8) FillPalette(plan, image);
   image.transparentIndex = plan.transparentIndex;
   if (plan.hasTransparentColor) image.transparentColor = plan.transparentColor;
-  image.xdpi = plan.xdpi;
-  image.ydpi = plan.ydpi;
-  image.xdpiFromFile = image.ydpiFromFile = plan.dpiFromFile;
+  if (plan.dpiFromFile) SetTaggedResolution(image, plan.xdpi, plan.ydpi);
 
   const bool direct = plan.layout == RowLayout::kIndexed || plan.layout == RowLayout::kBgr;
   const bool wholeImage = !direct && plan.passes > 1;
@@ -449,9 +447,8 @@ EncodeResult EncodePng(const Raster& image) {
         colour.blue = image.transparentColor->blue;
         png_set_tRNS(png, info, nullptr, 0, &colour);
       }
-      if (image.xdpi > 0 && image.ydpi > 0) {
-        png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(image.xdpi / kMetresPerInch)),
-                     static_cast<png_uint_32>(std::lround(image.ydpi / kMetresPerInch)), PNG_RESOLUTION_METER);
+      if (IsTaggedResolution(image.xdpi) && IsTaggedResolution(image.ydpi)) {
+        png_set_pHYs(png, info, PixelsPerMetreFrom(image.xdpi), PixelsPerMetreFrom(image.ydpi), PNG_RESOLUTION_METER);
       }
       png_write_info(png, info);
       if (!withAlpha && !indexed) png_set_bgr(png);

@@ -18,6 +18,7 @@
 #include "image/codecs/internal/decode_failure.h"
 #include "image/out_of_memory.h"
 #include "image/codecs/internal/raster_building.h"
+#include "image/resolution_units.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -30,7 +31,6 @@ using tiff_detail::TiffHandle;
 using tiff_detail::TiffMemoryFile;
 using tiff_detail::TiffMessages;
 
-constexpr double kCentimetresPerInch = 2.54;
 
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
@@ -432,11 +432,8 @@ void ReadResolution(TIFF* tif, Raster& image) {
   const bool yGiven = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) && std::isfinite(y) && y > 0;
   if (!yGiven) y = x;
   if (unit != RESUNIT_INCH && unit != RESUNIT_CENTIMETER) return;
-  const double scale = unit == RESUNIT_CENTIMETER ? kCentimetresPerInch : 1.0;
-  image.xdpi = x * scale;
-  image.ydpi = y * scale;
-  image.xdpiFromFile = true;
-  image.ydpiFromFile = yGiven;
+  const ResolutionUnit inUnit = unit == RESUNIT_CENTIMETER ? ResolutionUnit::kCentimetre : ResolutionUnit::kInch;
+  SetTaggedResolution(image, DpiFrom(x, inUnit), DpiFrom(y, inUnit), yGiven);
 }
 
 DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
@@ -505,9 +502,11 @@ std::string WritePage(TIFF* tif, const Raster& image, const TiffMessages& messag
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(samples));
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(indexed ? image.bpp : 8));
-  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(image.xdpi));
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(image.ydpi));
+  if (IsTaggedResolution(image.xdpi) && IsTaggedResolution(image.ydpi)) {
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(image.xdpi));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(image.ydpi));
+  }
 
   std::vector<std::uint16_t> colourMap;
   if (bilevel) {

@@ -45,8 +45,10 @@ Raster RasterFromImage(const QImage& image, const RenderGeometry& geometry) {
   raster.width = image.width();
   raster.height = image.height();
   raster.bpp = 24;
+  // The picture is drawn at this resolution, so it is known as surely as a file's tag.
   raster.xdpi = geometry.dpi;
   raster.ydpi = geometry.verticalDpi;
+  raster.xdpiFromFile = raster.ydpiFromFile = true;
   raster.pixels.assign(static_cast<std::size_t>(raster.stride() * raster.height), 0);
   for (int y = 0; y < image.height(); ++y) {
     const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));

@@ -13,8 +13,8 @@
 
 namespace pelorin::scan {
 
-inline constexpr double kWorkingDpi = 300.0;
-inline constexpr double kLowResolutionDpi = 250.0;
+inline constexpr double kWorkingDpi = options::kWorkingDpi;
+inline constexpr double kLowResolutionDpi = options::kLowResolutionDpi;
 
 struct WorkingGrid {
   std::int32_t inputWidth = 0;

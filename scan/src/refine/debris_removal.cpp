@@ -200,19 +200,26 @@ void LeaveInk(const cv::Mat& ink, const cv::Mat& removed, cv::Rect box, cv::Mat&
 void RemoveDebris(const cv::Mat& ink, CombRemoval& removal) {
   cv::Mat zone = cv::Mat::zeros(ink.size(), CV_8U);
   cv::Mat left = ink & ~removal.removed;
-  for (const pelorin::Comb& found : removal.combs) {
+  std::vector<pelorin::Comb> removed;
+  for (pelorin::Comb& found : removal.combs) {
     const pelorin::Comb comb = ReachAlongRow(left, found);
     const cv::Rect box = MarkCombZone(ink, comb, zone);
-    if (box.empty()) continue;
+    if (box.empty()) {
+      removed.push_back(std::move(found));
+      continue;
+    }
     RemoveBaseBeyond(ink, found, comb, removal.removed);
     RemovePiecesInside(left, zone, box, removal.removed);
     LeaveInk(ink, removal.removed, box, left);
-    if (StillStanding(ink, left, found)) {
+    const bool standing = StillStanding(ink, left, found);
+    if (standing) {
       removal.removed(box).setTo(0, zone(box));
       LeaveInk(ink, removal.removed, box, left);
     }
     zone(box).setTo(0);
+    if (!standing) removed.push_back(std::move(found));
   }
+  removal.combs = std::move(removed);
 }
 
 }  // namespace pelorin::scan

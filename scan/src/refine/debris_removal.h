@@ -14,7 +14,8 @@ namespace pelorin::scan {
 // ink) that lies wholly where the comb's base line, lid and teeth are is removed: a
 // piece that reaches beyond them is writing and stays. A comb whose base line or most
 // of whose teeth still stand over its own span after that could not be removed whole,
-// and is restored whole: nothing is removed where it lies.
+// and is restored whole: nothing is removed where it lies, and it leaves
+// removal.combs, as it is no longer a comb that was removed.
 void RemoveDebris(const cv::Mat& ink, CombRemoval& removal);
 
 }  // namespace pelorin::scan

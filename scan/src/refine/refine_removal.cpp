@@ -3,16 +3,22 @@
 #include "debris_removal.h"
 #include "duplicate_combs.h"
 #include "lid_removal.h"
+#include "printed_rows.h"
 #include "stroke_repair.h"
 #include "written_rules.h"
 
 namespace pelorin::scan {
 
-CombRemoval RefineRemoval(const cv::Mat& ink, CombRemoval engine) {
+CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine) {
   DropDuplicateCombs(engine.combs);
+  JoinPiecesOfRows(engine.combs);
+  RestorePrintedRows(ink, dpi, engine);
   RestoreWrittenRules(ink, engine);
   RemoveLids(ink, engine);
   RemoveDebris(ink, engine);
+  // No comb left to remove (each was print, or restored whole): nothing goes, not
+  // even a pixel the engine took beside what was given back.
+  if (engine.combs.empty()) engine.removed.setTo(0);
   RepairStrokes(ink, engine.removed, engine.combs);
   return engine;
 }

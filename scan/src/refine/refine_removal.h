@@ -1,19 +1,21 @@
 // What the front end adds to the engine's removal on the working grid, unless the
-// caller asks for the engine's result alone (ScanOptions::exact).
+// caller asks for the engine's result alone (ScanSettings::exact).
 #pragma once
 
 #include "comb_removal.h"
 
 namespace pelorin::scan {
 
-// The final removal from `ink` (the working page before cleaning, CV_8U, 255 ink)
-// given the engine's: each comb once, then in this fixed order, each step seeing what
-// the ones before it removed:
+// The final removal from `ink` (the working page before cleaning, CV_8U, 255 ink, at
+// `dpi`) given the engine's: each comb once (duplicate_combs.h: a row found twice, or
+// in two overlapping pieces, is one record), the rows that are print given back
+// (printed_rows.h), then in this fixed order, each step seeing what the ones before it
+// removed:
 //   1. lids (lid_removal.h): the closing line of a row of boxes, over the comb's span;
 //   2. debris (debris_removal.h): what is left of each comb, or the comb restored
 //      whole when it cannot be removed whole;
 //   3. stroke repair (stroke_repair.h), which mends the writing the engine cut where
 //      it crossed or stood on a comb, once nothing more of a comb is removed.
-CombRemoval RefineRemoval(const cv::Mat& ink, CombRemoval engine);
+CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine);
 
 }  // namespace pelorin::scan

@@ -190,7 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"DpiZero", {"--dpi", "0", "a.png"}, "--dpi needs"},
                     UsageCase{"DpiNegative", {"--dpi=-300", "a.png"}, "--dpi needs"},
                     UsageCase{"DpiTooHigh", {"--dpi", "10001", "a.png"}, "--dpi needs"},
-                    UsageCase{"DpiUnreadable", {"--dpi", "300x", "a.png"}, "--dpi needs"}),
+                    UsageCase{"DpiUnreadable", {"--dpi", "300x", "a.png"}, "--dpi needs"},
+                    UsageCase{"StandardInputWithoutOutput", {"-"}, "standard input (-) has no name"},
+                    UsageCase{"StandardInputAmongInputs", {"-", "a.png"}, "standard input (-) can only be the one"},
+                    UsageCase{"StandardOutputTwice", {"-o", "-", "--report", "-", "a.png"}, "cannot both write"},
+                    UsageCase{"OverlayNamedAfterStandardInput", {"-o", "x.png", "--diff", "d/", "-"},
+                              "no name for an overlay in a folder"},
+                    UsageCase{"ReportNamedAfterStandardInput", {"-o", "x.png", "--report", "./", "-"},
+                              "no name for a report in a folder"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(Batch, HelpAndVersion) {

@@ -76,6 +76,17 @@ TEST(CombReport, GivesTheResolutionUsedAndWhereItCameFrom) {
   untagged.xdpi = untagged.ydpi = 0;
   imaging::Raster a5At150 = GreyVersion(BlankPage(874, 1240), 0, 255);
   a5At150.xdpi = a5At150.ydpi = 0;
+  // Tagged 300 dpi, but its 60 characters 7 rows high are those of a page near 78 dpi
+  // (0.09 inches high): a page reduced after it was tagged.
+  imaging::Raster reduced = BlankPage(360, 120);
+  for (std::int32_t k = 0; k < 60; ++k) {
+    const std::int32_t x = 10 + 12 * (k % 20);
+    const std::int32_t y = 10 + 20 * (k / 20);
+    FillRect(reduced, x, y, x + 7, y);
+    FillRect(reduced, x, y + 6, x + 7, y + 6);
+    FillRect(reduced, x, y, x, y + 6);
+    FillRect(reduced, x + 7, y, x + 7, y + 6);
+  }
   struct Case {
     std::string file;
     imaging::EncodeResult encoded;
@@ -90,6 +101,10 @@ TEST(CombReport, GivesTheResolutionUsedAndWhereItCameFrom) {
       {"given.png", imaging::EncodePng(CombPage()), {"--dpi", "200"}, {200, 200}, "option",
        "given.png: 1 page, 200 x 200 dpi (option), "},
       {"a5.png", imaging::EncodePng(a5At150), {}, {150, 150}, "paper size", "a5.png: 1 page, 150 x 150 dpi (paper size), "},
+      {"reduced.png", imaging::EncodePng(reduced), {}, {77.78, 77.78}, "content",
+       "reduced.png: 1 page, 78 x 78 dpi (content, which contradicts the file's tag), "},
+      {"reduced-given.png", imaging::EncodePng(reduced), {"--dpi", "300"}, {300, 300}, "option",
+       "reduced-given.png: 1 page, 300 x 300 dpi (option), "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -104,6 +119,15 @@ TEST(CombReport, GivesTheResolutionUsedAndWhereItCameFrom) {
     EXPECT_EQ(page["dpi"], c.dpi);
     EXPECT_EQ(page["dpi_source"], c.source);
     EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    // The cleaned image states a resolution only where the file or the user did.
+    const std::filesystem::path input = c.file;
+    const imaging::Raster cleaned =
+        Load(folder / (input.stem().string() + "-clean" + input.extension().string())).GetRaster();
+    const bool stated = c.source == "file" || c.source == "option";
+    EXPECT_EQ(cleaned.xdpiFromFile, stated);
+    if (stated) {
+      EXPECT_NEAR(cleaned.xdpi, c.dpi[0].get<double>(), 0.01);
+    }
   }
 }
 

@@ -43,9 +43,11 @@ inline int ExitStatus(pid_t pid) {
 }
 
 // `addressSpace`, when given, limits the program's address space to that many bytes
-// (RLIMIT_AS), as `ulimit -v` does.
+// (RLIMIT_AS), as `ulimit -v` does; `standardInput`, when given, is the file the
+// program reads as its standard input.
 inline ToolRun RunPelorin(std::vector<std::string> arguments, const std::string& folder,
-                          std::optional<rlim_t> addressSpace = std::nullopt) {
+                          std::optional<rlim_t> addressSpace = std::nullopt,
+                          const std::optional<std::string>& standardInput = std::nullopt) {
   TempFolder capture;
   const std::string outPath = capture / "out";
   const std::string errPath = capture / "err";
@@ -55,6 +57,10 @@ inline ToolRun RunPelorin(std::vector<std::string> arguments, const std::string&
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    if (standardInput) {
+      const int in = ::open(standardInput->c_str(), O_RDONLY);
+      if (in < 0 || ::dup2(in, 0) < 0) ::_exit(127);
+    }
     const rlimit limit{addressSpace.value_or(RLIM_INFINITY), addressSpace.value_or(RLIM_INFINITY)};
     if (addressSpace && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
     ::execv(argv[0], argv.data());

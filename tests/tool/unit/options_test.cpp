@@ -5,6 +5,8 @@
 namespace pelorin::cli {
 namespace {
 
+using namespace pelorin::batch;
+
 ParsedCommandLine Parse(std::vector<std::string> arguments) { return ParseCommandLine(arguments); }
 
 TEST(ParseCommandLine, ReadsEveryOptionInShortAndLongSpelling) {
@@ -34,23 +36,25 @@ TEST(ParseCommandLine, GroupedFlagsDashDashAndLoneDash) {
 }
 
 TEST(ParseCommandLine, DpiIsOneValueForBothDirectionsOrXByY) {
-  EXPECT_EQ(Parse({"--dpi", "300", "a.wmf"}).options.dpi, (Resolution{300, 300}));
-  EXPECT_EQ(Parse({"--dpi=1x10000", "a.wmf"}).options.dpi, (Resolution{1, 10000}));
-  EXPECT_EQ(Parse({"a.wmf"}).options.dpi, std::nullopt);
+  EXPECT_EQ(Parse({"--dpi", "300", "a.wmf"}).options.scan.resolution, (Resolution{300, 300}));
+  EXPECT_EQ(Parse({"--dpi=1x10000", "a.wmf"}).options.scan.resolution, (Resolution{1, 10000}));
+  EXPECT_EQ(Parse({"a.wmf"}).options.scan.resolution, Resolution{});
+  EXPECT_EQ(MetafileDpi(Parse({"a.wmf"}).options), (Resolution{300, 300}));
+  EXPECT_EQ(MetafileDpi(Parse({"--dpi=96x72", "a.wmf"}).options), (Resolution{96, 72}));
 }
 
 TEST(ParseCommandLine, ThresholdKeepTonesAndExact) {
   const auto defaults = Parse({"a.png"});
-  EXPECT_EQ(defaults.options.threshold, scan::Threshold::kAdaptive);
-  EXPECT_FALSE(defaults.options.keepTones);
-  EXPECT_FALSE(ScanOptionsOf(defaults.options).exact);
+  EXPECT_EQ(defaults.options.scan.threshold, Threshold::kAdaptive);
+  EXPECT_FALSE(defaults.options.scan.keepTones);
+  EXPECT_FALSE(defaults.options.scan.exact);
   const auto given = Parse({"--threshold=nearest", "--keep-tones", "--exact", "a.png"});
   ASSERT_TRUE(given.ok()) << given.error;
-  EXPECT_EQ(given.options.threshold, scan::Threshold::kNearest);
-  EXPECT_TRUE(given.options.keepTones);
-  EXPECT_TRUE(ScanOptionsOf(given.options).exact);
+  EXPECT_EQ(given.options.scan.threshold, Threshold::kNearest);
+  EXPECT_TRUE(given.options.scan.keepTones);
+  EXPECT_TRUE(given.options.scan.exact);
   EXPECT_FALSE(Parse({"--exact=yes", "a.png"}).ok());
-  EXPECT_EQ(Parse({"--threshold", "adaptive", "a.png"}).options.threshold, scan::Threshold::kAdaptive);
+  EXPECT_EQ(Parse({"--threshold", "adaptive", "a.png"}).options.scan.threshold, Threshold::kAdaptive);
 }
 
 TEST(ParseCommandLine, OnlyAnEmptyCommandLineMeansTheSample) {

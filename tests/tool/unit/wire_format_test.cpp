@@ -5,6 +5,8 @@
 namespace pelorin::cli {
 namespace {
 
+using namespace pelorin::batch;
+
 PageResult SampleResult() {
   PageResult result;
   result.pageCount = 3;
@@ -32,12 +34,11 @@ PageResult EncodedResult() {
 }
 
 TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
-  scan::ScanOptions fax;
-  fax.threshold = scan::Threshold::kNearest;
-  fax.method = scan::AdaptiveMethod::kMeanOffset;
+  ScanSettings fax;
+  fax.threshold = Threshold::kNearest;
   fax.keepTones = true;
   fax.exact = true;
-  fax.resolution = scan::GivenResolution{204, 98};
+  fax.resolution = {204, 98};
   const PageJob job{"in/scan ü.jpg", 7, imaging::kFormatJpeg, imaging::kFormatBmp, fax, true};
   const auto decodedJob = DecodePageJob(EncodePageJob(job));
   ASSERT_TRUE(decodedJob);
@@ -45,18 +46,15 @@ TEST(WireFormat, JobsAndResultsSurviveTheTrip) {
   EXPECT_EQ(decodedJob->pageIndex, 7);
   EXPECT_EQ(decodedJob->cleanedFormat, imaging::kFormatJpeg);
   EXPECT_EQ(decodedJob->overlayFormat, imaging::kFormatBmp);
-  EXPECT_EQ(decodedJob->scan.threshold, scan::Threshold::kNearest);
-  EXPECT_EQ(decodedJob->scan.method, scan::AdaptiveMethod::kMeanOffset);
+  EXPECT_EQ(decodedJob->scan.threshold, Threshold::kNearest);
   EXPECT_TRUE(decodedJob->scan.keepTones);
   EXPECT_TRUE(decodedJob->scan.exact);
   EXPECT_TRUE(decodedJob->keepPartial);
-  ASSERT_TRUE(decodedJob->scan.resolution);
-  EXPECT_EQ(decodedJob->scan.resolution->xdpi, 204);
-  EXPECT_EQ(decodedJob->scan.resolution->ydpi, 98);
+  EXPECT_EQ(decodedJob->scan.resolution, (Resolution{204, 98}));
   const auto plain = DecodePageJob(EncodePageJob({"a", 0, imaging::kFormatPng, std::nullopt, {}}));
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->overlayFormat);
-  EXPECT_FALSE(plain->scan.resolution);
+  EXPECT_EQ(plain->scan.resolution, Resolution{});
   EXPECT_FALSE(plain->scan.keepTones);
   EXPECT_FALSE(plain->scan.exact);
   EXPECT_FALSE(plain->keepPartial);
@@ -123,6 +121,28 @@ TEST(WireFormat, RefusesEveryTruncationAndTrailingBytes) {
   EXPECT_FALSE(DecodePageResult(longer));
 }
 
+// A job's page options travel as the user spells them and are read through the option
+// table's checks: a value the command line would refuse is refused here too.
+TEST(WireFormat, RefusesPageOptionsTheCommandLineWouldRefuse) {
+  ScanSettings settings;
+  settings.threshold = Threshold::kNearest;
+  settings.resolution = {204, 98};
+  settings.exact = true;
+  const std::vector<std::uint8_t> job = EncodePageJob({"p.png", 0, imaging::kFormatPng, std::nullopt, settings});
+  ASSERT_TRUE(DecodePageJob(job));
+  const auto spoilt = [&job](std::string_view from, std::string_view to) {
+    std::string bytes(job.begin(), job.end());
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    return DecodePageJob(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  };
+  EXPECT_FALSE(spoilt("nearest", "nearesT"));
+  EXPECT_FALSE(spoilt("204x98", "204x00"));
+  EXPECT_FALSE(spoilt("exact", "exacT"));
+  EXPECT_TRUE(spoilt("204x98", "300x98"));
+}
+
 TEST(WireFormat, RefusesARasterWhosePixelsDoNotFillItsRows) {
   PageResult result = SampleResult();
   result.cleaned.pixels.pop_back();
@@ -144,7 +164,7 @@ TEST(WireFormat, RefusesAResolutionThatContradictsItsSource) {
       {0.0, scan::ResolutionSource::kFile},
       {-300.0, scan::ResolutionSource::kGiven},
       {300.0, scan::ResolutionSource::kUnknown},
-      {300.0, static_cast<scan::ResolutionSource>(static_cast<int>(scan::ResolutionSource::kContent) + 1)},
+      {300.0, static_cast<scan::ResolutionSource>(static_cast<int>(scan::ResolutionSource::kContentOverFile) + 1)},
       {300.0, static_cast<scan::ResolutionSource>(-1)},
   };
   for (const scan::AxisResolution& axis : contradictions) {

@@ -16,8 +16,10 @@
 // Coordinates: pixels of the page given to Clean, origin at the top-left pixel, x to
 // the right, y down; every range is inclusive at both ends.
 //
-// Errors are exceptions: Clean throws CleanError with a message that names the fault
-// (and a code to tell the kinds apart); it never returns a partial result.
+// Errors are exceptions: every function here checks its preconditions and throws
+// CleanError with a message that names the fault and a code that tells the kinds
+// apart (the caller's input, a page too large, memory, Pelorin itself); nothing is
+// ever half returned.
 //
 // Threads: Clean may run on any number of threads at once; every call has its own
 // state and gives the same bytes as it would alone.
@@ -70,6 +72,7 @@ struct PageImage {
   Resolution resolution;
 
   PageView view() const { return {bits, width, height, stride, resolution}; }
+  // Whether pixel (x, y) is ink; x from 0 to width - 1 and y from 0 to height - 1 (not checked).
   bool black(std::int32_t x, std::int32_t y) const {
     return (bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x / 8)] &
             (0x80u >> (x % 8))) != 0;
@@ -141,8 +144,10 @@ struct CleanResult {
 class PELORIN_CPP_API CleanError : public std::runtime_error {
  public:
   enum class Code {
-    kInvalidPage,  // the PageView breaks its contract: no bits, a size of 0 or over the cap, a short stride or buffer
-    kOutOfMemory,  // memory ran short while cleaning
+    kInvalidPage,  // the caller's input breaks its contract (a view, settings or arguments); the message says how
+    kOutOfMemory,  // memory ran short while cleaning: "out of memory: the page cannot be cleaned"
+    kTooLarge,     // a valid page too large to clean once brought to the working resolution
+    kInternal,     // a failure of Pelorin or of a library it uses, not of the caller's input
   };
   CleanError(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
   Code code() const noexcept { return code_; }
@@ -163,10 +168,14 @@ struct GridScale {
 };
 
 // `comb`, found on a resampled page, in the pixels of the input page of
-// `width` x `height` before resampling: ranges cover every input pixel that any of
-// their pixels came from, points go where their pixel's centre lands, lengths are
-// scaled and rounded (at least 1 where they were), the angle follows the slope, and
-// every coordinate is clamped to the input.
+// `width` x `height` before resampling: a tooth covers the input pixels whose centres
+// lie on it, a cell only the input pixels wholly inside it (so that it never takes a
+// column of a tooth or a row of the line), each at least the pixel under its own
+// centre; points go where their pixel's centre lands, lengths are scaled and rounded
+// (at least 1 where they were), the angle follows the slope, and every coordinate and
+// length is clamped to the input.
+// Preconditions: both scales finite, above 0 and at most kMaxPageSide; width and
+// height from 1 to kMaxPageSide. Else throws CleanError (kInvalidPage).
 PELORIN_CPP_API Comb MapComb(const Comb& comb, GridScale scale, std::int32_t width, std::int32_t height);
 
 }  // namespace pelorin

@@ -9,6 +9,7 @@
 #include "image/codecs/internal/decode_failure.h"
 #include "image/codecs/internal/raster_building.h"
 #include "image/raster_access.h"
+#include "image/resolution_units.h"
 
 namespace pelorin::imaging {
 namespace {
@@ -300,8 +301,8 @@ Raster ReadDib(std::span<const std::uint8_t> dib, const DibLayout& layout) {
   if (!layout.iconEntry) {
     image.xdpi = DpiFromPixelsPerMetre(h.xPixelsPerMetre);
     image.ydpi = DpiFromPixelsPerMetre(h.yPixelsPerMetre);
-    image.xdpiFromFile = h.xPixelsPerMetre > 0;
-    image.ydpiFromFile = h.yPixelsPerMetre > 0;
+    image.xdpiFromFile = IsTaggedResolution(DpiFrom(static_cast<double>(h.xPixelsPerMetre), ResolutionUnit::kMetre));
+    image.ydpiFromFile = IsTaggedResolution(DpiFrom(static_cast<double>(h.yPixelsPerMetre), ResolutionUnit::kMetre));
   }
   DropOpaqueAlpha(image);
   return image;

@@ -1,4 +1,5 @@
 #include "image/codecs/internal/exif_density.h"
+#include "image/resolution_units.h"
 
 #include <cstring>
 
@@ -10,7 +11,6 @@ constexpr std::uint16_t kTagYResolution = 0x011B;
 constexpr std::uint16_t kTagResolutionUnit = 0x0128;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeRational = 5;
-constexpr double kCentimetresPerInch = 2.54;
 
 // The TIFF structure inside the segment, in the byte order its header names.
 class TiffView {
@@ -79,8 +79,8 @@ std::optional<ExifDensity> ReadExifDensity(std::span<const std::uint8_t> segment
     }
   }
   if (!x || !y || (unit != 2 && unit != 3)) return std::nullopt;
-  const double scale = unit == 3 ? kCentimetresPerInch : 1.0;
-  return ExifDensity{*x * scale, *y * scale};
+  const ResolutionUnit inUnit = unit == 3 ? ResolutionUnit::kCentimetre : ResolutionUnit::kInch;
+  return ExifDensity{DpiFrom(*x, inUnit), DpiFrom(*y, inUnit)};
 }
 
 }  // namespace pelorin::imaging

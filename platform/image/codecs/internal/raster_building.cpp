@@ -5,12 +5,11 @@
 #include <string>
 
 #include "image/codecs/internal/decode_failure.h"
+#include "image/image_size.h"
 
 namespace pelorin::imaging {
 
-std::string TooLargeClause(std::int64_t width, std::int64_t height) {
-  return "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
-}
+std::string TooLargeClause(std::int64_t width, std::int64_t height) { return ImageSizeRefusal(width, height); }
 
 void CheckImageSize(std::int64_t width, std::int64_t height) {
   if (width < 1 || height < 1)
@@ -45,12 +44,6 @@ double DpiFromPixelsPerMetre(std::int64_t pixelsPerMetre) {
   // 0.0254 = 127 / 5000; adding half the divisor rounds halves up without binary fractions.
   const std::int64_t dpi = (pixelsPerMetre * 127 + 2500) / 5000;
   return dpi > 0 ? static_cast<double>(dpi) : 96.0;
-}
-
-std::int32_t PixelsPerMetreFromDpi(double dpi) {
-  if (!(dpi > 0)) return 0;
-  const double ppm = std::floor(dpi * 5000.0 / 127.0 + 0.5);
-  return ppm > 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(ppm);
 }
 
 void EnsureAlpha(Raster& image) {

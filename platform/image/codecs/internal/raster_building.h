@@ -38,9 +38,6 @@ inline std::uint8_t ScaleToByte(std::uint64_t value, std::uint64_t maxValue) {
 // gives 96: a resolution of 0 would make physical sizes divide by zero.
 double DpiFromPixelsPerMetre(std::int64_t pixelsPerMetre);
 
-// Pixels per metre for a DIB header from dots per inch, rounded to nearest.
-std::int32_t PixelsPerMetreFromDpi(double dpi);
-
 // Gives `image` an alpha channel of width x height bytes, all 255, unless it has one.
 void EnsureAlpha(Raster& image);
 
