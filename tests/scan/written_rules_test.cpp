@@ -26,7 +26,7 @@ std::int64_t InkLeft(const formgen::BitPage& mask, const imaging::Raster& cleane
 }
 
 CleanedScan CleanedAt300(const formgen::GeneratedPage& page, bool exact) {
-  ScanOptions options;
+  ScanSettings options;
   options.exact = exact;
   CleanedScan scan = CleanScan(RasterOf(page.page, 300, 300), options);
   EXPECT_TRUE(scan.ok()) << scan.error;
