@@ -9,9 +9,8 @@
 #include "batch/batch_plan.h"
 #include "batch/output_guard.h"
 #include "batch/page_job.h"
+#include "batch/page_source.h"
 #include "image/safe_file_writer.h"
-#include "image/cx_image.h"
-#include "image/format_codes.h"
 #include "image/out_of_memory.h"
 
 namespace pelorin::batch {
@@ -62,24 +61,40 @@ CleanedFile CleanFile(const std::string& input, const Options& tool) {
 
   CleanedFile cleaned;
   const ScanSettings& scanOptions = tool.scan;
-  const std::uint32_t formatCode = imaging::FormatCodeForExtension(imaging::ExtensionOf(input));
+  EnablePdfPages(PdfRenderDpi(tool));
+  std::vector<SourcePage> sources;
   for (int index = 0, count = 1; index < count; ++index) {
-    const imaging::CxImage source(
-        input, formatCode, index,
-        tool.partial ? imaging::CxImage::IncompleteData::kKeep : imaging::CxImage::IncompleteData::kRefuse);
-    if (imaging::IsOutOfMemoryMessage(source.GetLastError())) throw MemoryShortage(input + ": " + source.GetLastError());
-    if (!source.IsValid()) throw FileError(input + ": " + source.GetLastError());
-    if (index == 0) count = source.GetPageCount();
-    else if (source.GetPageCount() != count) throw FileError(input + ": the file changed while its pages were read");
-    if (!source.GetWarning().empty())
+    SourcePage source = LoadSourcePage(input, index, tool.partial);
+    if (imaging::IsOutOfMemoryMessage(source.error)) throw MemoryShortage(input + ": " + source.error);
+    if (!source.error.empty()) throw FileError(input + ": " + source.error);
+    if (index == 0) count = source.pageCount;
+    else if (source.pageCount != count) throw FileError(input + ": the file changed while its pages were read");
+    if (!source.warning.empty())
       cleaned.warnings.push_back("page " + std::to_string(index + 1) +
-                                 ": only the part that was decoded is cleaned: " + source.GetWarning());
-    cleaned.pages.push_back(CleanPage(source.GetRaster(), scanOptions));
+                                 ": only the part that was decoded is cleaned: " + source.warning);
+    cleaned.pages.push_back(CleanPage(source.raster, scanOptions));
+    source.raster = {};
+    sources.push_back(std::move(source));
   }
 
   std::vector<EncodedFile> files;
   const int pageCount = static_cast<int>(cleaned.pages.size());
-  if (PagesShareOneFile(target.format, pageCount)) {
+  if (JoinsPageFiles(target.format)) {
+    std::vector<std::vector<std::uint8_t>> pages;
+    std::vector<int> indices;
+    for (int index = 0; index < pageCount; ++index) {
+      indices.push_back(index);
+      const auto at = static_cast<std::size_t>(index);
+      imaging::EncodeResult page = EncodeCleanedPage(cleaned.pages[at].image, target.format, sources[at]);
+      if (imaging::IsOutOfMemoryMessage(page.error)) throw MemoryShortage(page.error);
+      if (!page.ok()) throw CleaningError(EncodingFailure("the cleaned image", page.error));
+      pages.push_back(std::move(page.bytes));
+    }
+    imaging::EncodeResult joined = JoinPageFiles(target.format, pages, input, std::move(indices));
+    if (imaging::IsOutOfMemoryMessage(joined.error)) throw MemoryShortage(joined.error);
+    if (!joined.ok()) throw CleaningError(EncodingFailure("the cleaned image", joined.error));
+    files.push_back({target.path, std::move(joined.bytes)});
+  } else if (PagesShareOneFile(target.format, pageCount)) {
     std::vector<imaging::Raster> pages;
     for (const CleanedPage& page : cleaned.pages) pages.push_back(page.image);
     files.push_back(Encode(target.path, target.format, pages));

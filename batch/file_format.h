@@ -1,5 +1,5 @@
 // The file formats `pelorin` writes: the rows of the imaging layer's format table
-// (image_formats.h) that have an encoder and hold the kind of page written. Cleaned
+// (image_formats.h) that have an encoder and hold the kind of page written, and PDF. Cleaned
 // pages are 1 bit per pixel, so by default the formats that hold 1-bit pages; with
 // --keep-tones they carry the input's own tones, so any format that holds the input's
 // pages (JPEG too). Overlays (24 bits) are written in the 1-bit formats, which all hold
@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/image_formats.h"
 #include "image/raster.h"
@@ -47,6 +48,16 @@ std::string_view StandardExtension(FileFormat format, int bpp);
 
 // True when one file of the format holds several pages.
 bool HoldsSeveralPages(FileFormat format);
+
+// True for a format (PDF) whose pages are each encoded as a file of their own where
+// they are cleaned, and then joined into one file.
+bool JoinsPageFiles(FileFormat format);
+
+// The page files of one input joined in order into one file of `format`: `pageIndices`
+// gives the input's page of each (for a PDF input, whose document information and
+// outline are kept).
+imaging::EncodeResult JoinPageFiles(FileFormat format, std::span<const std::vector<std::uint8_t>> pages,
+                                    const std::string& input, std::vector<int> pageIndices);
 
 // Encodes `pages` (at least one, all laid out as raster.h says) as one file of
 // `format`. Formats that hold one page take exactly one. Returns the file's bytes or

@@ -45,7 +45,7 @@ struct PageResult {
 // True when the pages of an input of `pageCount` pages go together into one file of
 // `format`, so that they are encoded by the batch rather than page by page.
 inline bool PagesShareOneFile(FileFormat format, std::int32_t pageCount) {
-  return HoldsSeveralPages(format) && pageCount > 1;
+  return HoldsSeveralPages(format) && !JoinsPageFiles(format) && pageCount > 1;
 }
 
 }  // namespace pelorin::batch

@@ -4,24 +4,21 @@
 #include <utility>
 
 #include "batch/ink_overlay.h"
-#include "image/cx_image.h"
-#include "image/format_codes.h"
+#include "batch/page_source.h"
 
 namespace pelorin::batch {
 
 PageResult CleanPage(const PageJob& job) {
   PageResult result;
-  const imaging::CxImage source(
-      job.path, imaging::FormatCodeForExtension(imaging::ExtensionOf(job.path)), job.pageIndex,
-      job.keepPartial ? imaging::CxImage::IncompleteData::kKeep : imaging::CxImage::IncompleteData::kRefuse);
-  if (!source.IsValid()) {
-    result.error = source.GetLastError();
+  SourcePage source = LoadSourcePage(job.path, job.pageIndex, job.keepPartial);
+  if (!source.error.empty()) {
+    result.error = std::move(source.error);
     return result;
   }
-  result.pageCount = source.GetPageCount();
-  if (!source.GetWarning().empty()) result.warning = "only the part that was decoded is cleaned: " + source.GetWarning();
+  result.pageCount = source.pageCount;
+  if (!source.warning.empty()) result.warning = "only the part that was decoded is cleaned: " + source.warning;
 
-  const imaging::Raster& input = source.GetRaster();
+  const imaging::Raster& input = source.raster;
   scan::CleanedScan cleaned = scan::CleanScan(input, job.scan);
   if (!cleaned.ok()) {
     result.error = std::move(cleaned.error);
@@ -43,7 +40,7 @@ PageResult CleanPage(const PageJob& job) {
     result.cleaned = std::move(page);
     return result;
   }
-  imaging::EncodeResult encoded = EncodeImageFile(job.cleanedFormat, {&page, 1});
+  imaging::EncodeResult encoded = EncodeCleanedPage(page, job.cleanedFormat, source);
   if (!encoded.ok()) {
     result.error = EncodingFailure("the cleaned image", encoded.error);
     return result;

@@ -18,8 +18,9 @@ cd "$root"
 echo "== build (Release) =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELORIN_WERROR=ON -DPELORIN_BUILD_TESTS=OFF \
   -DPELORIN_BUILD_VIEWER=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target engine_bench peer_speed peer_memory peer_quality \
-  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed resolution_estimate box_quality
+cmake --build "$build" -j"$(nproc)" --target engine_bench engine_anchor peer_speed peer_memory peer_quality \
+  pelorin_cli formgen codec_floor parallel_bench scan_quality scan_speed resolution_estimate box_quality \
+  faint_quality
 peers="$build/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +30,10 @@ echo "== speed: Pelorin and the peers interleaved =="
 "$peers/peer_speed" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
   --markdown="$work/speed.md" --plot-data="$work/speed.dat"
+
+echo "== the engine against the fastest morphology and a page copy, interleaved =="
+"$peers/engine_anchor" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --markdown="$work/anchor.md"
 
 echo "== peak memory, one process per tool and resolution =="
 {
@@ -54,6 +59,9 @@ echo "== engine stages =="
 echo "== the tool on files, beside the codec libraries alone =="
 "$root/bench/tool_throughput.sh" "$build" "$work/tool.md"
 
+echo "== the tool on PDF, beside the same pages as TIFF =="
+"$root/bench/pdf_throughput.sh" "$build" "$work/pdf.md"
+
 echo "== parallel runs: one thread and two =="
 parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 "$build/bench/parallel_bench" --benchmark_format=console --benchmark_color=false 2>/dev/null |
@@ -61,6 +69,9 @@ parallel_load=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== scans: quality of the front end and the threshold candidates =="
 "$build/bench/scan/scan_quality" "$build/tool/pelorin" "$work/scan" "${SCAN_PAGES_PER_DPI:-8}" >"$work/scan-quality.md"
+
+echo "== scans: boxes printed faint =="
+"$build/bench/scan/faint_quality" "$work/faint" "${FAINT_PAGES_PER_CELL:-2}" >"$work/faint-quality.md"
 
 echo "== forms: closed boxes, open combs and print that is no comb =="
 "$build/bench/scan/box_quality" "${FORM_PAGES_PER_STYLE:-4}" >"$work/forms.md"
@@ -124,6 +135,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo
   cat "$work/speed.md"
   echo
+  echo "### The engine against the fastest morphology"
+  echo
+  echo "The recipe above includes a tall dilation for the band above the lines. A lower bound on what morphology costs is Leptonica's two composite-brick openings alone (\`pixOpenCompBrick\` with a horizontal brick of 61 x 1 and a vertical one of 1 x 13 at 300 dpi, 121 x 1 and 1 x 25 at 600 dpi), the two ORed and subtracted from the page, on a Pix kept from run to run; beside it one hot \`memcpy\` of the page's rows into a buffer kept from run to run, and \`PL_Run\` on the page's DIB through the exports. \`engine_anchor\` (bench/peers/engine_anchor.cpp) runs the three on one generated A4 page of every style in one process, $repetitions repetitions shuffled together; medians of processor time per page."
+  echo
+  cat "$work/anchor.md"
+  echo
   echo "## Peak memory"
   echo
   echo "Two page-to-page runs, each by a fresh tool (so the working images a tool keeps between pages are counted), in a process of its own for each tool and page (\`peer_memory\`). *Heap peak*: a counting malloc hook (every malloc-family call forwarded to glibc, bytes in use from malloc_usable_size) gives the most bytes in use during the two runs less those in use before them. *Kept after the run*: heap bytes still in use once the tools are gone: Pelorin's run state and the spare page-sized blocks its allocation seam keeps for the next run. *Resident high-water growth*: VmHWM after the second run less VmRSS before it, the mark reset through /proc/self/clear_refs; it only counts pages the process had not touched yet, so memory freed by the first run and reused shows as little or none."
@@ -157,6 +174,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "\`bench/tool_throughput.sh\`: the command-line tool \`pelorin\` on whole files, beside \`codec_floor\` (bench/codec_floor.cpp), which decodes and encodes the same pages with libtiff or libpng alone, in one process."
   echo
   cat "$work/tool.md"
+  echo
+  echo "## The tool on PDF"
+  echo
+  echo "\`bench/pdf_throughput.sh\`: the tool on the same Group 4 pages in a PDF made by img2pdf, as TIFF files and as one multi-page TIFF."
+  echo
+  cat "$work/pdf.md"
   echo
   echo "## Parallel runs"
   echo
@@ -195,6 +218,12 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "\`--keep-tones\` through the whole tool (one worker, the worker's memory included), on the scan style's A4 300-dpi page turned grey and saved as PNG, and the same page as a colour JPEG; the cleaned page is written in the input's format, so the PNG encoder's time on an 8-bit page counts in the grey row."
   echo
   cat "$work/tones.md"
+  echo
+  echo "### Boxes printed faint"
+  echo
+  echo "Combs and closed box rows printed in a light dropout colour (formgen's faint looks, \`bench/scan/faint_quality\`) under a dark blue or black ballpoint or gel pen, on white or cream paper, as PNG or JPEG, with or without a resolution tag; light grey with a black pen is an 8-bit grey page half the time. The front end finds such combs on a plane of their own that keeps thin light lines whole, and takes from the writing's plane what the engine removed there where it is as light as the print. *Stubs*: pieces of the cleaned page of 4 pixels or more lying wholly on a box, per page."
+  echo
+  cat "$work/faint-quality.md"
   echo
   echo "## Forms: closed boxes, open combs and print"
   echo

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "erase/clean_byte.h"
+
 namespace pelorin {
 namespace {
 
@@ -30,27 +32,6 @@ std::int32_t FollowedRow(const WorkImage& onsetMap, std::int32_t row, std::int32
   if (MapBit(onsetMap, row, column)) return row;
   if (MapBit(onsetMap, row + 1, column)) return row + 1;
   return row;
-}
-
-// A pixel of `row`, where columns beyond the row's last byte read as white.
-bool RowPixel(const std::uint8_t* row, std::int32_t stride, std::int32_t x) {
-  if (x / 8 >= stride) return false;
-  return (row[x / 8] & (0x80u >> (x % 8))) != 0;
-}
-
-// Clears each black pixel of byte `column` of `row` that has white on both sides,
-// or white at both diagonals in `rowAbove`. Pixels are taken left to right, so one
-// already cleared counts as white for its right-hand neighbour.
-void CleanByte(std::uint8_t* row, const std::uint8_t* rowAbove, std::int32_t stride, std::int32_t column) {
-  // Inside a line most of these bytes were already cut white: nothing to look at.
-  for (std::int32_t bit = 0; bit < 8 && row[column] != 0; ++bit) {
-    const auto mask = static_cast<std::uint8_t>(0x80u >> bit);
-    if ((row[column] & mask) == 0) continue;
-    const std::int32_t x = 8 * column + bit;
-    const bool diagonalsWhite = !RowPixel(rowAbove, stride, x - 1) && !RowPixel(rowAbove, stride, x + 1);
-    const bool sidesWhite = !RowPixel(row, stride, x - 1) && !RowPixel(row, stride, x + 1);
-    if (diagonalsWhite || sidesWhite) row[column] = static_cast<std::uint8_t>(row[column] & ~mask);
-  }
 }
 
 struct SegmentColumns {

@@ -17,6 +17,22 @@ constexpr std::int32_t kRightClearance = 3;
 
 bool Black(const std::uint8_t* row, std::int32_t x) { return (row[x / 8] & (0x80u >> (x % 8))) != 0; }
 
+// Clears pixels first .. end - 1 of `row` a byte at a time.
+void ClearPixels(std::uint8_t* row, std::int32_t first, std::int32_t end) {
+  if (first >= end) return;
+  const std::int32_t firstByte = first / 8;
+  const std::int32_t lastByte = (end - 1) / 8;
+  const auto fromFirst = static_cast<std::uint8_t>(0xFFu >> (first % 8));
+  const auto toLast = static_cast<std::uint8_t>(0xFFu << (7 - (end - 1) % 8));
+  if (firstByte == lastByte) {
+    row[firstByte] = static_cast<std::uint8_t>(row[firstByte] & ~(fromFirst & toLast));
+    return;
+  }
+  row[firstByte] = static_cast<std::uint8_t>(row[firstByte] & ~fromFirst);
+  for (std::int32_t b = firstByte + 1; b < lastByte; ++b) row[b] = 0;
+  row[lastByte] = static_cast<std::uint8_t>(row[lastByte] & ~toLast);
+}
+
 // One row of the window, columns firstColumn to lastColumn, as the walks would take
 // them left to right; the walks themselves are not needed.
 //
@@ -40,7 +56,7 @@ void EraseToothRow(std::uint8_t* row, std::int32_t width, std::int32_t firstColu
   if (firstLeftLimit > kLongestLeftRun && Black(row, firstColumn - 1) && Black(row, firstColumn - 2)) {
     while (x < end && Black(row, x)) ++x;
   }
-  for (; x < end; ++x) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] & ~(0x80u >> (x % 8)));
+  ClearPixels(row, x, end);
 }
 
 }  // namespace

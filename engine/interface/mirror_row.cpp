@@ -176,11 +176,92 @@ PELORIN_TARGET_AVX2 std::int32_t MirrorRowAvx2(const std::uint8_t* from, std::ui
   const __m128i lowCount = _mm_cvtsi32_si128(8 - e);
   const __m256i highMask = _mm256_set1_epi8(static_cast<char>(0xFF << e));
   const __m256i lowMask = _mm256_set1_epi8(static_cast<char>(0xFF >> (8 - e)));
-  for (; k + 33 <= n; k += 32) {
-    const std::uint8_t* first = from + n - 33 - k;
+  const auto step = [&](std::int32_t at) PELORIN_TARGET_AVX2 {
+    const std::uint8_t* first = from + n - 33 - at;
     const __m256i combined = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(load(first), highCount), highMask),
                                              _mm256_and_si256(_mm256_srl_epi16(load(first + 1), lowCount), lowMask));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), ReverseAndMirror32(combined));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at), ReverseAndMirror32(combined));
+  };
+  for (; k + 33 <= n; k += 32) step(k);
+  // All but the last byte as one more step ending at byte n - 2 (see the GFNI path).
+  if (k < n - 1 && n >= 33) {
+    step(n - 33);
+    k = n - 1;
+  }
+  return k;
+}
+
+// The matrix of the Galois-field affine step for the byte map that gives output bit i
+// the input bit `source(i)`, or 0 where that lies outside the byte: byte 7 - i of the
+// matrix selects the input bits of output bit i (bit 0 the least significant).
+template <typename Source>
+constexpr std::uint64_t ByteMatrix(Source source) {
+  std::uint64_t matrix = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int from = source(i);
+    if (from >= 0 && from < 8) matrix |= std::uint64_t{1} << (8 * (7 - i) + from);
+  }
+  return matrix;
+}
+
+constexpr std::uint64_t kMirrorMatrix = ByteMatrix([](int i) { return 7 - i; });
+
+// For e = width % 8 from 1 to 7, destination byte k is mirror(source byte n - 1 - k)
+// shifted left by 8 - e, OR mirror(source byte n - 2 - k) shifted right by e: one
+// matrix for each of the two source bytes.
+template <bool kOwnByte>
+constexpr std::array<std::uint64_t, 8> ShiftedMirrorMatrices() {
+  std::array<std::uint64_t, 8> matrices{};
+  for (int e = 1; e < 8; ++e) {
+    matrices[e] = kOwnByte ? ByteMatrix([e](int i) { return i >= 8 - e ? 15 - e - i : -1; })
+                           : ByteMatrix([e](int i) { return i + e <= 7 ? 7 - i - e : -1; });
+  }
+  return matrices;
+}
+constexpr auto kOwnByteMatrices = ShiftedMirrorMatrices<true>();
+constexpr auto kByteBeforeMatrices = ShiftedMirrorMatrices<false>();
+
+PELORIN_TARGET_AVX2 __m256i ReverseBytes32(__m256i v) {
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, LoadTable(kReverseHalf)), _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+PELORIN_TARGET_AVX2_GFNI __m256i AffineBytes(const std::uint8_t* at, std::uint64_t matrix) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return _mm256_gf2p8affine_epi64_epi8(bytes, _mm256_set1_epi64x(static_cast<long long>(matrix)), 0);
+}
+
+// Thirty-two destination bytes per step as MirrorRowAvx2 takes them, each byte
+// mirrored (and for e != 0 shifted) by one affine step before the bytes are put in
+// reverse order. Complementing commutes with both: the two shifted parts of a byte
+// fill disjoint bits and together all eight, so the result is complemented once.
+PELORIN_TARGET_AVX2_GFNI std::int32_t MirrorRowAvx2Gfni(const std::uint8_t* from, std::uint8_t* to, std::int32_t n,
+                                                        std::int32_t e, std::uint8_t flip) {
+  const __m256i flipBytes = _mm256_set1_epi8(static_cast<char>(flip));
+  const auto store = [to, flipBytes](std::int32_t k, __m256i mirrored) PELORIN_TARGET_AVX2 {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), _mm256_xor_si256(ReverseBytes32(mirrored), flipBytes));
+  };
+  std::int32_t k = 0;
+  if (e == 0) {
+    for (; k + 32 <= n; k += 32) store(k, AffineBytes(from + n - 32 - k, kMirrorMatrix));
+    if (k < n && n >= 32) {
+      store(n - 32, AffineBytes(from, kMirrorMatrix));
+      k = n;
+    }
+    return k;
+  }
+  const std::uint64_t own = kOwnByteMatrices[static_cast<std::size_t>(e)];
+  const std::uint64_t before = kByteBeforeMatrices[static_cast<std::size_t>(e)];
+  const auto step = [&](std::int32_t at) PELORIN_TARGET_AVX2_GFNI {
+    const std::uint8_t* first = from + n - 33 - at;
+    store(at, _mm256_or_si256(AffineBytes(first, before), AffineBytes(first + 1, own)));
+  };
+  for (; k + 33 <= n; k += 32) step(k);
+  // All but the last byte (which takes only the row's first e pixels) as one more
+  // step ending at byte n - 2, over bytes already written with the same values:
+  // `from` and `to` are different rows.
+  if (k < n - 1 && n >= 33) {
+    step(n - 33);
+    k = n - 1;
   }
   return k;
 }
@@ -192,7 +273,11 @@ void MirrorRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t usedByte
                std::uint8_t flip, KernelPath path) {
   std::int32_t k = 0;
 #if defined(PELORIN_HAVE_AVX2_PATH) && defined(__SSE2__)
-  if (path == KernelPath::kAvx2) k = MirrorRowAvx2(from, to, usedBytes, tailBits, flip);
+  if (path == KernelPath::kAvx2Gfni) {
+    k = MirrorRowAvx2Gfni(from, to, usedBytes, tailBits, flip);
+  } else if (path == KernelPath::kAvx2) {
+    k = MirrorRowAvx2(from, to, usedBytes, tailBits, flip);
+  }
 #endif
 #if defined(__SSE2__)
   if (path != KernelPath::kPortable) k = MirrorRowSse2(from, to, usedBytes, tailBits, flip, k);

@@ -79,15 +79,31 @@ PELORIN_TARGET_AVX2 std::int32_t BuildCellRowAvx2(const std::uint8_t* page, std:
   // first page byte in bit 7 of its mask byte, as a cell byte holds it.
   const __m256i reverseGroups = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                                                  7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-  for (; j + 32 <= pageBytes; j += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(page + j));
-    const __m256i count =
-        _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, _mm256_and_si256(v, nibble)),
-                        _mm256_shuffle_epi8(nibbleCounts, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
-    const __m256i black = _mm256_shuffle_epi8(_mm256_cmpgt_epi8(count, fewest), reverseGroups);
+  // At the threshold of 8 (the default) a black cell is a byte of 255: one compare.
+  const bool solidOnly = threshold == 8;
+  const __m256i solid = _mm256_set1_epi8(-1);
+  const auto step = [&](std::int32_t first) PELORIN_TARGET_AVX2 {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(page + first));
+    __m256i enough;
+    if (solidOnly) {
+      enough = _mm256_cmpeq_epi8(v, solid);
+    } else {
+      const __m256i count =
+          _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, _mm256_and_si256(v, nibble)),
+                          _mm256_shuffle_epi8(nibbleCounts, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+      enough = _mm256_cmpgt_epi8(count, fewest);
+    }
+    const __m256i black = _mm256_shuffle_epi8(enough, reverseGroups);
     const auto cellBytes = static_cast<std::uint32_t>(_mm256_movemask_epi8(black));
     // Cell byte b is bits 8b .. 8b + 7 of the mask.
-    for (std::int32_t b = 0; b < 4; ++b) cells[j / 8 + b] = static_cast<std::uint8_t>(cellBytes >> (8 * b));
+    for (std::int32_t b = 0; b < 4; ++b) cells[first / 8 + b] = static_cast<std::uint8_t>(cellBytes >> (8 * b));
+  };
+  for (; j + 32 <= pageBytes; j += 32) step(j);
+  // The row's last bytes as one more step ending at its last byte, over cell bytes
+  // already written with the same values, where that step starts at a cell byte.
+  if (j < pageBytes && pageBytes >= 32 && pageBytes % 8 == 0) {
+    step(pageBytes - 32);
+    j = pageBytes;
   }
   return j;
 }
@@ -102,7 +118,7 @@ void BuildCellRow(const std::uint8_t* page, std::int32_t pageBytes, std::int32_t
   threshold = std::clamp(threshold, 1, 9);
   std::int32_t j = 0;
 #if defined(PELORIN_HAVE_AVX2_PATH) && defined(__SSE2__)
-  if (path == KernelPath::kAvx2) j = BuildCellRowAvx2(page, pageBytes, threshold, cells, j);
+  if (TakesAvx2(path)) j = BuildCellRowAvx2(page, pageBytes, threshold, cells, j);
 #endif
 #if defined(__SSE2__)
   if (path != KernelPath::kPortable) j = BuildCellRowSse2(page, pageBytes, threshold, cells, j);

@@ -13,6 +13,7 @@
 // set cell stays inside the map.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -105,7 +106,10 @@ inline std::int32_t NextNonEmptyByte(const std::uint8_t* row, std::int32_t from,
   for (; from + 8 <= end; from += 8) {
     std::uint64_t word;
     std::memcpy(&word, row + from, sizeof word);
-    if (word != 0) break;
+    if (word == 0) continue;
+    // The word's first byte in memory is its lowest on a little-endian machine.
+    if constexpr (std::endian::native == std::endian::little) return from + std::countr_zero(word) / 8;
+    return from + std::countl_zero(word) / 8;
   }
   while (from < end && row[from] == 0) ++from;
   return from;

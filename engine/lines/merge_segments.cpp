@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstddef>
+#include <utility>
 
 #include "lines/line_record.h"
 #include "memory/engine_memory.h"
@@ -29,7 +31,9 @@ bool LiesRightOf(const LineRecord& earlier, const LineRecord& later) {
   return earlier.x0 >= later.x1 - kCellPixels && std::abs(earlier.y0 - later.y1) < kReorderRows;
 }
 
-void Reorder(LineRecord*& head) {
+// Whole passes over the list itself: the rule as stated, for when there is no memory
+// for the faster form.
+void ReorderByWholePasses(LineRecord*& head) {
   bool exchanged = true;
   while (exchanged) {
     exchanged = false;
@@ -49,6 +53,49 @@ void Reorder(LineRecord*& head) {
     }
   }
 }
+
+}  // namespace
+
+// The passes run over an array of the records, and each walks only the stretch where
+// the pass before changed something. Before the pass before's first exchange nothing
+// moved, so no pair there can exchange now but the one that meets the record brought
+// back to its first exchange. Past its last exchange every pair failed the test, so
+// once this pass reaches that stretch with a record that it did not just carry
+// forward, it meets those same pairs and can end.
+void ReorderSegments(LineRecord*& head) {
+  std::size_t count = 0;
+  for (const LineRecord* record = head; record != nullptr; record = record->next) ++count;
+  if (count < 2) return;
+  auto** records = EngineNewArray<LineRecord*>(count);
+  if (records == nullptr) return ReorderByWholePasses(head);
+  std::size_t k = 0;
+  for (LineRecord* record = head; record != nullptr; record = record->next) records[k++] = record;
+
+  std::size_t passStart = 0;
+  std::size_t settledFrom = count;
+  for (;;) {
+    bool exchanged = false;
+    bool carried = false;
+    std::size_t lastExchange = 0;
+    for (std::size_t index = passStart; index + 1 < count && (carried || index < settledFrom); ++index) {
+      carried = LiesRightOf(*records[index], *records[index + 1]);
+      if (!carried) continue;
+      std::swap(records[index], records[index + 1]);
+      if (!exchanged) passStart = index == 0 ? 0 : index - 1;
+      exchanged = true;
+      lastExchange = index;
+    }
+    if (!exchanged) break;
+    settledFrom = lastExchange + 1;
+  }
+
+  for (k = 0; k + 1 < count; ++k) records[k]->next = records[k + 1];
+  records[count - 1]->next = nullptr;
+  head = records[0];
+  EngineFree(records);
+}
+
+namespace {
 
 // The line being built from a record and the records joined to it.
 class Candidate {
@@ -168,7 +215,7 @@ void RemoveShortSegments(LineRecord*& head) {
 
 void MergeSegments() {
   LineRecord*& lines = TheEngineState().lines;
-  Reorder(lines);
+  ReorderSegments(lines);
   Join(lines, SettingValue(kSettingJoinGapCells));
   RemoveShortSegments(lines);
 }

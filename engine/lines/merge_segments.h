@@ -2,7 +2,16 @@
 // the line list.
 #pragma once
 
+#include "lines/line_record.h"
+
 namespace pelorin {
+
+// Step 1 of MergeSegments on the list at `head`: passes from the head exchange each
+// pair of neighbours A, B (A first) where A begins at or right of B's last cell
+// (A.x0 >= B.x1 - 8) and |A.y0 - B.y1| < 8, A then being compared with its new
+// successor, until a pass exchanges nothing. Gives the list that such whole passes
+// give, without walking the parts of the list that a pass cannot change.
+void ReorderSegments(LineRecord*& head);
 
 // Rewrites the line list of the EngineState in place (traced records of kinds 1, 2
 // and 8 in the raster order of their start cells):

@@ -8,9 +8,9 @@
 
 namespace pelorin {
 
-// Visits every cell of `workingCopy` (a byte copy of `changeMap`, same geometry) in
-// raster order and, for each cell p = (r, c) still set when reached (an upper-edge
-// mark):
+// Leaves the maps as this pass leaves them: it visits every cell of `workingCopy` (a
+// byte copy of `changeMap`, same geometry) in raster order and, for each cell
+// p = (r, c) still set when reached (an upper-edge mark):
 //   - p is isolated when none of (r, c + 1), (r + 1, c + 1), (r - 1, c + 1),
 //     (r, c - 1), (r + 1, c - 1), (r - 1, c - 1) is set in the working copy;
 //     an isolated p is cleared in both maps;
@@ -19,8 +19,10 @@ namespace pelorin {
 //   - when i > `tallestRun`, p is cleared in both maps and its lower-edge mark in
 //     `changeMap`.
 // Afterwards the working copy holds exactly the upper-edge marks of the kept runs
-// and `changeMap` both marks of the kept runs. Requires the border invariants of
+// and `changeMap` both marks of the kept runs. `onsetMap` is the OnsetMap built with
+// `changeMap` (the upper-edge marks; only read). Requires the border invariants of
 // cell_map.h.
-void RemoveStrayRuns(std::uint8_t* workingCopy, WorkImage& changeMap, std::int32_t tallestRun);
+void RemoveStrayRuns(std::uint8_t* workingCopy, WorkImage& changeMap, const WorkImage& onsetMap,
+                     std::int32_t tallestRun);
 
 }  // namespace pelorin

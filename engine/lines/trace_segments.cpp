@@ -1,7 +1,9 @@
 #include "lines/trace_segments.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "lines/chain_cursor.h"
 #include "lines/line_record.h"
@@ -41,7 +43,8 @@ class SegmentTracer {
         stride_(static_cast<std::size_t>(changeMap.stride)),
         longCells_(SettingValue(kSettingLongSegmentCells)),
         anchorBytes_(SettingValue(kSettingAnchorBytes)),
-        keepShort_(SettingValue(kSettingKeepShortSegments) != 0) {}
+        keepShort_(SettingValue(kSettingKeepShortSegments) != 0),
+        solidCellsOnly_(SettingValue(kSettingCellThreshold) >= kCellPixels) {}
 
   // Runs the tracing pass over the whole working copy, appending to `*tail`.
   // Returns false when a record could not be allocated; the pass stops there.
@@ -54,9 +57,13 @@ class SegmentTracer {
       for (std::int32_t byteIndex = NextNonEmptyByte(rowBytes, 0, changeMap_.stride); byteIndex < changeMap_.stride;
            byteIndex = NextNonEmptyByte(rowBytes, byteIndex + 1, changeMap_.stride)) {
         const std::size_t offset = static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(byteIndex);
-        for (std::int32_t bit = 0; bit < 8 && working_[offset] != 0; ++bit) {
-          const ChainCursor start = CursorAt(stride_, row, byteIndex * 8 + bit);
-          if (IsSet(working_, start) && !TraceFrom(start)) return false;
+        // Tracing clears cells and sets none, so the next start in the byte is its
+        // first bit still set at or after the one reached.
+        for (std::int32_t bit = 0; bit < 8; ++bit) {
+          const auto remaining = static_cast<std::uint8_t>(working_[offset] & (0xFFu >> bit));
+          if (remaining == 0) break;
+          bit = std::countl_zero(remaining);
+          if (!TraceFrom(CursorAt(stride_, row, byteIndex * 8 + bit))) return false;
         }
       }
     }
@@ -66,15 +73,21 @@ class SegmentTracer {
  private:
   bool TraceFrom(const ChainCursor& start) {
     Segment segment{start, start, 0, 0};
-    WalkAndMeasure(segment.right, ChainSide::kRight, segment);
-    WalkAndMeasure(segment.left, ChainSide::kLeft, segment);
+    WalkToEnd(segment.right, ChainSide::kRight);
+    WalkToEnd(segment.left, ChainSide::kLeft);
     const std::int32_t cells = segment.Cells();
 
+    // The walks only read the maps, so the column measures, which only a recorded
+    // segment needs, are taken by walking again once the segment is known to be one.
     if (cells >= longCells_) {
+      Measure(start, segment);
       if (!Append(segment, Thickness::kRounded)) return false;
     } else if (IsSegmentAnchored(image_, segment.right.row, segment.left.column, segment.right.column,
                                  anchorBytes_)) {
-      if (keepShort_ && !Append(segment, Thickness::kTruncated)) return false;
+      if (keepShort_) {
+        Measure(start, segment);
+        if (!Append(segment, Thickness::kTruncated)) return false;
+      }
     } else {
       RemoveMarks(segment);
     }
@@ -82,18 +95,33 @@ class SegmentTracer {
     return true;
   }
 
-  // Measures `cell` and every chain cell after it on `side`; leaves `cell` on the
-  // last one measured.
-  void WalkAndMeasure(ChainCursor& cell, ChainSide side, Segment& segment) {
-    do {
-      MeasureColumn(cell, segment);
-    } while (StepAlongChain(working_, stride_, cell, side));
+  // Moves `cell` along the chain on `side` to its last cell.
+  void WalkToEnd(ChainCursor& cell, ChainSide side) const {
+    while (StepAlongChain(working_, stride_, cell, side)) {
+    }
+  }
+
+  // The sums of the right walk and the left walk from `start`, each measuring every
+  // cell it visits, `start` in both.
+  void Measure(const ChainCursor& start, Segment& segment) const {
+    for (ChainSide side : {ChainSide::kRight, ChainSide::kLeft}) {
+      ChainCursor cell = start;
+      do {
+        MeasureColumn(cell, segment);
+      } while (StepAlongChain(working_, stride_, cell, side));
+    }
   }
 
   // Adds the height of the run under `cell` and the black pixels of its page bytes.
+  // The run's bytes are those of its black cells; where only a byte of eight black
+  // pixels makes a black cell, they need not be read.
   void MeasureColumn(const ChainCursor& cell, Segment& segment) const {
     const std::int32_t runRows = MarkDistanceBelow(changeMap_.pixels, stride_, changeMap_.height, cell);
     segment.runRows += runRows;
+    if (solidCellsOnly_) {
+      segment.blackPixels += static_cast<std::int64_t>(kCellPixels) * runRows;
+      return;
+    }
     const std::uint8_t* byte =
         image_.pixels + static_cast<std::ptrdiff_t>(cell.row + 1) * image_.stride + cell.column;
     for (std::int32_t k = 0; k < runRows; ++k, byte += image_.stride) segment.blackPixels += BitCountTable[*byte];
@@ -160,6 +188,7 @@ class SegmentTracer {
   std::int32_t longCells_;
   std::int32_t anchorBytes_;
   bool keepShort_;
+  bool solidCellsOnly_;  // the cell map took a cell for black only for a byte of 255
   LineRecord** tail_ = nullptr;
 };
 
@@ -168,13 +197,13 @@ class SegmentTracer {
 std::int32_t TraceSegments(const WorkImage& image) {
   EngineState& state = TheEngineState();
   WorkImage* changeMap = state.changeMap;
-  if (changeMap == nullptr) return 1;
+  if (changeMap == nullptr || state.onsetMap == nullptr) return 1;
   auto* workingCopy =
       static_cast<std::uint8_t*>(EngineAllocForOverwrite(static_cast<std::size_t>(changeMap->byteCount)));
   if (workingCopy == nullptr) return 1;
   std::memcpy(workingCopy, changeMap->pixels, static_cast<std::size_t>(changeMap->byteCount));
 
-  RemoveStrayRuns(workingCopy, *changeMap, SettingValue(kSettingTallestRunRows));
+  RemoveStrayRuns(workingCopy, *changeMap, *state.onsetMap, SettingValue(kSettingTallestRunRows));
   LineRecord** tail = &state.lines;
   while (*tail != nullptr) tail = &(*tail)->next;
   SegmentTracer tracer(image, *changeMap, workingCopy);

@@ -23,8 +23,8 @@ namespace pelorin {
 //   - The ChangeMap is cleaned in place: the marks of isolated runs, of runs taller
 //     than setting 4096 and of unanchored short segments are removed.
 // Requires the border invariants of cell_map.h in the ChangeMap.
-// Returns 0; 1 when there is no ChangeMap or its working copy cannot be allocated
-// (nothing is traced, the list stays empty), and 1 when a LineRecord cannot be
+// Returns 0; 1 when there is no ChangeMap (or no OnsetMap beside it) or its working
+// copy cannot be allocated (nothing is traced, the list stays empty), and 1 when a LineRecord cannot be
 // allocated (tracing stops there; the records made so far are merged and kept).
 std::int32_t TraceSegments(const WorkImage& image);
 

@@ -39,36 +39,44 @@ Word LoadColumns(const std::uint8_t* byte) {
   }
 }
 
-// ColumnHeight of the 8 or 64 columns from page byte `byteIndex` on at once, all from
-// `baseRow`, one read per row for all of them instead of one per row and column:
-// heights[k] for the k-th column. A column's height is the row where its run started
-// less the row where it stopped, noted once each, so a row costs a few mask steps.
+// ColumnHeight of the 8 or 64 columns from page byte `byteIndex` on at once, as the
+// caller keeps it (0 for kLowestToothRows or less), all from `baseRow`: heights[k] for
+// the k-th column, one read per row for all of them instead of one per row and column.
+// A column's run starts at one of the few steps of the gap walk, noted as a mask per
+// step; its height is the number of steps from there to where it stops, written only
+// for a tooth, so a row costs a few mask steps.
 template <typename Word>
 void WordColumnHeights(const WorkImage& image, std::int32_t byteIndex, std::int32_t baseRow, std::int32_t* heights) {
   constexpr std::int32_t kColumns = 8 * sizeof(Word);
-  std::int32_t startRow[kColumns] = {};
   for (std::int32_t k = 0; k < kColumns; ++k) heights[k] = 0;
-  const auto forEachColumn = [](Word columns, auto&& action) {
-    for (; columns != 0; columns &= columns - 1) action(kColumns - 1 - std::countr_zero(columns));
+  Word startedAt[kGapWalkSteps + 1] = {};
+  const auto noteStopped = [&](Word stopped, std::int32_t steps) {
+    for (std::int32_t start = 0; start <= kGapWalkSteps && steps - start > kLowestToothRows; ++start) {
+      for (Word columns = stopped & startedAt[start]; columns != 0; columns &= columns - 1) {
+        heights[kColumns - 1 - std::countr_zero(columns)] = steps - start;
+      }
+    }
   };
   const std::uint8_t* byte = image.pixels + static_cast<std::ptrdiff_t>(baseRow) * image.stride + byteIndex;
   Word crossingGap = static_cast<Word>(~Word{0});  // white so far, within the rows a column may pass over
   Word rising = 0;                                 // inside the black run being counted
   std::int32_t row = baseRow;
-  for (std::int32_t steps = 0; row >= 1 && (crossingGap | rising) != 0; --row, ++steps, byte -= image.stride) {
+  std::int32_t steps = 0;
+  for (; row >= 1 && (crossingGap | rising) != 0; --row, ++steps, byte -= image.stride) {
     const Word bits = LoadColumns<Word>(byte);
-    forEachColumn(static_cast<Word>(rising & ~bits), [&](std::int32_t k) { heights[k] = startRow[k] - row; });
+    const auto stopped = static_cast<Word>(rising & ~bits);
+    if (stopped != 0 && steps > kLowestToothRows) noteStopped(stopped, steps);
     rising &= bits;
     if (steps <= kGapWalkSteps) {
-      forEachColumn(static_cast<Word>(crossingGap & bits), [&](std::int32_t k) { startRow[k] = row; });
-      rising |= crossingGap & bits;
+      startedAt[steps] = crossingGap & bits;
+      rising |= startedAt[steps];
       crossingGap &= static_cast<Word>(~bits);
     } else {
       crossingGap = 0;
     }
   }
-  // Runs still rising reached row 1: `row` is 0 here.
-  forEachColumn(rising, [&](std::int32_t k) { heights[k] = startRow[k] - row; });
+  // Runs still rising reached row 1.
+  noteStopped(rising, steps);
 }
 
 }  // namespace
@@ -99,7 +107,6 @@ void MeasureColumnHeights(const WorkImage& image, std::int32_t firstColumn, std:
         return false;
       }
       measure(image, column / 8, rowOf(b), heights + b);
-      for (std::int32_t k = 0; k < columns; ++k) heights[b + k] = keepTall(heights[b + k]);
       b += columns;
       return true;
     };

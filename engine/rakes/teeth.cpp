@@ -2,11 +2,12 @@
 
 namespace pelorin {
 
+// A tooth begins at every column with a height whose left neighbour has none; the
+// sum without a branch per column lets the compiler take many columns per step.
 std::int32_t CountTeeth(const std::int32_t* heights, std::int32_t count) {
-  std::int32_t teeth = 0;
-  for (std::int32_t b = 0; b < count; ++b) {
-    if (heights[b] != 0 && (b == 0 || heights[b - 1] == 0)) ++teeth;
-  }
+  if (count <= 0) return 0;
+  std::int32_t teeth = heights[0] != 0 ? 1 : 0;
+  for (std::int32_t b = 1; b < count; ++b) teeth += (heights[b] != 0) & (heights[b - 1] == 0);
   return teeth;
 }
 

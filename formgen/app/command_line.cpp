@@ -29,7 +29,7 @@ std::string UsageText() {
          "               [--rake-mask FILE] [--ink-mask FILE]\n"
          "       formgen [--style NAME] [--paper NAME] [--dpi N] [--seed N] --count N --out-dir DIR\n"
          "               [--masks] [--format png|pbm]\n"
-         "       formgen --scan DPI [--colour-jpeg] [--pens] [--style NAME] [--paper NAME] [--seed N] --count N\n"
+         "       formgen --scan DPI [--colour-jpeg] [--pens | --faint COLOUR] [--style NAME] [--paper NAME] [--seed N] --count N\n"
          "               --out-dir DIR [--masks]\n"
          "       formgen --render DPI [--untagged] [--style NAME] [--paper NAME] [--seed N] --count N\n"
          "               --out-dir DIR [--masks]\n"
@@ -56,6 +56,8 @@ std::string UsageText() {
          "  --pens         with --scan: pen looks: blue, black or pale blue ballpoint and gel\n"
          "                 pens on white or cream paper, combs in the ink's colour or printed\n"
          "                 black, grey, red, green or light blue\n"
+         "  --faint COLOUR with --scan: combs and boxes printed faint in light-blue, light-grey or\n"
+         "                 pink, written on with a dark blue or black ballpoint or gel pen\n"
          "  --render DPI   the screen-render style: each page drawn at 300 dpi and rendered at\n"
          "                 DPI (72 to 300) on white, antialiased, in grey or in colour as its\n"
          "                 seed draws, as PNG tagged with DPI; the masks are at DPI\n"
@@ -134,6 +136,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
       const auto dpi = ParseNumber<std::int32_t>(value, 100, 300);
       if (!dpi) return fail("--scan wants a whole number from 100 to 300");
       line->scanDpi = *dpi;
+    } else if (name == "--faint") {
+      line->faint = FaintPrintFromName(value);
+      if (!line->faint) return fail("--faint wants light-blue, light-grey or pink");
     } else if (name == "--render") {
       const auto dpi = ParseNumber<std::int32_t>(value, 72, 300);
       if (!dpi) return fail("--render wants a whole number from 72 to 300");
@@ -151,6 +156,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   if (line->scanDpi > 0 && !batch) return fail("--scan makes a batch: give --count and --out-dir");
   if (line->colourJpeg && line->scanDpi == 0) return fail("--colour-jpeg is for --scan");
   if (line->pens && line->scanDpi == 0) return fail("--pens is for --scan");
+  if (line->faint && line->scanDpi == 0) return fail("--faint is for --scan");
+  if (line->faint && line->pens) return fail("--faint and --pens are two looks: give one");
   if (line->renderDpi > 0 && line->scanDpi > 0) return fail("--render and --scan are two styles: give one");
   if (line->renderDpi > 0 && !batch) return fail("--render makes a batch: give --count and --out-dir");
   if (line->untagged && line->renderDpi == 0) return fail("--untagged is for --render");

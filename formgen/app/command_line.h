@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formgen/form_page.h"
+#include "formgen/scan_page.h"
 
 namespace pelorin::formgen {
 
@@ -25,6 +27,7 @@ struct CommandLine {
   std::int32_t scanDpi = 0;
   bool colourJpeg = false;  // every scan in colour, as tagged JPEG
   bool pens = false;        // pen looks (DrawPenLook) in place of the scan looks
+  std::optional<PrintColour> faint;  // faint looks (DrawFaintLook) printed in this colour
   // The screen-render style: pages drawn at 300 dpi and rendered at renderDpi (0: not
   // a render), tagged with it unless `untagged`.
   std::int32_t renderDpi = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include <opencv2/imgproc.hpp>
 
@@ -89,6 +90,15 @@ constexpr std::array<Print, 6> kPrints = {{
     {PrintColour::kLightBlue, {{225, 190, 130}, {240, 210, 160}}},
 }};
 
+// The faint prints, lighter than the paper by about 30 to 60 grey levels in the
+// channels that see them.
+constexpr std::array<Print, 3> kFaintPrintInks = {{
+    {PrintColour::kLightBlue, {{225, 190, 130}, {240, 210, 160}}},
+    {PrintColour::kLightGrey, {{185, 185, 185}, {205, 205, 205}}},
+    {PrintColour::kPink, {{190, 165, 235}, {215, 195, 252}}},
+}};
+// The dark pens of kPens (the pale one is left out).
+constexpr std::size_t kDarkPens = 4;
 // The colours a screen render prints its combs in: print is dark on a screen.
 constexpr std::array<PrintColour, 3> kRenderPrints = {PrintColour::kBlack, PrintColour::kGrey, PrintColour::kRed};
 
@@ -168,8 +178,21 @@ std::string_view PrintName(PrintColour colour) {
       return "green";
     case PrintColour::kLightBlue:
       return "light blue";
+    case PrintColour::kLightGrey:
+      return "light grey";
+    case PrintColour::kPink:
+      return "pink";
   }
   return "?";
+}
+
+std::optional<PrintColour> FaintPrintFromName(std::string_view name) {
+  for (const PrintColour print : kFaintPrints) {
+    std::string spelled(PrintName(print));
+    std::replace(spelled.begin(), spelled.end(), ' ', '-');
+    if (spelled == name) return print;
+  }
+  return std::nullopt;
 }
 
 ScanLook DrawScanLook(std::uint64_t seed, std::int32_t dpi) {
@@ -249,6 +272,38 @@ ScanLook DrawPenLook(std::uint64_t seed, std::int32_t dpi) {
   const Print& print = kPrints[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kPrints.size()) - 1))];
   look.printColour = print.colour;
   DrawColour(random, print.ink, look.print);
+  DrawScanner(random, look);
+  return look;
+}
+
+ScanLook DrawFaintLook(std::uint64_t seed, std::int32_t dpi, PrintColour print) {
+  Random random(seed);
+  ScanLook look;
+  look.dpi = dpi;
+  look.grey = false;
+  if (random.Chance(0.5)) {
+    const auto white = static_cast<std::uint8_t>(random.Between(238, 252));
+    look.paper[0] = look.paper[1] = look.paper[2] = white;
+  } else {
+    look.paper[0] = static_cast<std::uint8_t>(random.Between(218, 232));
+    look.paper[1] = static_cast<std::uint8_t>(random.Between(236, 246));
+    look.paper[2] = static_cast<std::uint8_t>(random.Between(244, 252));
+  }
+  const Pen& pen = kPens[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kDarkPens) - 1))];
+  look.tone = pen.tone;
+  look.pen = pen.kind;
+  look.penEdge = random.Real(pen.edgeLow, pen.edgeHigh);
+  DrawColour(random, pen.ink, look.ink);
+  const auto faint = std::find_if(kFaintPrintInks.begin(), kFaintPrintInks.end(),
+                                  [&](const Print& candidate) { return candidate.colour == print; });
+  look.printColour = faint == kFaintPrintInks.end() ? PrintColour::kLightBlue : print;
+  DrawColour(random, (faint == kFaintPrintInks.end() ? kFaintPrintInks.front() : *faint).ink, look.print);
+  // A grey page keeps one channel: the paper at its lightest, the print's grey and a
+  // black pen.
+  if (look.printColour == PrintColour::kLightGrey && look.tone == InkTone::kBlack && random.Chance(0.5)) {
+    look.grey = true;
+    look.paper[0] = look.paper[1] = look.paper[2] = std::max({look.paper[0], look.paper[1], look.paper[2]});
+  }
   DrawScanner(random, look);
   return look;
 }

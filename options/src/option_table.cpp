@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "image/image_formats.h"
+#include "pdf/pdf_format.h"
 
 namespace pelorin::options {
 namespace {
@@ -19,7 +20,9 @@ constexpr OptionRow kRows[] = {
     {OptionId::kOutputDir, 'd', "output-dir", ValueKind::kText, "DIR", 0, 0, "",
      "write the cleaned images into DIR (created if missing)", kTool | kEveryPython},
     {OptionId::kFormat, 'f', "format", ValueKind::kChoice, "FORMAT", 0, 0, "",
-     "format of the cleaned images: {choices} (tif is CCITT Group 4)", kTool | kEveryPython},
+     "format of the cleaned images: {choices} (tif and pdf pages are CCITT Group 4; a pdf holds all the pages "
+     "of an input)",
+     kTool | kEveryPython},
     {OptionId::kDiff, 0, "diff", ValueKind::kText, "FILE|DIR", 0, 0, "",
      "also write an overlay of every page: the input's own pixels with every removed pixel red (24-bit PNG, "
      "NAME-diff.png, in DIR; or FILE for a single INPUT, in the format its extension names: png, bmp, tif or ppm)",
@@ -30,7 +33,8 @@ constexpr OptionRow kRows[] = {
      kTool},
     {OptionId::kDpi, 0, "dpi", ValueKind::kResolution, "N|XxY", kMinDpi, kMaxDpi, "",
      "the resolution of every input, N dots per inch or X across and Y down (whole numbers from {min} to {max}), "
-     "instead of what the files say; Windows metafiles (WMF, EMF) are rendered at it (default {metafile_dpi})",
+     "instead of what the files say; Windows metafiles (WMF, EMF) and the PDF pages that are not one scanned image are rendered at it "
+     "(default {metafile_dpi})",
      kScan},
     {OptionId::kThreshold, 0, "threshold", ValueKind::kChoice, "METHOD", 0, 0, "adaptive",
      "how grey and colour pages become black and white: adaptive (default), a local threshold on the page in "
@@ -124,11 +128,13 @@ std::vector<std::string> OptionChoices(const OptionRow& row) {
     return choices;
   }
   if (row.id != OptionId::kFormat) return choices;
-  // The extensions under which a format with an encoder writes 1-bit pages.
+  // The extensions under which a format with an encoder writes 1-bit pages, and PDF,
+  // which the PDF library writes beside the imaging layer's table.
   for (const imaging::ImageFormat& format : imaging::ImageFormats())
     if (format.encoder != nullptr && (format.holds() & imaging::kOneBitPages) != 0)
       for (const imaging::FormatExtension& extension : format.extensions)
         if ((extension.holds & imaging::kOneBitPages) != 0) choices.emplace_back(extension.text);
+  choices.emplace_back(pdf::kPdfExtension);
   return choices;
 }
 

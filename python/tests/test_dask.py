@@ -133,3 +133,21 @@ def test_hostile_names_fail_or_pass_one_by_one_and_keep_their_bytes(client, batc
         (inputs[3], "cannot open it: No such file or directory")]
     assert sorted(os.fsencode(name) for name in os.listdir(tmp_path / "out")) == sorted(
         name.removesuffix(b".png") + b"-clean.png" for name in names)
+
+
+def test_a_pdf_is_cleaned_on_the_cluster_as_the_tool_cleans_it(client, batch, tmp_path):
+    import img2pdf
+    from PIL import Image
+
+    pages, _ = batch
+    tiff = tmp_path / "pages.tif"
+    images = [Image.open(page).convert("1") for page in pages[:2]]
+    images[0].save(tiff, compression="group4", dpi=(200, 200), save_all=True, append_images=images[1:])
+    pdf = tmp_path / "scan.pdf"
+    pdf.write_bytes(img2pdf.convert(str(tiff)))
+    run_tool([pdf], tmp_path / "tool")
+
+    summary = pelorin.dask.clean_files([pdf], tmp_path / "out", client=client)
+
+    assert (summary.files, summary.pages, len(summary.failures)) == (1, 2, 0)
+    assert_outputs_equal_the_tools(tmp_path / "out", tmp_path / "tool")

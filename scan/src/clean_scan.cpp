@@ -18,6 +18,8 @@
 #include "image/raster_access.h"
 #include "map_back.h"
 #include "paper_fill.h"
+#include "print_plane.h"
+#include "refine/duplicate_combs.h"
 #include "refine/refine_removal.h"
 
 namespace pelorin::scan {
@@ -150,15 +152,32 @@ imaging::Raster TrueColourOf(const imaging::Raster& page) {
 std::string CleanTones(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold,
                        CleanedScan& scan) {
   if (HasColourPalette(page)) return CleanTones(TrueColourOf(page), options, threshold, scan);
-  InkPlanes ink =
-      ThresholdForWorkingGrid(GreyOf(page), cv::Size(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height)),
-                              threshold);
+  const cv::Mat grey = GreyOf(page);
+  const cv::Size working(static_cast<int>(scan.grid.width), static_cast<int>(scan.grid.height));
+  InkPlanes ink = ThresholdForWorkingGrid(grey, working, threshold);
   imaging::Raster removed;
   std::vector<pelorin::Comb> combs;
   if (std::string error = RunOnPlane(ink.working, WorkingDpi(scan), options.exact, removed, combs, scan.fault);
       !error.empty())
     return error;
-  FinishFromPlanes(std::move(ink.input), MajorityOnInput(removed, page.width, page.height), scan);
+  imaging::Raster removedOnInput = MajorityOnInput(removed, page.width, page.height);
+  if (!options.exact) {
+    if (const PrintPlane print = FindPrintPlane(grey, working, ink.working, ink.input); print.found()) {
+      imaging::Raster printRemoved;
+      std::vector<pelorin::Comb> printCombs;
+      if (std::string error = RunOnPlane(print.working, WorkingDpi(scan), false, printRemoved, printCombs, scan.fault);
+          !error.empty())
+        return error;
+      const imaging::Raster faint =
+          FaintPrintAmong(page, grey, print, MajorityOnInput(printRemoved, page.width, page.height), ink.input);
+      if (InkCount(faint) > 0) {
+        removedOnInput = PackInk(InkOf(removedOnInput) | InkOf(faint));
+        combs.insert(combs.end(), printCombs.begin(), printCombs.end());
+        DropDuplicateCombs(combs);
+      }
+    }
+  }
+  FinishFromPlanes(std::move(ink.input), removedOnInput, scan);
   scan.combs = CombsOnInput(combs, scan.grid);
   if (!options.exact && page.bpp == 24) {
     const imaging::Raster writing = WritingAmongRemoved(page, scan.removed, scan.cleaned);

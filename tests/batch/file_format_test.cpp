@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/pdf_format.h"
+
 namespace pelorin::batch {
 namespace {
 
@@ -17,6 +19,7 @@ TEST(FileFormat, TheToolWritesTheFormatsThatHoldOneBitPages) {
       {"pbm", imaging::kFormatPnm, imaging::kFormatPnm},   {"pgm", std::nullopt, imaging::kFormatPnm},
       {"ppm", std::nullopt, imaging::kFormatPnm},          {"jpg", std::nullopt, std::nullopt},
       {"gif", std::nullopt, std::nullopt},                 {"", std::nullopt, std::nullopt},
+      {"PDF", pdf::kPdfFormatCode, pdf::kPdfFormatCode},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatForName(c.spelling), c.asName) << c.spelling;
@@ -29,6 +32,9 @@ TEST(FileFormat, TheToolWritesTheFormatsThatHoldOneBitPages) {
   EXPECT_FALSE(HoldsSeveralPages(imaging::kFormatPng));
   EXPECT_FALSE(IsWritableFormat(imaging::kFormatJpeg));
   EXPECT_FALSE(IsWritableFormat(0));
+  EXPECT_EQ(StandardExtension(pdf::kPdfFormatCode, 24), "pdf");
+  EXPECT_TRUE(HoldsSeveralPages(pdf::kPdfFormatCode) && JoinsPageFiles(pdf::kPdfFormatCode));
+  EXPECT_FALSE(JoinsPageFiles(imaging::kFormatTiff));
 }
 
 }  // namespace

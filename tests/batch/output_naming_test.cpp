@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/pdf_format.h"
+
 namespace pelorin::batch {
 namespace {
 
@@ -32,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NamingCase{"a.v2/page", "", std::nullopt, "a.v2/page-clean.png", imaging::kFormatPng},
                     NamingCase{"/abs/.hidden", "", std::nullopt, "/abs/.hidden-clean.png", imaging::kFormatPng},
                     NamingCase{"scan.png", "/out/", imaging::kFormatTiff, "/out/scan-clean.tif", imaging::kFormatTiff},
-                    NamingCase{"scan.tif", "", imaging::kFormatBmp, "scan-clean.bmp", imaging::kFormatBmp}));
+                    NamingCase{"scan.tif", "", imaging::kFormatBmp, "scan-clean.bmp", imaging::kFormatBmp},
+                    NamingCase{"in/scan.PDF", "", std::nullopt, "in/scan-clean.PDF", pdf::kPdfFormatCode},
+                    NamingCase{"pages.tif", "", pdf::kPdfFormatCode, "pages-clean.pdf", pdf::kPdfFormatCode}));
 
 TEST(OutputNaming, OverlaysArePngBesideTheInputOrInTheFolder) {
   EXPECT_EQ(OverlayTargetFor("in/scan.tif", "").path, "in/scan-diff.png");

@@ -77,6 +77,42 @@ TEST(ScanPen, PenLooksAreColourPagesWithThePensTheyName) {
   }
 }
 
+double Luma(const std::uint8_t (&bgr)[3]) { return 0.114 * bgr[0] + 0.587 * bgr[1] + 0.299 * bgr[2]; }
+
+TEST(ScanPen, FaintLooksPrintTheirBoxesLightAndWriteOnThemDark) {
+  struct Case {
+    PrintColour print;
+    bool (*hue)(const std::uint8_t (&)[3]);
+  };
+  const Case cases[] = {
+      {PrintColour::kLightBlue, [](const std::uint8_t (&c)[3]) { return c[0] > c[2] + 50; }},
+      {PrintColour::kLightGrey, [](const std::uint8_t (&c)[3]) { return c[0] == c[1] && c[1] == c[2]; }},
+      {PrintColour::kPink, [](const std::uint8_t (&c)[3]) { return c[2] > c[1] + 30 && c[2] > c[0] + 20; }},
+  };
+  for (const Case& c : cases) {
+    bool sawGreyPage = false;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+      SCOPED_TRACE(testing::Message() << PrintName(c.print) << " seed " << seed);
+      const ScanLook look = DrawFaintLook(seed, 150, c.print);
+      EXPECT_EQ(look.printColour, c.print);
+      EXPECT_TRUE(c.hue(look.print));
+      EXPECT_NE(look.tone, InkTone::kPaleBlue);
+      const double paper = Luma(look.paper);
+      EXPECT_GT(paper - Luma(look.print), 20);
+      EXPECT_LT(paper - Luma(look.print), 80);
+      EXPECT_GT(Luma(look.print) - Luma(look.ink), 90);
+      sawGreyPage |= look.grey;
+      if (look.grey) {
+        EXPECT_EQ(look.tone, InkTone::kBlack);
+      }
+    }
+    EXPECT_EQ(sawGreyPage, c.print == PrintColour::kLightGrey);
+  }
+  EXPECT_EQ(FaintPrintFromName("light-blue"), PrintColour::kLightBlue);
+  EXPECT_EQ(FaintPrintFromName("pink"), PrintColour::kPink);
+  EXPECT_EQ(FaintPrintFromName("red"), std::nullopt);
+}
+
 // A screen render is the drawing's coverage on white: paper exactly white, the line's
 // edge rows grey where they cover part of a pixel, the same pixels every time, and
 // the resolution tagged or not as asked.

@@ -74,6 +74,25 @@ TEST(Lids, TheLidOfAClosedRowGoesAndTheStrokeCrossingItStays) {
     }
 }
 
+TEST(Lids, BothRowsOfAJoinedFrameGoAndTheStrokeThroughThemStays) {
+  // The closed row with a second row of boxes under it whose sides rise to its base
+  // line: the lower row's lid is the upper row's base line.
+  formgen::BitPage page(600, 280);
+  formgen::DrawComb(page, kBoxRow);
+  formgen::DrawHorizontalLine(page, kBoxRow.left, formgen::CombRight(kBoxRow), kLidRow, 3);
+  formgen::CombShape lower = kBoxRow;
+  lower.baseRow = kBoxRow.baseRow + kBoxRow.lineThickness + kBoxRow.toothHeight;
+  formgen::DrawComb(page, lower);
+  const cv::Rect stroke{200, 60, 5, 200};
+  page.FillRect(stroke.x, stroke.y, stroke.x + stroke.width - 1, stroke.y + stroke.height - 1);
+  const CleanedScan scan = CleanScan(RasterOf(page, 300, 300));
+  ASSERT_TRUE(scan.ok()) << scan.error;
+  // Each row removed whole, its sides and lid too, once stroke repair has mended the
+  // writing: the one row's parts are no strokes to the other.
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    for (std::int32_t x = 0; x < page.width(); ++x) ASSERT_EQ(InkAt(scan.cleaned, x, y), stroke.contains({x, y})) << x << "," << y;
+}
+
 TEST(Lids, AnOpenCombWithALineWellAboveItsTeethHasNoLid) {
   formgen::BitPage page(600, 220);
   formgen::DrawComb(page, kBoxRow);

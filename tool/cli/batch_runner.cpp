@@ -312,7 +312,22 @@ bool BatchRun::Write(const std::string& path, std::span<const std::uint8_t> byte
 
 bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) {
   const OutputTarget& cleaned = file.plan->cleaned;
-  if (PagesShareOneFile(cleaned.format, file.pageCount)) {
+  if (JoinsPageFiles(cleaned.format)) {
+    std::vector<std::vector<std::uint8_t>> pages;
+    std::vector<int> indices;
+    for (std::size_t index = 0; index < file.pages.size(); ++index) {
+      if (!file.pages[index]) continue;
+      pages.push_back(std::move(file.pages[index]->cleanedFile));
+      indices.push_back(static_cast<int>(index));
+    }
+    if (pages.empty()) return true;
+    const imaging::EncodeResult joined = JoinPageFiles(cleaned.format, pages, file.plan->input, std::move(indices));
+    if (!joined.ok()) {
+      file.failure = EncodingFailure("the cleaned image", joined.error);
+      return false;
+    }
+    if (!Write(cleaned.path, joined.bytes, file, written)) return false;
+  } else if (PagesShareOneFile(cleaned.format, file.pageCount)) {
     std::vector<imaging::Raster> pages;
     pages.reserve(file.pages.size());
     for (auto& page : file.pages)

@@ -11,6 +11,7 @@
 #include "cli/batch_runner.h"
 #include "cli/metafile_pages.h"
 #include "batch/name_text.h"
+#include "batch/pdf_pages.h"
 #include "cli/options.h"
 #include "image/safe_file_writer.h"
 #include "cli/sample_form.h"
@@ -77,6 +78,7 @@ int RunTool(std::span<const std::string> arguments) {
   }
 
   EnableMetafiles(MetafileDpi(options));
+  batch::EnablePdfPages(batch::PdfRenderDpi(options));
   imaging::RemoveTemporaryFileOnSignals();
   // With the comb report or the cleaned image on standard output, what is said about
   // the files goes to standard error, so that standard output holds nothing else.

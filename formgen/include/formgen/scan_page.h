@@ -3,11 +3,15 @@
 // black, blue or faint ink, the blur of the optics, shading across the page, sensor
 // noise, and the loss of detail at 100 to 300 dpi. The pen style adds real pens
 // (ballpoint and gel strokes, darker in the core than at the edge) and combs printed
-// in a colour of their own under the writing. The masks are brought to the
-// scan's own resolution, so that a result is scored on the scan's pixels.
+// in a colour of their own under the writing; the faint style prints the combs and
+// boxes in a light dropout colour (light blue, light grey, pink) and writes on them
+// with a dark pen. The masks are brought to the scan's own resolution, so that a
+// result is scored on the scan's pixels.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "formgen/bit_page.h"
@@ -23,7 +27,11 @@ enum class InkTone { kBlack, kBlue, kFaint, kPaleBlue };
 enum class PenKind { kEven, kBallpoint, kGel };
 
 // The colour the combs are printed in; kInk prints them in the writing's ink.
-enum class PrintColour { kInk, kBlack, kGrey, kRed, kGreen, kLightBlue };
+enum class PrintColour { kInk, kBlack, kGrey, kRed, kGreen, kLightBlue, kLightGrey, kPink };
+
+// The light colours forms print their boxes in so that the writing stands out.
+inline constexpr std::array<PrintColour, 3> kFaintPrints = {PrintColour::kLightBlue, PrintColour::kLightGrey,
+                                                          PrintColour::kPink};
 
 // How one scan looks. Colours are blue, green, red, 0 to 255.
 struct ScanLook {
@@ -61,9 +69,19 @@ ScanLook DrawRenderLook(std::uint64_t seed, std::int32_t dpi, bool tagged);
 // blue; blur, shading, noise, format and tag as DrawScanLook's.
 ScanLook DrawPenLook(std::uint64_t seed, std::int32_t dpi);
 
+// A faint look drawn at random from `seed` for a scan at `dpi`: the combs and boxes
+// printed in `print` (one of kFaintPrints), written on with a dark pen (blue or black,
+// ballpoint or gel) on white or cream paper; a light grey print with a black pen is
+// an 8-bit grey page half the time. Blur, shading, noise, format and tag as
+// DrawScanLook's.
+ScanLook DrawFaintLook(std::uint64_t seed, std::int32_t dpi, PrintColour print);
+
 std::string_view ToneName(InkTone tone);
 std::string_view PenName(PenKind pen);
 std::string_view PrintName(PrintColour colour);
+// The faint print of a name as the command line spells it ("light-blue",
+// "light-grey", "pink"), or nothing.
+std::optional<PrintColour> FaintPrintFromName(std::string_view name);
 
 struct ScannedPage {
   imaging::Raster image;  // 8-bit grey (palette i = grey i) or 24-bit; xdpi, ydpi the

@@ -18,7 +18,7 @@ int Bit(const std::vector<std::uint8_t>& row, std::int32_t x) { return (row[x / 
 // come out 0.
 TEST(MirrorRowTest, EveryPathMatchesThePixelRuleAtEveryWidth) {
   std::mt19937 random(1909);
-  for (const KernelPath path : {KernelPath::kPortable, KernelPath::kSse2, KernelPath::kAvx2}) {
+  for (const KernelPath path : {KernelPath::kPortable, KernelPath::kSse2, KernelPath::kAvx2, KernelPath::kAvx2Gfni}) {
     if (!KernelPathAvailable(path)) continue;
     for (const std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
       for (const std::uint8_t flip : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {

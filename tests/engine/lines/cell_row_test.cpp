@@ -25,7 +25,7 @@ TEST(CellRowTest, EveryPathMatchesThePerByteRule) {
         return static_cast<std::uint8_t>(random());
     }
   };
-  for (const KernelPath path : {KernelPath::kPortable, KernelPath::kSse2, KernelPath::kAvx2}) {
+  for (const KernelPath path : {KernelPath::kPortable, KernelPath::kSse2, KernelPath::kAvx2, KernelPath::kAvx2Gfni}) {
     if (!KernelPathAvailable(path)) continue;
     for (std::int32_t threshold = 1; threshold <= 8; ++threshold) {
       for (std::int32_t pageBytes = 1; pageBytes <= 100; ++pageBytes) {

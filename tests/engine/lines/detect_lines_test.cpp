@@ -106,8 +106,8 @@ TEST_F(DetectLinesTest, SecondRunReplacesTheFirstAndGivesTheSameResult) {
 }
 
 // Fails each allocation of the stage in turn: the cell map and the two transition
-// maps (record and pixels each), the working copy, the four traced records and the
-// merged line. The list must stay well formed and everything must be released.
+// maps (record and pixels each), the working copy, the four traced records, the
+// reordering's array and the merged line. The list must stay well formed and everything must be released.
 TEST_F(DetectLinesTest, AllocationFailureAnywhereLeavesAWellFormedListAndNoLeak) {
   ImagePtr page = BusyPage();
   ASSERT_EQ(DetectLines(*page), 0);
@@ -140,6 +140,10 @@ TEST_F(DetectLinesTest, AllocationFailureAnywhereLeavesAWellFormedListAndNoLeak)
       if (n == 9) {
         EXPECT_EQ(CurrentLines(), std::vector<Line>{complete[0].parts[0]});
       }
+    } else if (n == 12) {
+      // Without the reordering's array its whole passes give the same list.
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(CurrentLines(), complete);
     } else {
       // Without the merged line its pieces stay apart; the kind-8 piece, now joined
       // to nothing, is dropped.
@@ -150,7 +154,7 @@ TEST_F(DetectLinesTest, AllocationFailureAnywhereLeavesAWellFormedListAndNoLeak)
     ClearEngineState();
     EXPECT_EQ(pelorin::testing::LiveAllocationCount(), baseline) << n;
   }
-  EXPECT_EQ(failures, 12);
+  EXPECT_EQ(failures, 13);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,12 +180,72 @@ TEST_F(MergeSegmentsTest, FailedMergedLineLeavesItsGroupUnjoined) {
                                      {10, 17, 30, 30}};
   SetLines(pieces);
   const long live = pelorin::testing::LiveAllocationCount();
-  pelorin::testing::FailAllocationAfter(1);
+  pelorin::testing::FailAllocationAfter(2);  // the first is the reordering's array of records
   MergeSegments();
   pelorin::testing::FailAllocationAfter(0);
   EXPECT_EQ(Structure(pieces), (std::vector<std::string>{"0", "M(2,3)"}));
   test::ExpectWellFormed(TheEngineState().lines);
   EXPECT_EQ(pelorin::testing::LiveAllocationCount(), live);  // one merged line made, one kind 8 freed
+}
+
+
+// The reordering as step 1 states it: whole passes from the head until one exchanges
+// nothing, on the list's indexes.
+std::vector<int> ReorderedByWholePasses(const std::vector<Piece>& pieces) {
+  std::vector<int> order(pieces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+  const auto liesRightOf = [&](int a, int b) {
+    return 8 * (pieces[a].first - 1) >= 8 * (pieces[b].last + 1) - 8 && std::abs(pieces[a].y0 - pieces[b].y1) < 8;
+  };
+  for (bool exchanged = true; exchanged;) {
+    exchanged = false;
+    for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+      if (liesRightOf(order[k], order[k + 1])) {
+        std::swap(order[k], order[k + 1]);
+        exchanged = true;
+      }
+    }
+  }
+  return order;
+}
+
+// Lists with pieces out of order in many places at once, on rows close enough to be
+// exchanged or not, so that passes end and begin at many different places.
+// Both with memory for the array of records and without.
+TEST_F(MergeSegmentsTest, ReorderingGivesWhatWholePassesGive) {
+  std::mt19937 random(29);
+  for (int trial = 0; trial < 800; ++trial) {
+    const bool noMemory = trial % 2 == 1;
+    ClearEngineState();
+    std::vector<Piece> pieces(1 + random() % 40);
+    for (Piece& p : pieces) {
+      p.first = 1 + static_cast<std::int32_t>(random() % 60);
+      p.last = p.first + static_cast<std::int32_t>(random() % 6);
+      p.y0 = static_cast<std::int32_t>(random() % 24);
+      p.y1 = p.y0 + static_cast<std::int32_t>(random() % 5) - 2;
+    }
+    SetLines(pieces);
+    if (noMemory) pelorin::testing::FailAllocationAfter(1);
+    ReorderSegments(TheEngineState().lines);
+    pelorin::testing::FailAllocationAfter(0);
+    std::vector<int> order;
+    for (const LineRecord* r = TheEngineState().lines; r != nullptr; r = r->next) {
+      const auto found = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) {
+        return r->x0 == 8 * (p.first - 1) && r->x1 == 8 * (p.last + 1) && r->y0 == p.y0 && r->y1 == p.y1;
+      });
+      order.push_back(static_cast<int>(found - pieces.begin()));
+    }
+    // Equal pieces are interchangeable: compare what stands at each place.
+    const std::vector<int> expected = ReorderedByWholePasses(pieces);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << (noMemory ? ", no memory" : ""));
+    ASSERT_EQ(order.size(), expected.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const Piece& got = pieces[order[k]];
+      const Piece& want = pieces[expected[k]];
+      ASSERT_TRUE(got.first == want.first && got.last == want.last && got.y0 == want.y0 && got.y1 == want.y1)
+          << "place " << k;
+    }
+  }
 }
 
 }  // namespace
