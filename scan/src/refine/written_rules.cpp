@@ -21,7 +21,8 @@ constexpr double kFewestTeeth = 0.3;
 constexpr int kWidestStroke = 20;
 // Rows just past a tooth's end, and just below the line, where a stroke goes on.
 constexpr int kGoesOnRows = 2;
-// Teeth of one height (within a row), and half of them or more, that make a comb.
+// Teeth of one height (within a row), and three in four of them or more, that make a
+// comb.
 constexpr std::ptrdiff_t kEvenTeeth = 5;
 // Rows a tooth's height may differ from most teeth's (or a tenth of it, if more).
 constexpr int kHeightSlack = 2;
@@ -106,9 +107,10 @@ bool IsWrittenRule(const Planes& planes, const pelorin::Comb& comb) {
   std::vector<int> heights;
   for (const pelorin::CombTooth& tooth : comb.teeth) heights.push_back(tooth.height);
   const int common = Median(heights);
-  // Five or more teeth of one height are a comb's, whatever stands on them.
+  // Five or more teeth of one height, nearly all of them, are a comb's, whatever
+  // stands on them.
   const auto even = std::count_if(heights.begin(), heights.end(), [&](int height) { return std::abs(height - common) <= 1; });
-  if (even >= kEvenTeeth && 2 * even >= static_cast<std::ptrdiff_t>(heights.size())) return false;
+  if (even >= kEvenTeeth && 4 * even >= 3 * static_cast<std::ptrdiff_t>(heights.size())) return false;
   const auto standing = std::count_if(comb.teeth.begin(), comb.teeth.end(), [&](const pelorin::CombTooth& tooth) {
     return StandsAsATooth(planes, comb, tooth, common);
   });
