@@ -9,7 +9,9 @@
 //   1. The comb as drawn is modelled from the engine's report and the removed runs
 //      themselves (the line's rows, each tooth's columns, the teeth's common height).
 //      A removed piece outside the model that reaches more than a pixel beyond it
-//      and touches ink still on the page is a stroke's, and is restored whole.
+//      and touches ink still on the page is a stroke's, and is restored whole. When
+//      the comb or another reaching into its window is a closed row, that other one
+//      is modelled with it: the rows of a frame of boxes share their lines.
 //   2. Each band (the base line, crossed from above to below; a tooth, crossed from
 //      left to right) is read across, column by column. Where kept ink touches the
 //      cleared band on both sides and the two stubs continue one stroke (the stub on
