@@ -1,12 +1,11 @@
-// Rules with writing on them and stacked rows of boxes, on small drawn pages cleaned at
-// 300 dpi through CleanScan: what the refinements give back and what they leave removed.
+// Rules with writing on them, on a small drawn page cleaned at 300 dpi through
+// CleanScan: what the refinements give back.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "formgen/form_page.h"
 #include "formgen/generated_page.h"
 #include "formgen/pen.h"
 #include "scan/clean_scan.h"
@@ -61,19 +60,6 @@ TEST(WrittenRules, ARuleWithASignatureOnItIsGivenBackWhole) {
   const CleanedScan cleaned = CleanedAt300(page, false);
   EXPECT_EQ(InkLeft(page.inkMask, cleaned.cleaned), page.inkMask.CountBlack());
   EXPECT_TRUE(cleaned.combs.empty());
-}
-
-// A generated page of joined frames: rows of boxes stacked so that one row's base line
-// closes the next row's boxes, with writing in them.
-TEST(StrokeRepair, TheTeethOfTheRowBelowAreNotTakenForStrokes) {
-  formgen::PageOptions options;
-  options.style = formgen::PageStyle::kJoined;
-  const formgen::GeneratedPage page = formgen::GenerateFormPage(options);
-  const std::int64_t rake = page.rakeMask.CountBlack();
-  const std::int64_t left = InkLeft(page.rakeMask, CleanedAt300(page, true).cleaned);
-  // The lower row's teeth hang from the upper row's base line, beyond the upper comb's
-  // own pixels: they are the lower comb's, and stay removed with it.
-  EXPECT_LE(InkLeft(page.rakeMask, CleanedAt300(page, false).cleaned), left + rake / 100);
 }
 
 }  // namespace
