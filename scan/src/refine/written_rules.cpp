@@ -192,8 +192,8 @@ void RestoreWrittenRules(const cv::Mat& ink, CombRemoval& removal) {
   cv::Rect rect;
   for (std::size_t k = 0; k < removal.combs.size(); ++k)
     if (written[k]) rect |= AreaOf(removal.combs[k]);
-  rect = (rect + cv::Size(2, 2) - cv::Point(1, 1)) & page;
   if (rect.empty()) return;
+  rect = (rect + cv::Size(2, 2) - cv::Point(1, 1)) & page;
   cv::Mat labels;
   const int count = cv::connectedComponents(removal.removed(rect), labels, 8, CV_32S);
   // A piece that meets a rule's line and reaches out of the rules' areas joins
