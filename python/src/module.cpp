@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <span>
@@ -23,6 +24,7 @@
 #include "batch/name_text.h"
 #include "src/clean_options.h"
 #include "src/file_names.h"
+#include "src/process_heap.h"
 #include "batch/file_cleaning.h"
 #include "batch/page_cleaning.h"
 #include "core/pixel_arrays.h"
@@ -135,28 +137,40 @@ pelorin::Resolution ResolutionOfTags(std::pair<double, double> tags) {
   return {axis(tags.first), axis(tags.second)};
 }
 
+// `pixels` as a (height, width[, channels]) uint8 array that owns them: handed over, not copied.
+py::array ArrayOwning(std::vector<std::uint8_t>&& pixels, std::int64_t height, std::int64_t width, int channels) {
+  auto owned = std::make_unique<std::vector<std::uint8_t>>(std::move(pixels));
+  const py::capsule release(owned.get(), [](void* held) { delete static_cast<std::vector<std::uint8_t>*>(held); });
+  const std::uint8_t* data = owned.release()->data();
+  std::vector<py::ssize_t> shape{height, width};
+  if (channels > 1) shape.push_back(channels);
+  return py::array(py::dtype::of<std::uint8_t>(), shape, data, release);
+}
+
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
 // 255 white), or with keep_tones as the input's own kind. Reading the input, the whole
-// cleaning and writing the output array run without the GIL; the output array is made
-// before, and no other thread can see it yet.
+// cleaning and writing the output array run without the GIL; the black-and-white
+// output array is made before, and no other thread can see it yet, while the toned
+// one is the interface's own buffer, wrapped afterwards.
 // `tags` is the image's own resolution (across, down) as its file said.
 py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair<double, double> tags) {
   const pelorin::ScanSettings settings = ReadCleanOptions(options, OptionScope::Array).tool.scan;
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
-  py::array output = settings.keepTones ? NewArrayOfKind(input.view)
-                                             : NewPageArray(input.view.height, input.view.width, asInk);
-  auto* out = static_cast<std::uint8_t*>(output.mutable_data());
+  const bool toned = settings.keepTones && !asInk;
+  py::array output;
+  if (!toned) output = NewPageArray(input.view.height, input.view.width, asInk);
+  auto* out = toned ? nullptr : static_cast<std::uint8_t*>(output.mutable_data());
   pelorin::ScanResult cleaned;
   {
     py::gil_scoped_release release;
     const InterfaceInput view = InterfaceInputOf(input.view, ResolutionOfTags(tags));
     cleaned = view.isPage ? pelorin::CleanScan(view.page, settings) : pelorin::CleanScan(view.image, settings);
-    if (settings.keepTones && !view.isPage)
-      std::copy(cleaned.toned.pixels.begin(), cleaned.toned.pixels.end(), out);
-    else
-      WritePageArray(cleaned.page, asInk, out);
+    if (!toned) WritePageArray(cleaned.page, asInk, out);
   }
+  if (toned)
+    output = ArrayOwning(std::move(cleaned.toned.pixels), input.view.height, input.view.width,
+                         ChannelsOf(input.view.kind));
   const pelorin::ResolutionUsed& used = cleaned.resolution;
   const pelorin::scan::PageResolution resolution{{used.x, used.sourceX}, {used.y, used.sourceY}};
   const py::object reported =
@@ -203,6 +217,7 @@ void SetError(PyObject* type, const char* message) { PyErr_SetObject(type, FileN
 
 PYBIND11_MODULE(_pelorin, module) {
   module.doc() = "The compiled core of pelorin; use the functions of the package pelorin.";
+  KeepPageSizedBlocks();
   static py::exception<CleaningError> error(module, "Error", PyExc_RuntimeError);
   error.doc() = "A page that the rake engine could not clean; the message says why.";
   py::register_exception_translator([](std::exception_ptr failure) {
