@@ -47,6 +47,20 @@ def test_scans_with_the_tools_page_options_equal_the_tools_outputs(tmp_path):
             assert results[0].image.ndim == 3 and results[0].image.dtype == numpy.uint8
 
 
+def test_without_the_image_the_same_file_and_report_are_given(pages, tmp_path):
+    # A low-resolution scan is cleaned at another size than its own: the size reported
+    # without the image must still be the page's own.
+    for page in [pages[0], *generate_scans(tmp_path / "scans", 1, 150)]:
+        full = pelorin.clean_file(page, output_dir=tmp_path / "full")
+        bare = pelorin.clean_file(page, output_dir=tmp_path / "bare", image=False)
+        assert [result.image for result in bare] == [None]
+        assert (bare[0].height, bare[0].width) == full[0].image.shape[:2]
+        assert bare[0].to_dict() == full[0].to_dict()
+        written = pathlib.Path(bare[0].output)
+        assert written.parent == tmp_path / "bare"
+        assert written.read_bytes() == (tmp_path / "full" / written.name).read_bytes()
+
+
 def test_default_output_goes_beside_the_input_and_out_names_it(pages, tmp_path):
     page = tmp_path / "scan.png"
     page.write_bytes(pages[0].read_bytes())
