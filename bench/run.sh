@@ -107,8 +107,8 @@ echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
 
 echo "== Python package: Dask batches with 1 and 2 workers =="
-cmake --build "$build" -j"$(nproc)" --target pelorin_python formgen
-PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/dask_scaling.py" "$build/formgen/formgen" 100 >"$work/dask.md"
+cmake --build "$build" -j"$(nproc)" --target pelorin_python formgen pelorin_cli
+PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/dask_scaling.py" "$build/formgen/formgen" 40 "$build/tool/pelorin" >"$work/dask.md"
 
 echo "== Python package: pages in memory beside the OpenCV recipe =="
 PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/python_arrays.py" "$build/formgen/formgen" >"$work/python-arrays.md"

@@ -21,10 +21,10 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_report.h"
 #include "batch/comb_report.h"
+#include "batch/process_heap.h"
 #include "batch/name_text.h"
 #include "src/clean_options.h"
 #include "src/file_names.h"
-#include "src/process_heap.h"
 #include "batch/file_cleaning.h"
 #include "batch/page_cleaning.h"
 #include "core/pixel_arrays.h"
@@ -122,10 +122,11 @@ std::vector<py::object> ReportedPages(const std::string& file, const std::vector
 }
 
 // What Python's Result is made of: (image, removed pixels, combs, dpi, the resolution
-// used as the report gives it, where that came from).
-py::tuple ResultTuple(py::array image, std::int64_t removedPixels, const py::object& reported, py::object dpi) {
+// used as the report gives it, where that came from, width, height). The size is the
+// report's, so a page without its image still has one.
+py::tuple ResultTuple(py::object image, std::int64_t removedPixels, const py::object& reported, py::object dpi) {
   return py::make_tuple(std::move(image), removedPixels, reported["combs"], std::move(dpi), reported["dpi"],
-                        reported["dpi_source"]);
+                        reported["dpi_source"], reported["width"], reported["height"]);
 }
 
 // A PIL image's own resolution for the interface, which reads it by the tool's rules
@@ -179,7 +180,9 @@ py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair
                      settings.resolution.x > 0 ? py::cast(static_cast<double>(settings.resolution.x)) : py::none());
 }
 
-py::tuple CleanPath(const py::object& name, const py::dict& options) {
+// With `images` false, a page's image is None: a batch that only writes the files does not
+// build a numpy array of every page.
+py::tuple CleanPath(const py::object& name, const py::dict& options, bool images) {
   const std::string path = FileNameBytes(name);
   const CleanSettings settings = ReadCleanOptions(options, OptionScope::File);
   CleanedFile cleaned;
@@ -199,7 +202,8 @@ py::tuple CleanPath(const py::object& name, const py::dict& options) {
     // Whole dots per inch, rounded halves up as the imaging layer reports them; None
     // when neither the file nor the caller stated one.
     const py::object dpi = page.image.xdpiFromFile ? py::cast(std::floor(page.image.xdpi + 0.5)) : py::none();
-    pages.append(ResultTuple(ToArray(page.image), page.removedPixels, reported[i], dpi));
+    pages.append(ResultTuple(images ? py::object(ToArray(page.image)) : py::none(), page.removedPixels, reported[i],
+                             dpi));
   }
   py::list written;
   for (const std::string& file : cleaned.written) written.append(FileNameText(file));
@@ -256,8 +260,9 @@ PYBIND11_MODULE(_pelorin, module) {
              "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi, dpi_used, dpi_source).");
   module.def("check_array_size", &CheckArraySize, py::arg("height"), py::arg("width"),
              "Raises ValueError as clean does for a page of this size, from the size alone.");
-  module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"),
-             "Cleans every page of an image file and writes the cleaned image; returns (pages, written).");
+  module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"), py::arg("images") = true,
+             "Cleans every page of an image file and writes the cleaned image; returns (pages, written), "
+             "each page's image None unless `images`.");
   module.def("plan_output", &PlanPath, py::arg("path"), py::arg("options"),
              "Checks the input and the options as clean_file does and returns the path of the first output.");
   module.def(
