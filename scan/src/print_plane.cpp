@@ -136,9 +136,21 @@ void TakePiecesBeside(const cv::Mat& pieces, const cv::Mat& light, Fits fits, cv
 // them, on a page of `workingPerInput` working pixels to its own.
 struct LineContrast {
   cv::Mat contrast;  // CV_8U
-  cv::Mat response;  // CV_8U: the line contrast where a pixel is itself dark enough, else 0
+  cv::Mat response;  // CV_8U: the line contrast, until DropSpill() leaves it where a pixel is itself dark enough
   int threshold = 0;    // the line contrast from which a pixel is print
   int inkContrast = 0;  // the writing's strokes' cores
+  bool spillDropped = false;
+
+  // Averaged across a line, its contrast spills beside it: a pixel is print only where
+  // it is itself darker than the paper.
+  void DropSpill() {
+    if (spillDropped) return;
+    cv::Mat quiet;
+    cv::blur(contrast, quiet, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
+    cv::compare(quiet, kOwnShare * threshold, quiet, cv::CMP_LT);
+    response.setTo(0, quiet);
+    spillDropped = true;
+  }
 };
 
 LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv::Mat& writingInk) {
@@ -151,18 +163,12 @@ LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv:
   cv::blur(paper, paper, {reach, reach}, {-1, -1}, cv::BORDER_REPLICATE);
   cv::subtract(paper, grey, lines.contrast);
 
-  // The paper's plane is done with: its buffer holds each plane after it in turn.
-  cv::Mat& scratch = paper;
+  // The paper's plane is done with: its buffer holds the next one.
   const int along = Odd(kAlong / workingPerInput);
   cv::blur(lines.contrast, lines.response, {along, 1}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::blur(lines.contrast, scratch, {1, along}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::max(lines.response, scratch, lines.response);
+  cv::blur(lines.contrast, paper, {1, along}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::max(lines.response, paper, lines.response);
   lines.threshold = PrintThreshold(lines.response);
-  // Averaged across a line, its contrast spills beside it: a pixel is print only where
-  // it is itself darker than the paper.
-  cv::blur(lines.contrast, scratch, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
-  cv::compare(scratch, kOwnShare * lines.threshold, scratch, cv::CMP_LT);
-  lines.response.setTo(0, scratch);
   lines.inkContrast = QuantileWhere(lines.contrast, writingInk, kInkCore);
   return lines;
 }
@@ -170,7 +176,7 @@ LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv:
 // Whether light lines lie away from any darker ink for as much as kLeastAddedShare of
 // the writing's ink: the edges of dark strokes lie beside their cores, a light
 // print's lines do not.
-bool HoldsLightPrint(const LineContrast& lines, const cv::Mat& writingInk, double workingPerInput) {
+bool HoldsLightPrint(LineContrast& lines, const cv::Mat& writingInk, double workingPerInput) {
   cv::Mat light;
   cv::compare(lines.contrast, kFaintPrintShare * lines.inkContrast, light, cv::CMP_LT);
   // The line contrast of a darker stroke spills as far as it is averaged, and a pixel
@@ -187,9 +193,20 @@ bool HoldsLightPrint(const LineContrast& lines, const cv::Mat& writingInk, doubl
   // Print's lines run long; grain, specks and the edges of strokes do not.
   const int gap = std::max(1, static_cast<int>(std::lround(kLineGap / workingPerInput))) | 1;
   const int length = std::max(3, static_cast<int>(std::lround(kLineLength / workingPerInput)));
-  cv::morphologyEx(evidence, evidence, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, {gap, 1}));
-  // The opening only takes away: too little evidence before it is too little after.
+  const cv::Mat bridge = cv::getStructuringElement(cv::MORPH_RECT, {gap, 1});
   const double leastInLines = kLeastAddedShare * std::max(1, cv::countNonZero(writingInk));
+  // Most pages end here, before the spill is dropped: the closing keeps a smaller plane
+  // smaller, and the opening only takes away, so too little evidence with the spill is
+  // too little without it.
+  if (!lines.spillDropped) {
+    cv::Mat withSpill;
+    cv::morphologyEx(evidence, withSpill, cv::MORPH_CLOSE, bridge);
+    if (cv::countNonZero(withSpill) < leastInLines) return false;
+    lines.DropSpill();
+    cv::compare(lines.response, lines.threshold, withSpill, cv::CMP_LT);
+    cv::subtract(evidence, withSpill, evidence);
+  }
+  cv::morphologyEx(evidence, evidence, cv::MORPH_CLOSE, bridge);
   if (cv::countNonZero(evidence) < leastInLines) return false;
   cv::morphologyEx(evidence, evidence, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {length, 1}));
   // ... and the writing's plane keeps only parts of them: lines it holds whole the
@@ -216,11 +233,13 @@ PrintPlane FindPrintPlane(const cv::Mat& grey, cv::Size working, const imaging::
     const cv::Size half(std::max(1, grey.cols / 2), std::max(1, grey.rows / 2));
     cv::resize(grey, coarseGrey, half, 0, 0, cv::INTER_NEAREST);
     cv::resize(writingInk, coarseInk, half, 0, 0, cv::INTER_NEAREST);
-    if (!HoldsLightPrint(MeasureLines(coarseGrey, 2 * workingPerInput, coarseInk), coarseInk, 2 * workingPerInput))
+    LineContrast coarse = MeasureLines(coarseGrey, 2 * workingPerInput, coarseInk);
+    if (!HoldsLightPrint(coarse, coarseInk, 2 * workingPerInput))
       return plane;
   }
   LineContrast lines = MeasureLines(grey, workingPerInput, writingInk);
   if (workingPerInput >= kCoarseLookBelow && !HoldsLightPrint(lines, writingInk, workingPerInput)) return plane;
+  lines.DropSpill();
   plane.contrast = std::move(lines.contrast);
   plane.inkContrast = lines.inkContrast;
   const cv::Mat& response = lines.response;
