@@ -26,6 +26,10 @@ constexpr int kLeastContrast = 8;
 // ... and where its own contrast, over its 3 x 3 neighbourhood, reaches this share of
 // that level.
 constexpr double kOwnShare = 0.6;
+// On a page this many working pixels to its own or more, a neighbour of a thin line is
+// as wide as the gap between a box's side and the letter in it: there a pixel is
+// judged alone.
+constexpr double kOwnPixelFrom = 3.0;
 // The print plane is worth the engine's time when it holds light lines away from any
 // darker ink, level and at least kLineLength working pixels long (gaps of kLineGap
 // bridged), of this share of the writing plane's ink, of which the writing's plane
@@ -159,8 +163,8 @@ LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv:
   lines.threshold = PrintThreshold(lines.response);
   // Averaged across a line, its contrast spills beside it: a pixel is print only where
   // it is itself darker than the paper.
-  cv::Mat own;
-  cv::blur(lines.contrast, own, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
+  cv::Mat own = lines.contrast;
+  if (workingPerInput < kOwnPixelFrom) cv::blur(lines.contrast, own, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
   lines.response.setTo(0, own < kOwnShare * lines.threshold);
   lines.inkContrast = QuantileWhere(lines.contrast, writingInk, kInkCore);
   return lines;
