@@ -163,8 +163,9 @@ LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv:
   lines.threshold = PrintThreshold(lines.response);
   // Averaged across a line, its contrast spills beside it: a pixel is print only where
   // it is itself darker than the paper.
-  cv::Mat own = lines.contrast;
+  cv::Mat own;
   if (workingPerInput < kOwnPixelFrom) cv::blur(lines.contrast, own, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
+  else own = lines.contrast;
   lines.response.setTo(0, own < kOwnShare * lines.threshold);
   lines.inkContrast = QuantileWhere(lines.contrast, writingInk, kInkCore);
   return lines;
