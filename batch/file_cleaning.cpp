@@ -11,13 +11,27 @@
 #include "batch/page_job.h"
 #include "batch/page_source.h"
 #include "image/safe_file_writer.h"
-#include "image/out_of_memory.h"
 
 namespace pelorin::batch {
 namespace {
 
 void Require(const std::string& refusal) {
   if (!refusal.empty()) throw FileError(refusal);
+}
+
+// Throws the batch's exception for an encoder's failure.
+void ThrowIfFailed(const imaging::EncodeResult& encoded) {
+  if (encoded.ok()) return;
+  const std::string failure = EncodingFailure("the cleaned image", encoded);
+  if (encoded.failure() == imaging::ImageError::kOutOfMemory) throw MemoryShortage(failure);
+  throw CleaningError(failure);
+}
+
+// Throws the batch's exception for a page of `input` that could not be loaded.
+void ThrowIfFailed(const std::string& input, const SourcePage& source) {
+  if (source.error.empty()) return;
+  if (source.errorKind == imaging::ImageError::kOutOfMemory) throw MemoryShortage(input + ": " + source.error);
+  throw FileError(input + ": " + source.error);
 }
 
 struct EncodedFile {
@@ -27,8 +41,7 @@ struct EncodedFile {
 
 EncodedFile Encode(const std::string& path, FileFormat format, std::span<const imaging::Raster> pages) {
   imaging::EncodeResult encoded = EncodeImageFile(format, pages);
-  if (imaging::IsOutOfMemoryMessage(encoded.error)) throw MemoryShortage(encoded.error);
-  if (!encoded.ok()) throw CleaningError(EncodingFailure("the cleaned image", encoded.error));
+  ThrowIfFailed(encoded);
   return {path, std::move(encoded.bytes)};
 }
 
@@ -65,8 +78,7 @@ CleanedFile CleanFile(const std::string& input, const Options& tool) {
   std::vector<SourcePage> sources;
   for (int index = 0, count = 1; index < count; ++index) {
     SourcePage source = LoadSourcePage(input, index, tool.partial);
-    if (imaging::IsOutOfMemoryMessage(source.error)) throw MemoryShortage(input + ": " + source.error);
-    if (!source.error.empty()) throw FileError(input + ": " + source.error);
+    ThrowIfFailed(input, source);
     if (index == 0) count = source.pageCount;
     else if (source.pageCount != count) throw FileError(input + ": the file changed while its pages were read");
     if (!source.warning.empty())
@@ -86,13 +98,11 @@ CleanedFile CleanFile(const std::string& input, const Options& tool) {
       indices.push_back(index);
       const auto at = static_cast<std::size_t>(index);
       imaging::EncodeResult page = EncodeCleanedPage(cleaned.pages[at].image, target.format, sources[at]);
-      if (imaging::IsOutOfMemoryMessage(page.error)) throw MemoryShortage(page.error);
-      if (!page.ok()) throw CleaningError(EncodingFailure("the cleaned image", page.error));
+      ThrowIfFailed(page);
       pages.push_back(std::move(page.bytes));
     }
     imaging::EncodeResult joined = JoinPageFiles(target.format, pages, input, std::move(indices));
-    if (imaging::IsOutOfMemoryMessage(joined.error)) throw MemoryShortage(joined.error);
-    if (!joined.ok()) throw CleaningError(EncodingFailure("the cleaned image", joined.error));
+    ThrowIfFailed(joined);
     files.push_back({target.path, std::move(joined.bytes)});
   } else if (PagesShareOneFile(target.format, pageCount)) {
     std::vector<imaging::Raster> pages;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "image/out_of_memory.h"
 #include "options/option_table.h"
 #include "pdf/pdf_format.h"
 #include "pdf/pdf_writer.h"
@@ -75,9 +74,9 @@ imaging::EncodeResult EncodeImageFile(FileFormat format, std::span<const imaging
   return RowOf(format).encoder(pages);
 }
 
-std::string EncodingFailure(std::string_view what, const std::string& error) {
-  if (imaging::IsOutOfMemoryMessage(error)) return error;
-  return "cannot encode " + std::string(what) + ": " + error;
+std::string EncodingFailure(std::string_view what, const imaging::EncodeResult& encoded) {
+  if (encoded.failure() == imaging::ImageError::kOutOfMemory) return encoded.error;
+  return "cannot encode " + std::string(what) + ": " + encoded.error;
 }
 
 }  // namespace pelorin::batch

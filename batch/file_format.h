@@ -64,8 +64,8 @@ imaging::EncodeResult JoinPageFiles(FileFormat format, std::span<const std::vect
 // the encoder's error text.
 imaging::EncodeResult EncodeImageFile(FileFormat format, std::span<const imaging::Raster> pages);
 
-// The failure of encoding `what` ("the cleaned image") with the encoder's `error`: a
-// memory shortage in its one wording, anything else as "cannot encode WHAT: ERROR".
-std::string EncodingFailure(std::string_view what, const std::string& error);
+// The failure of encoding `what` ("the cleaned image") that `encoded` reports: a memory
+// shortage in its one wording, anything else as "cannot encode WHAT: ERROR".
+std::string EncodingFailure(std::string_view what, const imaging::EncodeResult& encoded);
 
 }  // namespace pelorin::batch

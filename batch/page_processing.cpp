@@ -30,7 +30,7 @@ PageResult CleanPage(const PageJob& job) {
     const imaging::Raster overlay = BuildOverlay(input, cleaned.removed);
     imaging::EncodeResult encoded = EncodeImageFile(*job.overlayFormat, {&overlay, 1});
     if (!encoded.ok()) {
-      result.error = EncodingFailure("the overlay", encoded.error);
+      result.error = EncodingFailure("the overlay", encoded);
       return result;
     }
     result.overlay = std::move(encoded.bytes);
@@ -42,7 +42,7 @@ PageResult CleanPage(const PageJob& job) {
   }
   imaging::EncodeResult encoded = EncodeCleanedPage(page, job.cleanedFormat, source);
   if (!encoded.ok()) {
-    result.error = EncodingFailure("the cleaned image", encoded.error);
+    result.error = EncodingFailure("the cleaned image", encoded);
     return result;
   }
   result.cleanedFile = std::move(encoded.bytes);

@@ -35,6 +35,7 @@ SourcePage LoadSourcePage(const std::string& path, int pageIndex, bool keepParti
       source.warning = page.decoded.error;
     } else if (!page.decoded.ok()) {
       source.error = page.decoded.error.empty() ? "the page holds no image" : page.decoded.error;
+      source.errorKind = page.decoded.error.empty() ? imaging::ImageError::kInvalidInput : page.decoded.failure();
       return source;
     }
     source.raster = std::move(page.decoded.image);
@@ -47,6 +48,7 @@ SourcePage LoadSourcePage(const std::string& path, int pageIndex, bool keepParti
                          keepPartial ? imaging::CxImage::IncompleteData::kKeep : imaging::CxImage::IncompleteData::kRefuse);
   if (!image.IsValid()) {
     source.error = image.GetLastError();
+    source.errorKind = image.GetLastErrorKind();
     return source;
   }
   source.pageCount = image.GetPageCount();

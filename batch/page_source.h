@@ -17,6 +17,7 @@ struct SourcePage {
   int pageCount = 0;       // pages of the file it came from
   std::string warning;     // why a page kept with keepPartial is incomplete
   std::string error;       // why it could not be loaded; empty when it was
+  imaging::ImageError errorKind = imaging::ImageError::kNone;  // the kind of `error`
   std::optional<PdfInputPage> pdf;  // where it sits in the PDF it came from
   bool lossy = false;      // its pixels came from lossy data (JPEG, JPEG 2000)
   std::optional<int> jpegQuality;  // about the quality of a JPEG file

@@ -39,6 +39,7 @@ PdfInputPage ReadPdfPage(const std::string& path, int pageIndex) {
   const pdf::PdfDocument& document = pdf::CachedDocument(path);
   if (!document.ok()) {
     page.decoded.error = document.error();
+    page.decoded.kind = document.errorKind();
     return page;
   }
   page.pageCount = document.pageCount();

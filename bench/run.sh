@@ -107,8 +107,17 @@ echo "== chart =="
 gnuplot -e "speed='$work/speed.dat'; quality='$work/quality.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
 
 echo "== Python package: Dask batches with 1 and 2 workers =="
-cmake --build "$build" -j"$(nproc)" --target pelorin_python formgen
-PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/dask_scaling.py" "$build/formgen/formgen" 100 >"$work/dask.md"
+cmake --build "$build" -j"$(nproc)" --target pelorin_python formgen pelorin_cli
+PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/dask_scaling.py" "$build/formgen/formgen" 40 "$build/tool/pelorin" >"$work/dask.md"
+
+echo "== Python package: pages in memory beside the OpenCV recipe =="
+PYTHONPATH="$build/python" /usr/bin/python3 "$root/bench/python_arrays.py" "$build/formgen/formgen" >"$work/python-arrays.md"
+
+echo "== scans: peak memory of one colour JPEG page through the tool =="
+"$root/bench/scan_memory.sh" "$build" >"$results/scan-memory.md"
+
+echo "== scans: -j 2 beside -j 1 on colour JPEG scans =="
+"$root/bench/scan_jobs.sh" "$build" 16 >"$work/scan-jobs.md"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 memory=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -211,7 +220,7 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   cat "$work/scan-speed.txt"
   echo '```'
   echo
-  echo "Resolution (\`bench/scan/resolution_estimate\`): untagged A4 screen renders (formgen's render style: white paper, antialiased, grey or colour) and untagged scans (the scan style: grey or tinted paper, black, blue or faint ink, blur, shading, grain) at each resolution. *Content estimate*: the estimate from the characters alone; *whole page*: what the front end decides for the page (its paper size, the content choosing among sizes of one shape); *top part*: the same for the page's top three fifths, which are no paper size and fall to the content."
+  echo "Resolution (\`bench/scan/resolution_estimate\`): untagged A4 screen renders (formgen's render style: white paper, antialiased, grey or colour) and untagged scans (the scan style: grey or tinted paper, black, blue or faint ink, blur, shading, grain) at each resolution. *Content estimate*: the estimate from the characters alone; *whole page*: what the front end decides for the page (its paper size, the content choosing among sizes of one shape); *top part*: the same for the page's top three fifths, which are no paper size and fall to the content. *1-bit tagged 4x*: generated 1-bit pages at 300 dpi and reduced to 75, 100 and 150 dpi, each tagged four times its resolution, a tag the content must overrule. *Estimate time*: the content estimate alone (grey included for grey and colour pages), per page."
   echo
   cat "$work/resolution.md"
   echo
@@ -234,5 +243,19 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "## Dask batches"
   echo
   cat "$work/dask.md"
+  echo
+  echo "## Python: pages in memory"
+  echo
+  cat "$work/python-arrays.md"
+  echo
+  echo "## Scans: peak memory"
+  echo
+  tail -n +3 "$results/scan-memory.md"
+  echo
+  echo "## Scans: two workers"
+  echo
+  echo "\`bench/scan_jobs.sh\`: the tool with \`-j 2\` beside \`-j 1\`."
+  echo
+  cat "$work/scan-jobs.md"
 } >"$root/bench/RESULTS.md"
 echo "wrote bench/RESULTS.md and bench/results/"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "image/codecs/tiff_memory_io.h"
+#include "image/out_of_memory.h"
 
 namespace pelorin::pdf {
 namespace {
@@ -57,7 +58,8 @@ Group4Data EncodeGroup4(const imaging::Raster& image) {
     }
   }
   if (file.outOfMemory) {
-    out.error = "out of memory: encoding a Group 4 page";
+    out.error = imaging::OutOfMemoryMessage("encoding a Group 4 page");
+    out.kind = imaging::ImageError::kOutOfMemory;
     return out;
   }
   td::TiffMemoryFile written;

@@ -13,6 +13,7 @@ namespace pelorin::pdf {
 struct Group4Data {
   std::vector<std::uint8_t> bytes;  // black runs are the darker palette entry's pixels
   std::string error;
+  imaging::ImageError kind = imaging::ImageError::kNone;  // of `error`, as in EncodeResult
   bool ok() const { return error.empty(); }
 };
 

@@ -95,9 +95,10 @@ ReadPage PageOfImage(const PageImage& image, DecodedImage decoded, const PageLay
   return read;
 }
 
-ReadPage Failed(std::string reason) {
+ReadPage Failed(std::string reason, imaging::ImageError kind = imaging::ImageError::kInvalidInput) {
   ReadPage page;
   page.decoded.error = std::move(reason);
+  page.decoded.kind = kind;
   return page;
 }
 
@@ -123,6 +124,7 @@ PdfDocument::PdfDocument(const std::string& path) : path_(path), impl_(std::make
                                                         : "the PDF cannot be read: " + Described(failure);
   } catch (const std::bad_alloc&) {
     error_ = imaging::OutOfMemoryMessage("reading the PDF");
+    errorKind_ = imaging::ImageError::kOutOfMemory;
   } catch (const std::exception& failure) {
     error_ = "the PDF cannot be read: " + Described(failure);
   }
@@ -134,7 +136,7 @@ PdfDocument::~PdfDocument() = default;
 int PdfDocument::pageCount() const { return static_cast<int>(impl_->pages.size()); }
 
 ReadPage PdfDocument::Page(int index, double renderXdpi, double renderYdpi) const {
-  if (!ok()) return Failed(error_);
+  if (!ok()) return Failed(error_, errorKind());
   if (index < 0 || index >= pageCount()) return Failed("the PDF has no page " + std::to_string(index + 1));
   try {
     QPDFPageObjectHelper page = impl_->pages[static_cast<std::size_t>(index)];
@@ -153,7 +155,7 @@ ReadPage PdfDocument::Page(int index, double renderXdpi, double renderYdpi) cons
     read.layout.imageMatrix = UprightMatrix(read.layout.visibleBox(), read.layout.rotate);
     return read;
   } catch (const std::bad_alloc&) {
-    return Failed(imaging::OutOfMemoryMessage("reading the PDF"));
+    return Failed(imaging::OutOfMemoryMessage("reading the PDF"), imaging::ImageError::kOutOfMemory);
   } catch (const std::exception& failure) {
     return Failed("the page cannot be read: " + Described(failure));
   }

@@ -31,6 +31,7 @@ class PdfDocument {
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  imaging::ImageError errorKind() const { return imaging::FailureKind(error_, errorKind_); }
   const std::string& path() const { return path_; }
   int pageCount() const;
 
@@ -45,6 +46,7 @@ class PdfDocument {
  private:
   std::string path_;
   std::string error_;
+  imaging::ImageError errorKind_ = imaging::ImageError::kNone;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -55,8 +55,8 @@ std::string SampleBytes(const imaging::Raster& image, bool grey) {
   return samples;
 }
 
-// The image XObject of `image` in `pdf`, or an error text.
-std::string AddImage(QPDF& pdf, const imaging::Raster& image, const ToneStorage& tones, Object& stream) {
+// The image XObject of `image` in `pdf`; a failure is returned as an encoder's.
+imaging::EncodeResult AddImage(QPDF& pdf, const imaging::Raster& image, const ToneStorage& tones, Object& stream) {
   stream = Object::newStream(&pdf);
   Object dict = Object::newDictionary();
   dict.replaceKey("/Type", Object::newName("/XObject"));
@@ -65,7 +65,7 @@ std::string AddImage(QPDF& pdf, const imaging::Raster& image, const ToneStorage&
   dict.replaceKey("/Height", Object::newInteger(image.height));
   if (image.bpp == 1) {
     Group4Data coded = EncodeGroup4(image);
-    if (!coded.ok()) return coded.error;
+    if (!coded.ok()) return {{}, coded.error, coded.kind};
     Object parameters = Object::newDictionary();
     parameters.replaceKey("/K", Object::newInteger(-1));
     parameters.replaceKey("/Columns", Object::newInteger(image.width));
@@ -88,7 +88,7 @@ std::string AddImage(QPDF& pdf, const imaging::Raster& image, const ToneStorage&
     dict.replaceKey("/BitsPerComponent", Object::newInteger(8));
     if (tones.lossy && (image.bpp == 24 || grey)) {
       imaging::EncodeResult jpeg = imaging::EncodeJpeg(image, tones.jpegQuality);
-      if (!jpeg.ok()) return jpeg.error;
+      if (!jpeg.ok()) return jpeg;
       stream.replaceStreamData(std::string(jpeg.bytes.begin(), jpeg.bytes.end()), Object::newName("/DCTDecode"),
                                Object::newNull());
     } else {
@@ -129,7 +129,7 @@ imaging::EncodeResult Guarded(Work work) {
   try {
     return work();
   } catch (const std::bad_alloc&) {
-    return {{}, imaging::OutOfMemoryMessage("writing the PDF")};
+    return {{}, imaging::OutOfMemoryMessage("writing the PDF"), imaging::ImageError::kOutOfMemory};
   } catch (const std::exception& failure) {
     return {{}, std::string("PDF: ") + failure.what()};
   }
@@ -142,7 +142,7 @@ imaging::EncodeResult WritePagePdf(const imaging::Raster& image, const PageLayou
     QPDF pdf;
     pdf.emptyPDF();
     Object stream;
-    if (std::string error = AddImage(pdf, image, tones, stream); !error.empty()) return imaging::EncodeResult{{}, error};
+    if (imaging::EncodeResult failed = AddImage(pdf, image, tones, stream); !failed.ok()) return failed;
     const Matrix& m = layout.imageMatrix;
     std::string content = "q " + Number(m[0]) + " " + Number(m[1]) + " " + Number(m[2]) + " " + Number(m[3]) + " " +
                           Number(m[4]) + " " + Number(m[5]) + " cm /Im0 Do Q\n";

@@ -75,7 +75,7 @@ imaging::DecodeResult DecodeJbig2(std::span<const std::uint8_t> data, std::span<
   Jbig2GlobalCtx* globalContext = nullptr;
   if (!globals.empty()) {
     Jbig2Ctx* reader = jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, nullptr, Collect, &messages);
-    if (reader == nullptr) return {{}, "JBIG2: out of memory"};
+    if (reader == nullptr) return {{}, "JBIG2: out of memory", false, imaging::ImageError::kOutOfMemory};
     if (jbig2_data_in(reader, globals.data(), globals.size()) < 0) {
       jbig2_ctx_free(reader);
       return {{}, "JBIG2: its globals cannot be read: " + messages.firstError};
@@ -89,7 +89,7 @@ imaging::DecodeResult DecodeJbig2(std::span<const std::uint8_t> data, std::span<
   };
   if (context == nullptr) {
     release();
-    return {{}, "JBIG2: out of memory"};
+    return {{}, "JBIG2: out of memory", false, imaging::ImageError::kOutOfMemory};
   }
   imaging::DecodeResult result;
   if (jbig2_data_in(context, data.data(), data.size()) < 0) {

@@ -21,7 +21,6 @@ namespace {
 
 constexpr RgbQuad kBlack{0, 0, 0, 0};
 constexpr RgbQuad kWhite{255, 255, 255, 0};
-std::string ShortOfMemory() { return OutOfMemoryMessage("the image does not fit in memory"); }
 constexpr char kUnrecognisedContent[] = "The file's content is not in an image format that can be opened.";
 
 long RoundedDpi(double dpi) {
@@ -57,12 +56,21 @@ EncodeResult EncodeForExtension(const Raster& image, const std::string& extensio
 
 CxImage::CxImage(std::uint32_t /*formatCode*/) {}
 
+void CxImage::SetLastError(ImageError kind, std::string text) {
+  lastError_ = std::move(text);
+  lastErrorKind_ = kind;
+}
+
+void CxImage::ShortOfMemory() {
+  SetLastError(ImageError::kOutOfMemory, OutOfMemoryMessage("the image does not fit in memory"));
+}
+
 CxImage::CxImage(const std::string& path, std::uint32_t formatCode, int pageIndex, IncompleteData incomplete) {
   try {
     Load(path, formatCode, pageIndex, incomplete);
   } catch (const std::bad_alloc&) {
     raster_ = {};
-    lastError_ = ShortOfMemory();
+    ShortOfMemory();
   }
 }
 
@@ -78,13 +86,13 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     return kUnrecognisedContent;
   };
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, lastError_, worthReading)) return;
+  if (!ReadWholeFile(path, bytes, lastError_, lastErrorKind_, worthReading)) return;
   if (bytes.empty()) {
-    lastError_ = "The file \"" + path + "\" is empty.";
+    SetLastError(ImageError::kInvalidInput, "The file \"" + path + "\" is empty.");
     return;
   }
   if (pageIndex < 0) {
-    lastError_ = "There is no page " + std::to_string(pageIndex) + ".";
+    SetLastError(ImageError::kInvalidInput, "There is no page " + std::to_string(pageIndex) + ".");
     return;
   }
   const DecodeOptions options{pageIndex};
@@ -93,12 +101,17 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
   };
 
   std::string firstError;
+  ImageError firstKind = ImageError::kInvalidInput;
   Decoder used = nullptr;
   DecodeResult result;
   if (named != nullptr) {
     result = named(bytes, options);
-    if (usable(result)) used = named;
-    else firstError = result.error;
+    if (usable(result)) {
+      used = named;
+    } else {
+      firstError = result.error;
+      firstKind = result.failure();
+    }
   } else if (formatCode == kFormatMetafile) {
     firstError = std::string(FormatName(formatCode)) + " files cannot be opened.";
   }
@@ -106,26 +119,32 @@ void CxImage::Load(const std::string& path, std::uint32_t formatCode, int pageIn
     const Decoder recognised = RecognizeFormat(bytes);
     if (recognised != nullptr && recognised != named) {
       result = recognised(bytes, options);
-      if (usable(result)) used = recognised;
-      else if (firstError.empty()) firstError = result.error;
+      if (usable(result)) {
+        used = recognised;
+      } else if (firstError.empty()) {
+        firstError = result.error;
+        firstKind = result.failure();
+      }
     }
   }
   if (used == nullptr) {
-    lastError_ = firstError.empty() ? kUnrecognisedContent : firstError;
+    if (firstError.empty()) SetLastError(ImageError::kInvalidInput, kUnrecognisedContent);
+    else SetLastError(firstKind, std::move(firstError));
     return;
   }
 
   const ImageFormat* format = FormatOfDecoder(used);
   const int pageCount = format != nullptr && format->severalPages() ? std::max(1, format->countPages(bytes)) : 1;
   if (pageIndex >= pageCount) {
-    lastError_ = "The image file has " + std::to_string(pageCount) + " page" + (pageCount == 1 ? "" : "s") +
-                 "; page " + std::to_string(pageIndex + 1) + " does not exist.";
+    SetLastError(ImageError::kInvalidInput, "The image file has " + std::to_string(pageCount) + " page" +
+                                                (pageCount == 1 ? "" : "s") + "; page " +
+                                                std::to_string(pageIndex + 1) + " does not exist.");
     return;
   }
   raster_ = std::move(result.image);
   pageCount_ = pageCount;
   pageIndex_ = pageIndex;
-  lastError_.clear();
+  SetLastError(ImageError::kNone, {});
   if (result.incomplete) warning_ = std::move(result.error);
 }
 
@@ -146,27 +165,27 @@ bool CxImage::Copy(const CxImage& source, bool copyPixels, bool /*copySelection*
     pageCount_ = source.pageCount_;
     pageIndex_ = source.pageIndex_;
     warning_ = source.warning_;
-    lastError_.clear();
+    SetLastError(ImageError::kNone, {});
   } catch (const std::bad_alloc&) {
     raster_ = {};
-    lastError_ = ShortOfMemory();
+    ShortOfMemory();
   }
   return IsValid();
 }
 
 bool CxImage::DecreaseBpp(int bpp, bool errorDiffusion, const RgbQuad* palette, int /*importantColours*/) {
   if (!IsValid()) {
-    lastError_ = "There is no image to convert.";
+    SetLastError(ImageError::kInvalidInput, "There is no image to convert.");
     return false;
   }
   if (bpp != 1 || errorDiffusion) {
-    lastError_ = "Only the reduction to 1 bit per pixel without error diffusion is supported.";
+    SetLastError(ImageError::kInvalidInput, "Only the reduction to 1 bit per pixel without error diffusion is supported.");
     return false;
   }
   try {
     raster_ = ReduceToTwoColours(raster_, palette ? palette[0] : kBlack, palette ? palette[1] : kWhite);
   } catch (const std::bad_alloc&) {
-    lastError_ = ShortOfMemory();
+    ShortOfMemory();
     return false;
   }
   return true;
@@ -193,24 +212,24 @@ bool CxImage::CreateFromHANDLE(HGLOBAL handle) {
   pageIndex_ = 0;
   warning_.clear();
   if (handle == nullptr) {
-    lastError_ = "No image handle was given.";
+    SetLastError(ImageError::kInvalidInput, "No image handle was given.");
     return false;
   }
   const std::size_t size = GlobalSize(handle);
   const auto* block = static_cast<const std::uint8_t*>(GlobalLock(handle));
   if (block == nullptr || size == 0) {
     if (block != nullptr) GlobalUnlock(handle);
-    lastError_ = "The image handle is empty.";
+    SetLastError(ImageError::kInvalidInput, "The image handle is empty.");
     return false;
   }
   DecodeResult result = DecodePackedDib(std::span(block, size));
   GlobalUnlock(handle);
   if (!result.ok()) {
-    lastError_ = result.error;
+    SetLastError(result.failure(), std::move(result.error));
     return false;
   }
   raster_ = std::move(result.image);
-  lastError_.clear();
+  SetLastError(ImageError::kNone, {});
   return true;
 }
 
@@ -226,13 +245,13 @@ void CxImage::AlphaStrip() {
   try {
     BlendAlphaOver(raster_, raster_.transparentColor.value_or(kWhite));
   } catch (const std::bad_alloc&) {
-    lastError_ = ShortOfMemory();
+    ShortOfMemory();
   }
 }
 
 bool CxImage::Save(const std::string& path) {
   if (!IsValid()) {
-    lastError_ = "There is no image to save.";
+    SetLastError(ImageError::kInvalidInput, "There is no image to save.");
     return false;
   }
   std::string extension = std::filesystem::path(path).extension().string();
@@ -240,12 +259,14 @@ bool CxImage::Save(const std::string& path) {
   try {
     const EncodeResult encoded = EncodeForExtension(raster_, extension);
     if (!encoded.ok()) {
-      lastError_ = encoded.error;
+      SetLastError(encoded.failure(), encoded.error);
       return false;
     }
-    return WriteFileSafely(path, encoded.bytes, {}, lastError_);
+    if (WriteFileSafely(path, encoded.bytes, {}, lastError_)) return true;
+    lastErrorKind_ = ImageError::kIoError;
+    return false;
   } catch (const std::bad_alloc&) {
-    lastError_ = ShortOfMemory();
+    ShortOfMemory();
     return false;
   }
 }

@@ -43,6 +43,8 @@ class CxImage {
   bool IsValid() const { return !raster_.empty(); }
   // The text of the last failure (load, DIB, save or conversion); empty when none.
   const std::string& GetLastError() const { return lastError_; }
+  // The kind of that failure; kNone when there is none.
+  ImageError GetLastErrorKind() const { return FailureKind(lastError_, lastErrorKind_); }
   // Why the loaded page is incomplete (see IncompleteData::kKeep); empty when it is whole.
   const std::string& GetWarning() const { return warning_; }
 
@@ -116,9 +118,13 @@ class CxImage {
 
  private:
   void Load(const std::string& path, std::uint32_t formatCode, int pageIndex, IncompleteData incomplete);
+  // Records a failure; every failure goes through here or through ShortOfMemory().
+  void SetLastError(ImageError kind, std::string text);
+  void ShortOfMemory();
 
   Raster raster_;
   std::string lastError_;
+  ImageError lastErrorKind_ = ImageError::kNone;
   std::string warning_;
   int pageCount_ = 1;
   int pageIndex_ = 0;

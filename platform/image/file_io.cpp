@@ -35,8 +35,9 @@ std::string NotARegularFile(unsigned mode) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
-                   const FileHeadCheck& headCheck) {
+                   ImageError& kind, const FileHeadCheck& headCheck) {
   bytes.clear();
+  kind = ImageError::kIoError;
   // O_NONBLOCK: opening a FIFO that has no writer, or a device, must not wait; the
   // file type is then checked on the descriptor, so a swapped path cannot slip past.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -60,6 +61,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
   const auto fileSize = static_cast<std::uint64_t>(info.st_size);
   if (fileSize > kMaxImageFileBytes) {
     error = TooLarge(path);
+    kind = ImageError::kTooLarge;
     return false;
   }
   std::uint8_t chunk[65536];
@@ -75,6 +77,8 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     }
     if (bytes.size() + static_cast<std::size_t>(count) > kMaxImageFileBytes) {
       error = TooLarge(path);
+      kind = ImageError::kTooLarge;
+    kind = ImageError::kTooLarge;
       bytes.clear();
       return false;
     }
@@ -83,11 +87,15 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
       headJudged = true;
       if (std::string refusal = headCheck(bytes, fileSize); !refusal.empty()) {
         error = std::move(refusal);
+        kind = ImageError::kInvalidInput;
         bytes.clear();
         return false;
       }
     }
-    if (count == 0) return true;
+    if (count == 0) {
+      kind = ImageError::kNone;
+      return true;
+    }
   }
 }
 

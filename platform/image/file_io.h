@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "image/image_error.h"
+
 namespace pelorin::imaging {
 
 // Largest file ReadWholeFile accepts: well above any image the decoders may produce.
@@ -30,7 +32,9 @@ std::string NotARegularFile(unsigned mode);
 // (a folder, a device, a FIFO, a socket: refused before a byte is read, and never
 // waited for), or is larger than kMaxImageFileBytes; or, with `headCheck`, when the
 // check refuses the head, which is then all that was read (`error` is its reason).
+// `kind` is kIoError, kTooLarge (the file's size) or kInvalidInput (the head check), and
+// kNone when the file was read.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
-                   const FileHeadCheck& headCheck = {});
+                   ImageError& kind, const FileHeadCheck& headCheck = {});
 
 }  // namespace pelorin::imaging

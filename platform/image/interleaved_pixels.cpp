@@ -11,6 +11,16 @@ int BytesPerPixel(InterleavedLayout layout) {
   return layout == InterleavedLayout::kGrey ? 1 : layout == InterleavedLayout::kRgb ? 3 : 4;
 }
 
+// Copies `width` pixels of three bytes from `in` to `out` with the first and the third
+// byte of each swapped: red, green, blue to the raster's blue, green, red, and back.
+void SwapFirstAndThird(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+  for (std::int32_t x = 0; x < width; ++x) {
+    out[3 * x] = in[3 * x + 2];
+    out[3 * x + 1] = in[3 * x + 1];
+    out[3 * x + 2] = in[3 * x];
+  }
+}
+
 }  // namespace
 
 Raster RasterFromInterleaved(const std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::size_t stride,
@@ -27,38 +37,53 @@ Raster RasterFromInterleaved(const std::uint8_t* pixels, std::int32_t width, std
   if (layout == InterleavedLayout::kRgba)
     raster.alpha.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   raster.pixels.assign(static_cast<std::size_t>(raster.stride() * height), 0);
-  const int bytes = BytesPerPixel(layout);
   for (std::int32_t y = 0; y < height; ++y) {
     const std::uint8_t* in = pixels + static_cast<std::size_t>(y) * stride;
     std::uint8_t* out = raster.row(y);
-    if (layout == InterleavedLayout::kGrey) {
-      std::memcpy(out, in, static_cast<std::size_t>(width));
-      continue;
-    }
-    for (std::int32_t x = 0; x < width; ++x, in += bytes, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      if (layout == InterleavedLayout::kRgba)
-        raster.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = in[3];
+    switch (layout) {
+      case InterleavedLayout::kGrey:
+        std::memcpy(out, in, static_cast<std::size_t>(width));
+        break;
+      case InterleavedLayout::kRgb:
+        SwapFirstAndThird(in, out, width);
+        break;
+      case InterleavedLayout::kRgba: {
+        std::uint8_t* alpha = raster.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (std::int32_t x = 0; x < width; ++x, in += 4, out += 3) {
+          out[0] = in[2];
+          out[1] = in[1];
+          out[2] = in[0];
+          alpha[x] = in[3];
+        }
+        break;
+      }
     }
   }
   return raster;
 }
 
 void WriteInterleaved(const Raster& page, InterleavedLayout layout, std::uint8_t* out) {
+  const int bytes = BytesPerPixel(layout);
   for (std::int32_t y = 0; y < page.height; ++y) {
-    for (std::int32_t x = 0; x < page.width; ++x) {
+    const std::uint8_t* row = page.row(y);
+    const std::uint8_t* alpha =
+        page.alpha.empty() ? nullptr : page.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
+    if (page.bpp == 24 && layout == InterleavedLayout::kRgb) {
+      SwapFirstAndThird(row, out, page.width);
+      out += 3 * static_cast<std::size_t>(page.width);
+      continue;
+    }
+    if (page.bpp == 8 && layout == InterleavedLayout::kGrey) {
+      for (std::int32_t x = 0; x < page.width; ++x) *out++ = page.palette[row[x]].red;
+      continue;
+    }
+    for (std::int32_t x = 0; x < page.width; ++x, out += bytes) {
       const RgbQuad colour = PixelColour(page, x, y);
-      if (layout == InterleavedLayout::kGrey) {
-        *out++ = colour.red;
-        continue;
-      }
-      *out++ = colour.red;
-      *out++ = colour.green;
-      *out++ = colour.blue;
-      if (layout == InterleavedLayout::kRgba)
-        *out++ = page.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) + x];
+      out[0] = colour.red;
+      if (layout == InterleavedLayout::kGrey) continue;
+      out[1] = colour.green;
+      out[2] = colour.blue;
+      if (layout == InterleavedLayout::kRgba) out[3] = alpha[x];
     }
   }
 }

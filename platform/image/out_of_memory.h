@@ -1,6 +1,7 @@
 // The one wording of a memory shortage, from the decoders up through the scan front end
 // to the command-line tool, the C++ interface and the Python package: "out of memory: "
-// and what could not be done. Callers tell a shortage from other failures by it.
+// and what could not be done. Callers tell a shortage from other failures by its kind
+// (ImageError::kOutOfMemory, CleanError::Code::kOutOfMemory), never by these words.
 #pragma once
 
 #include <string>
@@ -14,8 +15,5 @@ inline constexpr std::string_view kOutOfMemoryPrefix = "out of memory: ";
 inline std::string OutOfMemoryMessage(std::string_view what) {
   return std::string(kOutOfMemoryPrefix) + std::string(what);
 }
-
-// True for a message made by OutOfMemoryMessage.
-inline bool IsOutOfMemoryMessage(std::string_view message) { return message.starts_with(kOutOfMemoryPrefix); }
 
 }  // namespace pelorin::imaging

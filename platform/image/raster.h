@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "image/image_error.h"
+
 namespace pelorin::imaging {
 
 struct RgbQuad {
@@ -60,6 +62,13 @@ struct Raster {
   const std::uint8_t* row(std::int32_t y) const { return pixels.data() + y * stride(); }
 };
 
+// The kind of a failure whose text is `error` and whose declared kind is `kind`: a
+// producer that names no kind refuses its input.
+inline ImageError FailureKind(const std::string& error, ImageError kind) {
+  if (error.empty()) return ImageError::kNone;
+  return kind == ImageError::kNone ? ImageError::kInvalidInput : kind;
+}
+
 // What a decoder returns: an image, or an error text that names what is wrong with the
 // file. The image is empty on an error, except when the file's data broke off or was
 // damaged after part of the image was decoded: then `incomplete` is set and the image
@@ -69,7 +78,9 @@ struct DecodeResult {
   Raster image;
   std::string error;
   bool incomplete = false;
+  ImageError kind = ImageError::kNone;  // of `error`; kNone with an error means kInvalidInput
   bool ok() const { return error.empty() && !image.empty(); }
+  ImageError failure() const { return FailureKind(error, kind); }
   bool partial() const { return incomplete && !image.empty(); }
 };
 
@@ -77,11 +88,13 @@ struct DecodeOptions {
   int pageIndex = 0;  // for multi-page formats (TIFF)
 };
 
-// What an encoder returns: the file's bytes, or an error text.
+// What an encoder returns: the file's bytes, or an error text and its kind.
 struct EncodeResult {
   std::vector<std::uint8_t> bytes;
   std::string error;
+  ImageError kind = ImageError::kNone;  // of `error`; kNone with an error means kInvalidInput
   bool ok() const { return error.empty(); }
+  ImageError failure() const { return FailureKind(error, kind); }
 };
 
 }  // namespace pelorin::imaging

@@ -1,5 +1,7 @@
 #include "core/pixel_arrays.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,55 @@ imaging::InterleavedLayout LayoutOf(PixelKind kind) {
   return kind == PixelKind::Grey ? imaging::InterleavedLayout::kGrey
          : kind == PixelKind::Rgb ? imaging::InterleavedLayout::kRgb
                                   : imaging::InterleavedLayout::kRgba;
+}
+
+// Packs `width` bytes of one row, nonzero for ink, into bits, the first pixel in the most
+// significant bit. Eight pixels at a time: each byte folded to its lowest bit, then the
+// eight bits gathered by one multiplication.
+void PackRow(const std::uint8_t* source, std::int64_t width, std::uint8_t* out) {
+  std::int64_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, source + x, sizeof bytes);
+    bytes |= bytes >> 4;
+    bytes |= bytes >> 2;
+    bytes |= bytes >> 1;
+    bytes &= 0x0101010101010101u;
+    // Little-endian: the first pixel is the lowest byte, and it goes to the top bit.
+    *out++ = static_cast<std::uint8_t>((bytes * 0x8040201008040201u) >> 56);
+  }
+  if (x < width) {
+    std::uint8_t last = 0;
+    for (int bit = 0; x < width; ++x, ++bit)
+      if (source[x] != 0) last |= static_cast<std::uint8_t>(0x80 >> bit);
+    *out = last;
+  }
+}
+
+// For each byte of a 1-bit row, its eight pixels as array bytes: `ink` where a bit is set.
+using ByteSpread = std::array<std::uint64_t, 256>;
+
+ByteSpread SpreadOf(std::uint8_t ink, std::uint8_t paper) {
+  ByteSpread spread{};
+  for (unsigned value = 0; value < 256; ++value) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (unsigned bit = 0; bit < 8; ++bit) bytes[bit] = (value & (0x80u >> bit)) != 0 ? ink : paper;
+    std::memcpy(&spread[value], bytes.data(), sizeof(std::uint64_t));
+  }
+  return spread;
+}
+
+const ByteSpread& SpreadFor(bool asInk, bool inkIsSet) {
+  static const ByteSpread tables[4] = {SpreadOf(255, 0), SpreadOf(0, 255), SpreadOf(0, 1), SpreadOf(1, 0)};
+  return tables[(asInk ? 2 : 0) + (inkIsSet ? 1 : 0)];
+}
+
+// Writes the `width` pixels of a 1-bit `row` as bytes, `inkIsSet` telling which bit is ink.
+void SpreadRow(const std::uint8_t* row, std::int32_t width, bool asInk, bool inkIsSet, std::uint8_t* out) {
+  const ByteSpread& spread = SpreadFor(asInk, inkIsSet);
+  const std::int32_t whole = width / 8;
+  for (std::int32_t i = 0; i < whole; ++i, out += 8) std::memcpy(out, &spread[row[i]], 8);
+  if (const std::int32_t rest = width % 8; rest > 0) std::memcpy(out, &spread[row[whole]], static_cast<std::size_t>(rest));
 }
 
 ArrayStrides StridesOf(const PixelArrayView& view) {
@@ -84,6 +135,10 @@ imaging::Raster RasterFromArray(const PixelArrayView& view) {
   for (std::int32_t y = 0; y < raster.height; ++y) {
     const std::uint8_t* source = view.data + y * strides.row;
     std::uint8_t* row = raster.row(y);
+    if (strides.pixel == 1) {
+      PackRow(source, view.width, row);
+      continue;
+    }
     for (std::int32_t x = 0; x < raster.width; ++x, source += strides.pixel)
       if (source[0] != 0) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
   }
@@ -119,23 +174,14 @@ InterfaceInput InterfaceInputOf(const PixelArrayView& view, Resolution resolutio
 }
 
 void WritePageArray(const PageImage& page, bool asInk, std::uint8_t* out) {
-  const std::uint8_t ink = asInk ? 1 : 0;
-  const std::uint8_t paper = asInk ? 0 : 255;
-  for (std::int32_t y = 0; y < page.height; ++y)
-    for (std::int32_t x = 0; x < page.width; ++x) *out++ = page.black(x, y) ? ink : paper;
+  for (std::int32_t y = 0; y < page.height; ++y, out += page.width)
+    SpreadRow(page.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.stride), page.width,
+              asInk, true, out);
 }
 
 void WriteArray(const imaging::Raster& page, bool asInk, std::uint8_t* out) {
-  const int inkBit = imaging::InkBitValue(page);
-  const std::uint8_t ink = asInk ? 1 : 0;
-  const std::uint8_t paper = asInk ? 0 : 255;
-  for (std::int32_t y = 0; y < page.height; ++y) {
-    const std::uint8_t* row = page.row(y);
-    for (std::int32_t x = 0; x < page.width; ++x) {
-      const int bit = (row[x >> 3] >> (7 - (x & 7))) & 1;
-      *out++ = bit == inkBit ? ink : paper;
-    }
-  }
+  const bool inkIsSet = imaging::InkBitValue(page) == 1;
+  for (std::int32_t y = 0; y < page.height; ++y, out += page.width) SpreadRow(page.row(y), page.width, asInk, inkIsSet, out);
 }
 
 void WriteArrayOfKind(const imaging::Raster& page, PixelKind kind, std::uint8_t* out) {

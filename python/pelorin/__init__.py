@@ -78,6 +78,7 @@ class Result:
         (True is ink); every other input gives uint8 (0 black, 255 white). With
         keep_tones the page keeps its own kind: grey stays uint8 (H, W), RGB and RGBA
         stay (H, W, 3) and (H, W, 4), and a file's grey or colour page comes back so.
+        None from clean_file with image=False.
     combs: the combs found and erased, top to bottom as the engine reports them.
     removed_pixels: how many ink pixels were erased.
     dpi: the page's resolution across, in dots per inch (the ``dpi`` given, else the
@@ -89,28 +90,36 @@ class Result:
         place of the pair, that was unknown), as the comb report gives it.
     dpi_source: where dpi_used came from: "option", "file", "paper size", "content" or
         "unknown".
+    width, height: the page's size in pixels (also without its image); taken from the
+        image when not given.
     """
 
-    image: numpy.ndarray
+    image: Optional[numpy.ndarray]
     combs: list[Comb] = field(default_factory=list)
     removed_pixels: int = 0
     dpi: Optional[float] = None
     output: Optional[str] = None
     dpi_used: Optional[list[Optional[float]]] = None
     dpi_source: str = "unknown"
+    width: Optional[int] = None
+    height: Optional[int] = None
+
+    def __post_init__(self) -> None:
+        if self.image is not None and (self.width is None or self.height is None):
+            object.__setattr__(self, "height", self.image.shape[0])
+            object.__setattr__(self, "width", self.image.shape[1])
 
     def to_dict(self) -> dict[str, Any]:
         """The page as the tool's comb report describes it (no pixels): width, height,
         the resolution used and its source, combs, and the removed pixels."""
-        height, width = self.image.shape[:2]
-        return {"width": width, "height": height, "dpi": self.dpi_used, "dpi_source": self.dpi_source,
+        return {"width": self.width, "height": self.height, "dpi": self.dpi_used, "dpi_source": self.dpi_source,
                 "combs": [comb.to_dict() for comb in self.combs], "removed_pixels": self.removed_pixels}
 
 
 def _result(parts: tuple, output: Optional[str] = None, dpi: Optional[float] = None) -> Result:
-    image, removed, combs, page_dpi, dpi_used, dpi_source = parts
+    image, removed, combs, page_dpi, dpi_used, dpi_source, width, height = parts
     return Result(image, [Comb(comb) for comb in combs], removed, page_dpi if dpi is None else dpi, output,
-                  dpi_used, dpi_source)
+                  dpi_used, dpi_source, width, height)
 
 
 def clean(image: Any, dpi: Any = None, **options: Any) -> Result:
@@ -160,7 +169,8 @@ def clean(image: Any, dpi: Any = None, **options: Any) -> Result:
     return _result(parts, dpi=None if given else tags[0] or None)
 
 
-def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -> list[Result]:
+def clean_file(path: PathLike, out: Optional[PathLike] = None, *, image: bool = True,
+               **options: Any) -> list[Result]:
     """Clean every page of an image file, write the cleaned image, return one Result per page.
 
     path and out are file names as str, bytes or os.PathLike, any name the file system
@@ -184,6 +194,10 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
       (--partial: a page whose data ends early or is corrupt is cleaned as far as it was
       decoded, with a UserWarning, instead of raising OSError).
 
+    image: False leaves each Result's image None (its size, combs and resolution are
+      there), for a caller that only wants the files written: no array of the page is
+      made.
+
     Every page is cleaned before anything is written, and each file is written to a
     temporary file that is renamed into place, so a failure leaves no half-written
     output. Raises OSError for an input that cannot be read or decoded and an output
@@ -194,7 +208,7 @@ def clean_file(path: PathLike, out: Optional[PathLike] = None, **options: Any) -
     settings = _resolution.spelled(options)
     if out is not None:
         settings["output"] = out
-    pages, written = _pelorin.clean_file(path, settings)
+    pages, written = _pelorin.clean_file(path, settings, image)
     outputs = written if len(written) == len(pages) else written[:1] * len(pages)
     return [_result(page, output) for page, output in zip(pages, outputs)]
 

@@ -21,7 +21,6 @@ worker, such as a shared file system.
 """
 from __future__ import annotations
 
-import ctypes
 import os
 from dataclasses import dataclass, field
 from typing import Any, Iterable
@@ -76,30 +75,9 @@ class Summary:
         return not self.failures
 
 
-# What the tool's worker processes keep of the memory they free (tool/cli/worker_pool.cpp).
-KEPT_BLOCK_BYTES = 256 << 20
-_worker_prepared = False
-
-
-def _keep_freed_memory() -> None:
-    """Once in each worker process: the C library keeps the blocks that a page frees for
-    the next page, as the tool's workers do, instead of handing each page-sized block back
-    to the system and faulting a fresh one in for every page (which cost a worker more
-    than half its time). glibc's mallopt; elsewhere nothing changes."""
-    global _worker_prepared
-    if _worker_prepared:
-        return
-    _worker_prepared = True
-    mallopt = getattr(ctypes.CDLL(None), "mallopt", None)
-    if mallopt is not None:
-        for setting in (-1, -3):  # M_TRIM_THRESHOLD, M_MMAP_THRESHOLD
-            mallopt(setting, KEPT_BLOCK_BYTES)
-
-
 def clean_file_task(path: str, options: dict[str, Any]) -> FileOutcome:
     """The task of one file, run on a worker. A failure is raised and reported by the caller."""
-    _keep_freed_memory()
-    results = pelorin.clean_file(path, **options)
+    results = pelorin.clean_file(path, image=False, **options)
     outputs = list(dict.fromkeys(result.output for result in results if result.output))
     return FileOutcome(path, outputs, [result.to_dict() for result in results])
 

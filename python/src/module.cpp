@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <span>
@@ -20,6 +21,7 @@
 #include "batch/batch_errors.h"
 #include "batch/batch_report.h"
 #include "batch/comb_report.h"
+#include "batch/process_heap.h"
 #include "batch/name_text.h"
 #include "src/clean_options.h"
 #include "src/file_names.h"
@@ -120,10 +122,11 @@ std::vector<py::object> ReportedPages(const std::string& file, const std::vector
 }
 
 // What Python's Result is made of: (image, removed pixels, combs, dpi, the resolution
-// used as the report gives it, where that came from).
-py::tuple ResultTuple(py::array image, std::int64_t removedPixels, const py::object& reported, py::object dpi) {
+// used as the report gives it, where that came from, width, height). The size is the
+// report's, so a page without its image still has one.
+py::tuple ResultTuple(py::object image, std::int64_t removedPixels, const py::object& reported, py::object dpi) {
   return py::make_tuple(std::move(image), removedPixels, reported["combs"], std::move(dpi), reported["dpi"],
-                        reported["dpi_source"]);
+                        reported["dpi_source"], reported["width"], reported["height"]);
 }
 
 // A PIL image's own resolution for the interface, which reads it by the tool's rules
@@ -135,28 +138,40 @@ pelorin::Resolution ResolutionOfTags(std::pair<double, double> tags) {
   return {axis(tags.first), axis(tags.second)};
 }
 
+// `pixels` as a (height, width[, channels]) uint8 array that owns them: handed over, not copied.
+py::array ArrayOwning(std::vector<std::uint8_t>&& pixels, std::int64_t height, std::int64_t width, int channels) {
+  auto owned = std::make_unique<std::vector<std::uint8_t>>(std::move(pixels));
+  const py::capsule release(owned.get(), [](void* held) { delete static_cast<std::vector<std::uint8_t>*>(held); });
+  const std::uint8_t* data = owned.release()->data();
+  std::vector<py::ssize_t> shape{height, width};
+  if (channels > 1) shape.push_back(channels);
+  return py::array(py::dtype::of<std::uint8_t>(), shape, data, release);
+}
+
 // Bool pages come back as bool (True is ink), every other kind as uint8 grey (0 black,
 // 255 white), or with keep_tones as the input's own kind. Reading the input, the whole
-// cleaning and writing the output array run without the GIL; the output array is made
-// before, and no other thread can see it yet.
+// cleaning and writing the output array run without the GIL; the black-and-white
+// output array is made before, and no other thread can see it yet, while the toned
+// one is the interface's own buffer, wrapped afterwards.
 // `tags` is the image's own resolution (across, down) as its file said.
 py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair<double, double> tags) {
   const pelorin::ScanSettings settings = ReadCleanOptions(options, OptionScope::Array).tool.scan;
   const ArrayInput input = ReadArray(image);
   const bool asInk = input.view.kind == PixelKind::Ink;
-  py::array output = settings.keepTones ? NewArrayOfKind(input.view)
-                                             : NewPageArray(input.view.height, input.view.width, asInk);
-  auto* out = static_cast<std::uint8_t*>(output.mutable_data());
+  const bool toned = settings.keepTones && !asInk;
+  py::array output;
+  if (!toned) output = NewPageArray(input.view.height, input.view.width, asInk);
+  auto* out = toned ? nullptr : static_cast<std::uint8_t*>(output.mutable_data());
   pelorin::ScanResult cleaned;
   {
     py::gil_scoped_release release;
     const InterfaceInput view = InterfaceInputOf(input.view, ResolutionOfTags(tags));
     cleaned = view.isPage ? pelorin::CleanScan(view.page, settings) : pelorin::CleanScan(view.image, settings);
-    if (settings.keepTones && !view.isPage)
-      std::copy(cleaned.toned.pixels.begin(), cleaned.toned.pixels.end(), out);
-    else
-      WritePageArray(cleaned.page, asInk, out);
+    if (!toned) WritePageArray(cleaned.page, asInk, out);
   }
+  if (toned)
+    output = ArrayOwning(std::move(cleaned.toned.pixels), input.view.height, input.view.width,
+                         ChannelsOf(input.view.kind));
   const pelorin::ResolutionUsed& used = cleaned.resolution;
   const pelorin::scan::PageResolution resolution{{used.x, used.sourceX}, {used.y, used.sourceY}};
   const py::object reported =
@@ -165,7 +180,9 @@ py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair
                      settings.resolution.x > 0 ? py::cast(static_cast<double>(settings.resolution.x)) : py::none());
 }
 
-py::tuple CleanPath(const py::object& name, const py::dict& options) {
+// With `images` false, a page's image is None: a batch that only writes the files does not
+// build a numpy array of every page.
+py::tuple CleanPath(const py::object& name, const py::dict& options, bool images) {
   const std::string path = FileNameBytes(name);
   const CleanSettings settings = ReadCleanOptions(options, OptionScope::File);
   CleanedFile cleaned;
@@ -185,7 +202,8 @@ py::tuple CleanPath(const py::object& name, const py::dict& options) {
     // Whole dots per inch, rounded halves up as the imaging layer reports them; None
     // when neither the file nor the caller stated one.
     const py::object dpi = page.image.xdpiFromFile ? py::cast(std::floor(page.image.xdpi + 0.5)) : py::none();
-    pages.append(ResultTuple(ToArray(page.image), page.removedPixels, reported[i], dpi));
+    pages.append(ResultTuple(images ? py::object(ToArray(page.image)) : py::none(), page.removedPixels, reported[i],
+                             dpi));
   }
   py::list written;
   for (const std::string& file : cleaned.written) written.append(FileNameText(file));
@@ -203,6 +221,7 @@ void SetError(PyObject* type, const char* message) { PyErr_SetObject(type, FileN
 
 PYBIND11_MODULE(_pelorin, module) {
   module.doc() = "The compiled core of pelorin; use the functions of the package pelorin.";
+  KeepPageSizedBlocks();
   static py::exception<CleaningError> error(module, "Error", PyExc_RuntimeError);
   error.doc() = "A page that the rake engine could not clean; the message says why.";
   py::register_exception_translator([](std::exception_ptr failure) {
@@ -241,8 +260,9 @@ PYBIND11_MODULE(_pelorin, module) {
              "Cleans one page given as a numpy array; returns (image, removed_pixels, combs, dpi, dpi_used, dpi_source).");
   module.def("check_array_size", &CheckArraySize, py::arg("height"), py::arg("width"),
              "Raises ValueError as clean does for a page of this size, from the size alone.");
-  module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"),
-             "Cleans every page of an image file and writes the cleaned image; returns (pages, written).");
+  module.def("clean_file", &CleanPath, py::arg("path"), py::arg("options"), py::arg("images") = true,
+             "Cleans every page of an image file and writes the cleaned image; returns (pages, written), "
+             "each page's image None unless `images`.");
   module.def("plan_output", &PlanPath, py::arg("path"), py::arg("options"),
              "Checks the input and the options as clean_file does and returns the path of the first output.");
   module.def(

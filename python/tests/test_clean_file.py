@@ -47,6 +47,20 @@ def test_scans_with_the_tools_page_options_equal_the_tools_outputs(tmp_path):
             assert results[0].image.ndim == 3 and results[0].image.dtype == numpy.uint8
 
 
+def test_without_the_image_the_same_file_and_report_are_given(pages, tmp_path):
+    # A low-resolution scan is cleaned at another size than its own: the size reported
+    # without the image must still be the page's own.
+    for page in [pages[0], *generate_scans(tmp_path / "scans", 1, 150)]:
+        full = pelorin.clean_file(page, output_dir=tmp_path / "full")
+        bare = pelorin.clean_file(page, output_dir=tmp_path / "bare", image=False)
+        assert [result.image for result in bare] == [None]
+        assert (bare[0].height, bare[0].width) == full[0].image.shape[:2]
+        assert bare[0].to_dict() == full[0].to_dict()
+        written = pathlib.Path(bare[0].output)
+        assert written.parent == tmp_path / "bare"
+        assert written.read_bytes() == (tmp_path / "full" / written.name).read_bytes()
+
+
 def test_default_output_goes_beside_the_input_and_out_names_it(pages, tmp_path):
     page = tmp_path / "scan.png"
     page.write_bytes(pages[0].read_bytes())
@@ -106,12 +120,15 @@ def test_an_existing_output_is_kept_unless_forced_and_an_input_never_replaced(pa
 def test_bad_files_raise_os_error_and_leave_nothing(pages, tmp_path):
     broken = tmp_path / "broken.png"
     broken.write_bytes(pages[0].read_bytes()[:300])
+    oversized = tmp_path / "oversized.png"  # a PNG header declaring 70000 x 1 pixels
+    oversized.write_bytes(b"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR" + (70000).to_bytes(4, "big") + b"\0\0\0\x01\x08" + bytes(4))
     (tmp_path / "folder.png").mkdir()
     (tmp_path / "plain-file").write_bytes(b"")
     cases = [
         (tmp_path / "missing.png", {}, "missing.png: cannot open it"),
         (tmp_path / "folder.png", {}, "it is a folder"),
-        (broken, {}, "broken.png: "),
+        (broken, {}, "broken.png: PNG: the file is truncated or corrupt"),
+        (oversized, {}, r"oversized.png: PNG: the image is too large \(70000 x 1 pixels\)\."),
         (pages[0], {"output_dir": tmp_path / "plain-file" / "below"}, "plain-file"),
         (pages[0], {"output_dir": "/proc/pelorin-cannot-be-here"}, "pelorin-cannot-be-here"),
     ]

@@ -230,7 +230,7 @@ CleanedScan CleanScan(const imaging::Raster& page, const ScanSettings& options, 
     if (page.bpp != 1 && !tones) {
       reduced = imaging::CxImage(page);
       if (!reduced.DecreaseBpp(1, false, nullptr, 0)) {
-        const bool memory = imaging::IsOutOfMemoryMessage(reduced.GetLastError());
+        const bool memory = reduced.GetLastErrorKind() == imaging::ImageError::kOutOfMemory;
         Fail(scan, memory ? CleanError::Code::kOutOfMemory : CleanError::Code::kInternal,
              "cannot reduce it to black and white: " + reduced.GetLastError());
         return scan;

@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "ink_components.h"
+
 namespace pelorin::scan {
 namespace {
 
@@ -35,11 +37,22 @@ struct GreyLevels {
 };
 
 GreyLevels LevelsOf(const cv::Mat& grey) {
-  std::array<std::int64_t, 256> counts{};
+  // Four tables in turn, so that a run of equal levels does not wait on one counter.
+  std::array<std::array<std::int64_t, 256>, 4> partial{};
   for (int y = 0; y < grey.rows; ++y) {
     const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-    for (int x = 0; x < grey.cols; ++x) ++counts[row[x]];
+    int x = 0;
+    for (; x + 4 <= grey.cols; x += 4) {
+      ++partial[0][row[x]];
+      ++partial[1][row[x + 1]];
+      ++partial[2][row[x + 2]];
+      ++partial[3][row[x + 3]];
+    }
+    for (; x < grey.cols; ++x) ++partial[0][row[x]];
   }
+  std::array<std::int64_t, 256> counts{};
+  for (std::size_t level = 0; level < counts.size(); ++level)
+    counts[level] = partial[0][level] + partial[1][level] + partial[2][level] + partial[3][level];
   const auto total = static_cast<double>(grey.total());
   const auto level = [&](double share) {
     double below = 0;
@@ -50,29 +63,14 @@ GreyLevels LevelsOf(const cv::Mat& grey) {
   return {static_cast<double>(level(0.5)), static_cast<double>(level(kInkLevelShare))};
 }
 
-}  // namespace
-
-std::optional<double> ResolutionFromContent(const cv::Mat& grey) {
-  if (grey.empty()) return std::nullopt;
-  cv::Mat ink;
-  const double otsu = cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-  // On faint print over grainy paper Otsu's level lies in the grain, within a quarter
-  // of the way from the paper's level to the ink's, and the grain's specks would pass
-  // for characters: ink is then what lies darker than halfway.
-  const GreyLevels levels = LevelsOf(grey);
-  if (otsu > levels.paper - (levels.paper - levels.ink) / 4)
-    cv::threshold(grey, ink, (levels.paper + levels.ink) / 2, 255, cv::THRESH_BINARY_INV);
-  cv::Mat labels;
-  cv::Mat stats;
-  cv::Mat centroids;
-  const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+// The resolution that the height most of the page's characters share gives.
+std::optional<double> ResolutionFromComponents(const std::vector<InkComponent>& components) {
   std::vector<int> heights;
-  for (int label = 1; label < count; ++label) {
-    const int width = stats.at<int>(label, cv::CC_STAT_WIDTH);
-    const int height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
-    const int area = stats.at<int>(label, cv::CC_STAT_AREA);
+  for (const InkComponent& component : components) {
+    const int width = component.width;
+    const int height = component.height;
     if (height < kSmallestCharacter || width > 2 * height || height > 4 * width) continue;
-    const double fill = static_cast<double>(area) / (static_cast<double>(width) * height);
+    const double fill = static_cast<double>(component.area) / (static_cast<double>(width) * height);
     if (fill < 0.1 || fill > 0.9) continue;
     heights.push_back(height);
   }
@@ -94,6 +92,25 @@ std::optional<double> ResolutionFromContent(const cv::Mat& grey) {
   const double dpi = median / kTypicalCharacterInches;
   if (dpi < kLowestDpi || dpi > kHighestDpi) return std::nullopt;
   return dpi;
+}
+
+}  // namespace
+
+std::optional<double> ResolutionFromContent(const cv::Mat& grey) {
+  if (grey.empty()) return std::nullopt;
+  cv::Mat ink;
+  const double otsu = cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+  // On faint print over grainy paper Otsu's level lies in the grain, within a quarter
+  // of the way from the paper's level to the ink's, and the grain's specks would pass
+  // for characters: ink is then what lies darker than halfway.
+  const GreyLevels levels = LevelsOf(grey);
+  if (otsu > levels.paper - (levels.paper - levels.ink) / 4)
+    cv::threshold(grey, ink, (levels.paper + levels.ink) / 2, 255, cv::THRESH_BINARY_INV);
+  return ResolutionFromComponents(InkComponentsOf(ink));
+}
+
+std::optional<double> ResolutionFromContent(const imaging::Raster& oneBit) {
+  return ResolutionFromComponents(InkComponentsOf(oneBit));
 }
 
 }  // namespace pelorin::scan

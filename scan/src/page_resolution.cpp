@@ -88,7 +88,7 @@ PageResolution DetectResolution(const imaging::Raster& page, Resolution given) {
     if (!tagged) return resolution;
     // Characters measure their height, so the vertical tag is the one they check.
     const double tag = resolution.y.known() ? resolution.y.dpi : resolution.x.dpi;
-    const std::optional<double> content = ResolutionFromContent(GreyOf(page));
+    const std::optional<double> content = ResolutionFromContent(page);
     if (content && (tag > kContradiction * *content || *content > kContradiction * tag))
       resolution.x = resolution.y = Known(*content, ResolutionSource::kContentOverFile);
     return resolution;

@@ -184,14 +184,16 @@ TEST(CxImageLoad, ReadsNoFurtherThanTheHeadOfUnrecognisedContent) {
   std::vector<std::size_t> judged;
   std::vector<std::uint8_t> bytes;
   std::string error;
+  ImageError kind = ImageError::kNone;
   const auto refuse = [&](std::span<const std::uint8_t> head, std::uint64_t size) -> std::string {
     judged.push_back(head.size());
     EXPECT_EQ(size, 3 * kFileHeadBytes);
     return "no";
   };
-  EXPECT_FALSE(ReadWholeFile(path, bytes, error, refuse));
+  EXPECT_FALSE(ReadWholeFile(path, bytes, error, kind, refuse));
   EXPECT_EQ(judged, std::vector<std::size_t>{kFileHeadBytes});
   EXPECT_EQ(error, "no");
+  EXPECT_EQ(kind, ImageError::kInvalidInput);
   EXPECT_TRUE(bytes.empty());
 
   const CxImage image(path, kFormatUnknown);

@@ -122,6 +122,26 @@ TEST(PixelArrays, StridedViewsAreReadAsTheirPackedCopies) {
   }
 }
 
+TEST(PixelArrays, InkBytesOfAnyNonzeroValueArePackedAndSpreadEightAtATime) {
+  // Rows packed and spread eight pixels at a time, then the rest: every width from 1 to
+  // 19, with nonzero bytes whose set bit sits anywhere (a uint8 buffer viewed as bool).
+  const std::uint8_t values[] = {0, 1, 0x80, 0, 2, 0x10, 0xFF, 0, 0x40, 0, 0, 4, 0x08, 0, 0x20, 0, 0, 1, 0x81};
+  for (std::int64_t width = 1; width <= 19; ++width) {
+    const std::vector<std::uint8_t> ink(values, values + width);
+    const imaging::Raster page = RasterFromArray({ink.data(), 1, width, PixelKind::Ink});
+    PageImage image{page.width, 1, page.stride(), page.pixels, {}};
+    std::vector<std::uint8_t> back(ink.size());
+    WritePageArray(image, true, back.data());
+    for (std::int64_t x = 0; x < width; ++x) {
+      const bool black = (page.row(0)[x / 8] & (0x80 >> (x % 8))) != 0;
+      EXPECT_EQ(black, ink[x] != 0) << "width " << width << ", pixel " << x;
+      EXPECT_EQ(back[x], ink[x] != 0 ? 1 : 0) << "width " << width << ", pixel " << x;
+    }
+    for (std::int64_t x = width; x < page.stride() * 8; ++x)
+      EXPECT_EQ(page.row(0)[x / 8] & (0x80 >> (x % 8)), 0) << "padding of width " << width;
+  }
+}
+
 TEST(PixelArrays, InkIsReadThroughThePalette) {
   // A page whose palette entry 0 is black has its ink at bit value 0.
   imaging::Raster page = test::BlankPage(9, 1);

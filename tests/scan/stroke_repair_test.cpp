@@ -117,6 +117,22 @@ TEST(StrokeRepair, AVerticalStrokeThroughTheBaseLineKeepsItsWidthThroughIt) {
   EXPECT_EQ(KeptOf(page.rakeMask, repaired).kept, KeptOf(page.rakeMask, Cleaned(page, true).cleaned).kept);
 }
 
+TEST(StrokeRepair, AStemTheEngineTookForTheToothBesideItIsKeptAndTheToothRemoved) {
+  formgen::PageLayers layers = CombLayers();
+  // Taller than the teeth and standing on the line a column from the third tooth:
+  // the engine erases the stem up to the line as the tooth and leaves the tooth.
+  layers.ink.FillRect(kTooth + 4, kLineTop - 40, kTooth + 8, kLineTop - 1);
+  const formgen::GeneratedPage page = formgen::ComposePage(layers);
+  const imaging::Raster exact = Cleaned(page, true).cleaned;
+  ASSERT_TRUE(InkAt(exact, kTooth + 1, kLineTop - 10));
+  ASSERT_FALSE(InkAt(exact, kTooth + 6, kLineTop - 10));
+  const imaging::Raster repaired = Cleaned(page, false).cleaned;
+  const Kept stem = KeptOf(page.inkMask, repaired);
+  EXPECT_GE(stem.kept, stem.all * 95 / 100);
+  for (std::int32_t y = kLineTop - 24; y < kLineTop; ++y) EXPECT_FALSE(InkAt(repaired, kTooth + 1, y)) << y;
+  EXPECT_LT(KeptOf(page.rakeMask, repaired).kept, KeptOf(page.rakeMask, exact).kept);
+}
+
 TEST(StrokeRepair, ADiagonalStrokeThroughAToothIsReconnected) {
   formgen::PageLayers layers = CombLayers();
   // Rising to the right across the third tooth, 14 rows above the line.

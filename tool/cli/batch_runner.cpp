@@ -323,7 +323,7 @@ bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) 
     if (pages.empty()) return true;
     const imaging::EncodeResult joined = JoinPageFiles(cleaned.format, pages, file.plan->input, std::move(indices));
     if (!joined.ok()) {
-      file.failure = EncodingFailure("the cleaned image", joined.error);
+      file.failure = EncodingFailure("the cleaned image", joined);
       return false;
     }
     if (!Write(cleaned.path, joined.bytes, file, written)) return false;
@@ -335,7 +335,7 @@ bool BatchRun::WriteOutputs(FileState& file, std::vector<std::string>& written) 
     if (pages.empty()) return true;
     const imaging::EncodeResult encoded = EncodeImageFile(cleaned.format, pages);
     if (!encoded.ok()) {
-      file.failure = EncodingFailure("the cleaned image", encoded.error);
+      file.failure = EncodingFailure("the cleaned image", encoded);
       return false;
     }
     if (!Write(cleaned.path, encoded.bytes, file, written)) return false;

@@ -1,6 +1,5 @@
 #include "cli/worker_pool.h"
 
-#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -12,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "batch/process_heap.h"
+
 namespace pelorin::cli {
 namespace {
 
@@ -20,8 +21,6 @@ using FrameLength = std::uint64_t;
 // Replies larger than this cannot come from a sound worker: a cleaned page and its
 // overlay of the largest page the imaging layer accepts stay well below it.
 constexpr FrameLength kMaxFrame = FrameLength{1} << 34;
-// Blocks up to this size stay in a worker once freed (see RunWorker).
-constexpr int kKeptBlockBytes = 256 << 20;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
@@ -119,12 +118,9 @@ std::string WorkerPool::Start(Worker& worker) {
 
 void WorkerPool::RunWorker(int socket) {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signalNumber, SIG_DFL);
-  // A worker cleans page after page of much the same size. The C library would hand
-  // each page-sized block back to the system when it is freed and fault it in afresh
-  // for the next page; kept in the process, the blocks are reused instead. The worker's
-  // footprint stays that of its largest page.
-  ::mallopt(M_MMAP_THRESHOLD, kKeptBlockBytes);
-  ::mallopt(M_TRIM_THRESHOLD, kKeptBlockBytes);
+  // A worker cleans page after page of much the same size: its footprint stays that
+  // of its largest page.
+  batch::KeepPageSizedBlocks();
   std::vector<std::uint8_t> job;
   while (ReadFrame(socket, job)) {
     std::vector<std::uint8_t> reply;

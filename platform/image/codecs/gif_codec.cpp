@@ -158,7 +158,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t width = std::max<std::int64_t>(gif->SWidth, std::int64_t{frame.Left} + frame.Width);
   const std::int64_t height = std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure(TooLargeClause(width, height));
+    return TooLargeResult(TooLargeClause(width, height));
   }
 
   const int colourCount = colours ? std::min(colours->ColorCount, 256) : 256;

@@ -227,7 +227,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   MemoryStream memory{bytes};
   std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
-  if (!stream || !codec) return DecodeFailure("not enough memory to start decoding");
+  if (!stream || !codec) return {{}, "not enough memory to start decoding", false, ImageError::kOutOfMemory};
   opj_stream_set_user_data(stream.get(), &memory, nullptr);
   opj_stream_set_user_data_length(stream.get(), bytes.size());
   opj_stream_set_read_function(stream.get(), ReadStream);
@@ -253,7 +253,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t width = std::int64_t{image->x1} - image->x0;
   const std::int64_t height = std::int64_t{image->y1} - image->y0;
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure(TooLargeClause(width, height));
+    return TooLargeResult(TooLargeClause(width, height));
   }
   std::uint64_t samples = 0;
   for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {

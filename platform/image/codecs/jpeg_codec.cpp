@@ -35,7 +35,7 @@ constexpr long kMaxLibraryMemory = 512L << 20;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "JPEG: " + what}; }
-EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the JPEG image cannot be encoded")}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the JPEG image cannot be encoded"), ImageError::kOutOfMemory}; }
 
 class JpegReadSession {
  public:
@@ -113,7 +113,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t height = cinfo.image_height;
   if (width <= 0 || height <= 0) return DecodeFailure("the image is empty");
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount) {
-    return DecodeFailure(TooLargeClause(width, height));
+    return TooLargeResult(TooLargeClause(width, height));
   }
 
   Conversion conversion = Conversion::kBgr;

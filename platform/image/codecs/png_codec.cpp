@@ -32,7 +32,7 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "PNG: " + what}; }
-EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the PNG image cannot be encoded")}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the PNG image cannot be encoded"), ImageError::kOutOfMemory}; }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -272,10 +272,10 @@ std::string BrokenDataClause(const char* libraryMessage) {
 
 DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return DecodeFailure("not a PNG file");
-  if (std::string refusal = SizeRefusal(bytes); !refusal.empty()) return DecodeFailure(refusal);
+  if (std::string refusal = SizeRefusal(bytes); !refusal.empty()) return TooLargeResult(refusal);
   PngErrorManager errors;
   PngReadSession session(errors);
-  if (!session.ready()) return DecodeFailure("not enough memory to start decoding");
+  if (!session.ready()) return {{}, "not enough memory to start decoding", false, ImageError::kOutOfMemory};
   png_structp png = session.png();
   png_infop info = session.info();
   MemoryReader reader{bytes.data(), bytes.size(), 0};
@@ -294,7 +294,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes) {
   const std::int64_t pixels = std::int64_t{plan.width} * plan.height;
   if (plan.width == 0 || plan.height == 0) return DecodeFailure("the image is empty");
   if (plan.width > kMaxDimension || plan.height > kMaxDimension || pixels > kMaxPixelCount) {
-    return DecodeFailure(TooLargeClause(plan.width, plan.height));
+    return TooLargeResult(TooLargeClause(plan.width, plan.height));
   }
   const int channels = plan.colorType == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
                        : plan.colorType == PNG_COLOR_TYPE_RGB        ? 3

@@ -35,7 +35,7 @@ using tiff_detail::TiffMessages;
 // A clause about the file; RunDecoder gives it the form of every decoder message.
 DecodeResult DecodeFailure(const std::string& what) { return {{}, what}; }
 EncodeResult EncodeFailure(const std::string& what) { return {{}, "TIFF: " + what}; }
-EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the TIFF image cannot be encoded")}; }
+EncodeResult EncoderShortOfMemory() { return {{}, OutOfMemoryMessage("the TIFF image cannot be encoded"), ImageError::kOutOfMemory}; }
 
 // libtiff's own account of a failure: its first error, else the fallback with the
 // latest warning, which often names the damage that made the read fail.
@@ -453,7 +453,7 @@ DecodeResult DecodeChecked(std::span<const std::uint8_t> bytes, const DecodeOpti
   const std::int64_t pixels = std::int64_t{layout.width} * layout.height;
   if (layout.width == 0 || layout.height == 0) return DecodeFailure("the image is empty");
   if (layout.width > kMaxDimension || layout.height > kMaxDimension || pixels > kMaxPixelCount) {
-    return DecodeFailure(TooLargeClause(layout.width, layout.height));
+    return TooLargeResult(TooLargeClause(layout.width, layout.height));
   }
 
   DecodeResult result;

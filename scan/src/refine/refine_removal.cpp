@@ -5,6 +5,7 @@
 #include "lid_removal.h"
 #include "printed_rows.h"
 #include "stroke_repair.h"
+#include "written_rules.h"
 
 namespace pelorin::scan {
 
@@ -12,6 +13,7 @@ CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine) {
   DropDuplicateCombs(engine.combs);
   JoinPiecesOfRows(engine.combs);
   RestorePrintedRows(ink, dpi, engine);
+  RestoreWrittenRules(ink, engine);
   RemoveLids(ink, engine);
   RemoveDebris(ink, engine);
   // No comb left to remove (each was print, or restored whole): nothing goes, not

@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "refine/median.h"
 
 namespace pelorin::scan {
 namespace {
@@ -32,6 +33,9 @@ constexpr int kOffsetStep = 8;
 constexpr int kNoRun = -1000000;
 // Fewest pixels of kept ink that count as writing a removed piece may belong to.
 constexpr int kSmallestWriting = 12;
+// Rows a tooth the engine passed by may differ from the teeth's common height; a
+// reported tooth taller than that by more has a stroke standing on it.
+constexpr int kPassedSlack = 2;
 // Window margin around a band: room for the overreach and the look-out.
 constexpr int kMargin = kOverreach + kLookOut + 2;
 
@@ -251,12 +255,6 @@ cv::Mat Window(const cv::Mat& plane, const cv::Rect& rect) {
   return window;
 }
 
-// The median of `values` (not empty), which it reorders.
-int Median(std::vector<int>& values) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-  return values[values.size() / 2];
-}
-
 // The pieces of `kept` (8-connected) of at least kSmallestWriting pixels: writing,
 // where a smaller piece may be a speck of dirt beside the comb.
 cv::Mat WritingIn(const cv::Mat& kept) {
@@ -344,8 +342,9 @@ class CombRepair {
     const cv::Rect busy = (cv::boundingRect(removed_) + cv::Size(2 * room, 2 * room) - cv::Point(room, room)) &
                           cv::Rect(0, 0, removed_.cols, removed_.rows);
     if (busy.empty()) return;
+    TakePassedTeeth(comb);
     cv::Mat busyRemoved = removed_(busy);
-    RestoreStrokePieces(busyRemoved, ink_(busy), CombsPixels(comb)(busy));
+    RestoreStrokePieces(busyRemoved, ink_(busy), CombsIn(window_)(busy));
     RepairBaseLine(comb, tallest);
     for (const pelorin::CombTooth& tooth : comb.teeth) RepairTooth(comb, tooth);
     WriteBack(before);
@@ -459,23 +458,48 @@ class CombRepair {
     return pixels;
   }
 
-  // The pixels of `comb` and, when either is a closed row, of every other comb
-  // reaching into its window: the rows stacked in a joined frame share their lines,
-  // and one row's removed sides and lid are no strokes to the next.
-  cv::Mat CombsPixels(const pelorin::Comb& comb) const {
-    cv::Mat pixels = CombPixels(comb, window_, removed_);
-    for (const pelorin::Comb& other : combs_) {
-      if (&other == &comb || (!comb.lid && !other.lid) || other.teeth.empty() || other.thickness <= 0 ||
-          other.x1 < other.x0)
-        continue;
-      const int tallest = TallestTooth(other);
-      const cv::Rect reach(cv::Point(std::min(other.x0, other.teeth.front().x0), std::min(other.y0, other.y1) - tallest),
-                           cv::Point(std::max(other.x1, other.teeth.back().x1) + 1,
-                                     std::max(other.y0, other.y1) + other.thickness));
-      if ((reach & window_).empty()) continue;
-      pixels |= CombPixels(other, window_, removed_);
+  // A stem standing on the line close beside a tooth, and taller than it, can be what
+  // the engine takes for the tooth: it erases the stem up to the line and leaves the
+  // tooth standing beside it. Where a reported tooth is taller than most and kept ink
+  // beside it, within a third of the pitch, rises from the line as a bar of a tooth's
+  // width and the teeth's common height with nothing on it, that bar is the tooth: it
+  // is removed, and the stem's pixels above the line are given back.
+  void TakePassedTeeth(const pelorin::Comb& comb) {
+    if (comb.teeth.size() < 2) return;
+    std::vector<int> heights;
+    for (const pelorin::CombTooth& tooth : comb.teeth) heights.push_back(tooth.height);
+    const int common = Median(heights);
+    const int reach = std::max(1, comb.pitch / 3);
+    auto kept = [&](int x, int y) { return Set(ink_, y - window_.y, x - window_.x) && !Set(removed_, y - window_.y, x - window_.x); };
+    auto rise = [&](int x) {
+      const int top = LineTop(comb, x);
+      int up = 0;
+      while (up <= common + kPassedSlack + 1 && kept(x, top - 1 - up)) ++up;
+      return up;
+    };
+    for (const pelorin::CombTooth& tooth : comb.teeth) {
+      if (tooth.height <= common + kPassedSlack) continue;
+      const int width = tooth.x1 - tooth.x0 + 1;
+      // The columns beside the tooth where kept ink rises as a tooth does.
+      int first = -1;
+      int last = -1;
+      for (int x = tooth.x0 - reach; x <= tooth.x1 + reach && last < 0; ++x) {
+        if (x >= tooth.x0 - 1 && x <= tooth.x1 + 1) {
+          if (first >= 0) last = x - 1;
+          continue;
+        }
+        const int up = rise(x);
+        const bool bar = up >= common - kPassedSlack && up <= common + kPassedSlack;
+        if (bar && first < 0) first = x;
+        if (!bar && first >= 0) last = x - 1;
+      }
+      if (first < 0 || last < 0 || last - first + 1 > width + 2) continue;
+      for (int x = first; x <= last; ++x)
+        for (int y = LineTop(comb, x) - 1, end = y - rise(x); y > end; --y) removed_.at<std::uint8_t>(y - window_.y, x - window_.x) = 1;
+      for (int x = tooth.x0; x <= tooth.x1; ++x)
+        for (int y = LineTop(comb, x) - 1; y >= LineTop(comb, x) - tooth.height - 1; --y)
+          if (Set(removed_, y - window_.y, x - window_.x)) removed_.at<std::uint8_t>(y - window_.y, x - window_.x) = 0;
     }
-    return pixels;
   }
 
   static int TallestTooth(const pelorin::Comb& comb) {
@@ -537,8 +561,25 @@ class CombRepair {
       const auto* was = before.ptr<std::uint8_t>(row);
       const auto* is = removed_.ptr<std::uint8_t>(row);
       for (int column = 0; column < removed_.cols; ++column)
-        if (was[column] != 0 && is[column] == 0) removedPage_.at<std::uint8_t>(window_.y + row, window_.x + column) = 0;
+        if ((was[column] != 0) != (is[column] != 0))
+          removedPage_.at<std::uint8_t>(window_.y + row, window_.x + column) = is[column] != 0 ? 255 : 0;
     }
+  }
+
+  // The pixels of every comb that reaches into `rect`, as CombPixels models them:
+  // where rows of boxes are stacked, the teeth of the row below hang from a base line
+  // and are the other comb's, not a stroke's.
+  cv::Mat CombsIn(const cv::Rect& rect) const {
+    cv::Mat pixels = cv::Mat::zeros(rect.height, rect.width, CV_8U);
+    for (const pelorin::Comb& other : combs_) {
+      if (other.teeth.empty() || other.thickness <= 0 || other.x1 < other.x0) continue;
+      const int tallest = TallestTooth(other);
+      const cv::Rect reach(cv::Point(std::min(other.x0, other.teeth.front().x0), std::min(other.y0, other.y1) - tallest - 1),
+                           cv::Point(std::max(other.x1, other.teeth.back().x1) + 1, std::max(other.y0, other.y1) + other.thickness + 1));
+      if ((reach & rect).empty()) continue;
+      pixels |= CombPixels(other, rect, removed_);
+    }
+    return pixels;
   }
 
   const cv::Mat& inkPage_;

@@ -156,8 +156,11 @@ class PELORIN_CPP_API CleanError : public std::runtime_error {
   Code code_;
 };
 
-// Cleans `page`. Throws CleanError when the view breaks its contract or memory runs
-// short. The caller's bits are only read.
+// Cleans `page`. Preconditions: a pixel buffer, both sides from 1 to kMaxPageSide, a
+// stride of at least (width + 7) / 8 bytes and a buffer that holds every row (PageView);
+// else throws CleanError (kInvalidPage). The resolution is not checked: it is carried
+// through. Throws CleanError (kOutOfMemory) when memory runs short. The caller's bits
+// are only read.
 PELORIN_CPP_API CleanResult Clean(const PageView& page);
 
 // How a page was resampled before it was cleaned: input pixels per cleaned pixel,

@@ -15,7 +15,7 @@ void CheckImageSize(std::int64_t width, std::int64_t height) {
   if (width < 1 || height < 1)
     Fail("the file declares an empty image (" + std::to_string(width) + " x " + std::to_string(height) + ")");
   if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixelCount)
-    Fail(TooLargeClause(width, height));
+    FailTooLarge(TooLargeClause(width, height));
 }
 
 Raster NewRaster(std::int64_t width, std::int64_t height, int bpp) {
