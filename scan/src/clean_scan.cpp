@@ -148,6 +148,14 @@ imaging::Raster TrueColourOf(const imaging::Raster& page) {
   return imaging::RasterFromInterleaved(pixels.data(), page.width, page.height, rowBytes, layout);
 }
 
+// Whether the writing's plane `writing` holds next to none of `print` (both 1 bit, on
+// the input's grid): under kWritingHoldsPrint of its pixels.
+constexpr double kWritingHoldsPrint = 0.02;
+bool LeftOutOfTheWriting(const imaging::Raster& print, const imaging::Raster& writing) {
+  const std::int64_t printed = InkCount(print);
+  return printed > 0 && static_cast<double>(InkCount(InkAlsoIn(print, writing))) < kWritingHoldsPrint * printed;
+}
+
 // A grey or colour page: grey, thresholded for the working grid.
 std::string CleanTones(const imaging::Raster& page, const ScanSettings& options, WorkingGridThreshold threshold,
                        CleanedScan& scan) {
@@ -168,10 +176,12 @@ std::string CleanTones(const imaging::Raster& page, const ScanSettings& options,
       if (std::string error = RunOnPlane(print.working, WorkingDpi(scan), false, printRemoved, printCombs, scan.fault);
           !error.empty())
         return error;
-      const imaging::Raster faint =
-          FaintPrintAmong(page, grey, print, MajorityOnInput(printRemoved, page.width, page.height), ink.input);
-      if (InkCount(faint) > 0) {
-        removedOnInput = PackInk(InkOf(removedOnInput) | InkOf(faint));
+      const imaging::Raster printRemovedOnInput = MajorityOnInput(printRemoved, page.width, page.height);
+      const imaging::Raster faint = FaintPrintAmong(page, grey, print, printRemovedOnInput, ink.input);
+      if (InkCount(faint) > 0) removedOnInput = PackInk(InkOf(removedOnInput) | InkOf(faint));
+      // Print so light that the writing's threshold kept none of it leaves nothing to
+      // take, but its rows are still the form's.
+      if (InkCount(faint) > 0 || LeftOutOfTheWriting(printRemovedOnInput, ink.input)) {
         combs.insert(combs.end(), printCombs.begin(), printCombs.end());
         DropDuplicateCombs(combs);
       }

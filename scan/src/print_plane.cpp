@@ -26,6 +26,10 @@ constexpr int kLeastContrast = 8;
 // ... and where its own contrast, over its 3 x 3 neighbourhood, reaches this share of
 // that level.
 constexpr double kOwnShare = 0.6;
+// On a page this many working pixels to its own or more, a neighbour of a thin line is
+// as wide as the gap between a box's side and the letter in it: there a pixel is
+// judged alone.
+constexpr double kOwnPixelFrom = 3.0;
 // The print plane is worth the engine's time when it holds light lines away from any
 // darker ink, level and at least kLineLength working pixels long (gaps of kLineGap
 // bridged), of this share of the writing plane's ink, of which the writing's plane
@@ -139,6 +143,7 @@ struct LineContrast {
   cv::Mat response;  // CV_8U: the line contrast, until DropSpill() leaves it where a pixel is itself dark enough
   int threshold = 0;    // the line contrast from which a pixel is print
   int inkContrast = 0;  // the writing's strokes' cores
+  bool pixelsAlone = false;  // whether a pixel's own contrast is judged without its neighbours
   bool spillDropped = false;
 
   // Averaged across a line, its contrast spills beside it: a pixel is print only where
@@ -146,8 +151,8 @@ struct LineContrast {
   void DropSpill() {
     if (spillDropped) return;
     cv::Mat quiet;
-    cv::blur(contrast, quiet, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
-    cv::compare(quiet, kOwnShare * threshold, quiet, cv::CMP_LT);
+    if (!pixelsAlone) cv::blur(contrast, quiet, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
+    cv::compare(pixelsAlone ? contrast : quiet, kOwnShare * threshold, quiet, cv::CMP_LT);
     response.setTo(0, quiet);
     spillDropped = true;
   }
@@ -155,6 +160,7 @@ struct LineContrast {
 
 LineContrast MeasureLines(const cv::Mat& grey, double workingPerInput, const cv::Mat& writingInk) {
   LineContrast lines;
+  lines.pixelsAlone = workingPerInput >= kOwnPixelFrom;
   const int reach = Odd(2 * kPaperReach / workingPerInput + 1);
   cv::Mat paper;
   // Smoothed first, so that the lightest grain does not lift the paper above its level.

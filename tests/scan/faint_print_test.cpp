@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "formgen/comb.h"
+#include "image/interleaved_pixels.h"
 #include "scan/clean_scan.h"
 #include "scan_fixtures.h"
 
@@ -125,6 +126,67 @@ TEST(FaintPrint, BoxesPrintedFaintGoWholeAndThePenThroughThemStays) {
     // engine finds little of them.
     EXPECT_GT(StubsLeft(asEngine.cleaned, scanned.rakeMask), 0);
     EXPECT_LT(ScoreOf(asEngine.cleaned, scanned.rakeMask, scanned.inkMask).combRemoved, 0.9);
+  }
+}
+
+// A screen render at 72 dpi, drawn pixel by pixel: two rows of closed light-blue boxes
+// 15 x 18 pixels with lines one pixel thin, dark capitals of one-pixel strokes in six
+// boxes two pixels clear of their sides, and dark labels. Brought up to the working
+// grid, a pixel's neighbours there span that gap: the print's plane must keep the
+// lines apart from the letters, or the boxes with letters in them are no comb.
+TEST(FaintPrint, LightBoxesOfAScreenRenderAreFoundWholeAndTheLettersInThemStay) {
+  constexpr int kWidth = 250, kHeight = 110, kPitch = 15, kBoxes = 14, kLeft = 10;
+  constexpr int kLids[] = {20, 70}, kBoxHeight = 18;
+  const cv::Vec3b paper(250, 250, 250), lightBlue(120, 170, 220), dark(40, 40, 40);
+  cv::Mat rgb(kHeight, kWidth, CV_8UC3, paper);
+  cv::Mat boxes = cv::Mat::zeros(kHeight, kWidth, CV_8U), letters = cv::Mat::zeros(kHeight, kWidth, CV_8U);
+  for (const int lid : kLids) {
+    const int right = kLeft + kPitch * kBoxes;
+    boxes(cv::Rect(kLeft, lid, right - kLeft + 1, 1)) = 255;
+    boxes(cv::Rect(kLeft, lid + kBoxHeight, right - kLeft + 1, 1)) = 255;
+    for (int side = 0; side <= kBoxes; ++side) boxes(cv::Rect(kLeft + kPitch * side, lid, 1, kBoxHeight)) = 255;
+  }
+  // E, H, L by turns, 8 x 11 pixels.
+  for (int box = 0; box < 6; ++box) {
+    const int x = kLeft + kPitch * box + 3, top = kLids[0] + 4;
+    letters(cv::Rect(x, top, 1, 11)) = 255;
+    if (box % 3 == 1) {
+      letters(cv::Rect(x + 7, top, 1, 11)) = 255;
+      letters(cv::Rect(x, top + 5, 8, 1)) = 255;
+    } else {
+      letters(cv::Rect(x, top + 10, 8, 1)) = 255;
+      if (box % 3 == 0) letters(cv::Rect(x, top, 8, 1)) = 255, letters(cv::Rect(x, top + 5, 7, 1)) = 255;
+    }
+  }
+  cv::Mat labels = cv::Mat::zeros(kHeight, kWidth, CV_8U);
+  for (const int line : {7, 57, 97})
+    for (int x = kLeft; x < 200; x += 14) labels(cv::Rect(x, line, 10, 8)) = 255;
+  rgb.setTo(lightBlue, boxes);
+  rgb.setTo(dark, letters | labels);
+  cv::GaussianBlur(rgb, rgb, {5, 5}, 0.8);
+  imaging::Raster page =
+      imaging::RasterFromInterleaved(rgb.data, kWidth, kHeight, rgb.step, imaging::InterleavedLayout::kRgb);
+  page.xdpi = page.ydpi = 72;
+  page.xdpiFromFile = page.ydpiFromFile = true;
+
+  const CleanedScan cleaned = CleanScan(page);
+  ASSERT_TRUE(cleaned.ok()) << cleaned.error;
+  std::int64_t boxLeft = 0, letterInk = 0, letterKept = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      boxLeft += boxes.at<std::uint8_t>(y, x) != 0 && testing::InkAt(cleaned.cleaned, x, y) ? 1 : 0;
+      if (letters.at<std::uint8_t>(y, x) != 0 && testing::InkAt(cleaned.mono, x, y))
+        ++letterInk, letterKept += testing::InkAt(cleaned.cleaned, x, y) ? 1 : 0;
+    }
+  EXPECT_LE(boxLeft, 0.05 * cv::countNonZero(boxes));
+  ASSERT_GT(letterInk, 0);
+  EXPECT_GE(static_cast<double>(letterKept) / letterInk, 0.99);
+  // Both rows are found, the one with letters in it too, over most of their boxes.
+  for (const int lid : kLids) {
+    int spanned = 0;
+    for (const pelorin::Comb& comb : cleaned.combs)
+      if (std::abs(comb.y0 - (lid + kBoxHeight)) <= 2) spanned += comb.x1 - comb.x0;
+    EXPECT_GE(spanned, 0.8 * kPitch * kBoxes) << "row with its lid at " << lid;
   }
 }
 
