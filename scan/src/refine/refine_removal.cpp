@@ -4,6 +4,7 @@
 #include "duplicate_combs.h"
 #include "lid_removal.h"
 #include "printed_rows.h"
+#include "standing_teeth.h"
 #include "stroke_repair.h"
 #include "written_rules.h"
 
@@ -16,6 +17,7 @@ CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine) {
   RestoreWrittenRules(ink, engine);
   RemoveLids(ink, engine);
   RemoveDebris(ink, engine);
+  RemoveStandingTeeth(ink, engine);
   // No comb left to remove (each was print, or restored whole): nothing goes, not
   // even a pixel the engine took beside what was given back.
   if (engine.combs.empty()) engine.removed.setTo(0);

@@ -14,7 +14,9 @@ namespace pelorin::scan {
 //   1. lids (lid_removal.h): the closing line of a row of boxes, over the comb's span;
 //   2. debris (debris_removal.h): what is left of each comb, or the comb restored
 //      whole when it cannot be removed whole;
-//   3. stroke repair (stroke_repair.h), which mends the writing the engine cut where
+//   3. standing teeth (standing_teeth.h): the sides of a row that the engine took at
+//      a multiple of its pitch, left standing between the ones it removed;
+//   4. stroke repair (stroke_repair.h), which mends the writing the engine cut where
 //      it crossed or stood on a comb, once nothing more of a comb is removed.
 CombRemoval RefineRemoval(const cv::Mat& ink, double dpi, CombRemoval engine);
 
