@@ -10,14 +10,14 @@
 namespace pelorin::scan {
 namespace {
 
-// A row of boxes at the pitch kPitch: sides 2 columns wide rising 20 rows on a base
+// A row of boxes at the pitch kSidePitch: sides 2 columns wide rising 20 rows on a base
 // line of rows 140-142, from column 40 to the last side's right edge.
-constexpr std::int32_t kLeft = 40;
-constexpr std::int32_t kPitch = 24;
-constexpr std::int32_t kBoxes = 16;
-constexpr std::int32_t kBase = 140;
-constexpr std::int32_t kHeight = 20;
-constexpr std::int32_t kRight = kLeft + kBoxes * kPitch + 1;
+constexpr std::int32_t kRowLeft = 40;
+constexpr std::int32_t kSidePitch = 24;
+constexpr std::int32_t kRowBoxes = 16;
+constexpr std::int32_t kRowBase = 140;
+constexpr std::int32_t kSideHeight = 20;
+constexpr std::int32_t kRowRight = kRowLeft + kRowBoxes * kSidePitch + 1;
 
 void Fill(cv::Mat& plane, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
   plane(cv::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1)).setTo(255);
@@ -25,29 +25,29 @@ void Fill(cv::Mat& plane, std::int32_t x0, std::int32_t y0, std::int32_t x1, std
 
 cv::Mat BaseLine() {
   cv::Mat plane = cv::Mat::zeros(220, 600, CV_8U);
-  Fill(plane, kLeft, kBase, kRight, kBase + 2);
+  Fill(plane, kRowLeft, kRowBase, kRowRight, kRowBase + 2);
   return plane;
 }
 
 // The sides at every `every`-th place of the pitch, from the first.
 cv::Mat Sides(std::int32_t every) {
   cv::Mat plane = cv::Mat::zeros(220, 600, CV_8U);
-  for (std::int32_t x = kLeft; x <= kRight; x += every * kPitch) Fill(plane, x, kBase - kHeight, x + 1, kBase - 1);
+  for (std::int32_t x = kRowLeft; x <= kRowRight; x += every * kSidePitch) Fill(plane, x, kRowBase - kSideHeight, x + 1, kRowBase - 1);
   return plane;
 }
 
 // The engine's record of the row at `every` times its pitch.
 pelorin::Comb RecordAt(std::int32_t every) {
   pelorin::Comb comb;
-  comb.x0 = kLeft;
-  comb.x1 = kRight;
-  comb.y0 = comb.y1 = kBase;
+  comb.x0 = kRowLeft;
+  comb.x1 = kRowRight;
+  comb.y0 = comb.y1 = kRowBase;
   comb.thickness = 3;
-  comb.pitch = every * kPitch;
-  comb.toothHeight = kHeight;
-  for (std::int32_t x = kLeft; x <= kRight; x += comb.pitch) comb.teeth.push_back({x, x + 1, kHeight});
+  comb.pitch = every * kSidePitch;
+  comb.toothHeight = kSideHeight;
+  for (std::int32_t x = kRowLeft; x <= kRowRight; x += comb.pitch) comb.teeth.push_back({x, x + 1, kSideHeight});
   for (std::size_t i = 0; i + 1 < comb.teeth.size(); ++i)
-    comb.cells.push_back({comb.teeth[i].x1 + 1, kBase - kHeight, comb.teeth[i + 1].x0 - 1, kBase - 1});
+    comb.cells.push_back({comb.teeth[i].x1 + 1, kRowBase - kSideHeight, comb.teeth[i + 1].x0 - 1, kRowBase - 1});
   return comb;
 }
 
@@ -57,7 +57,7 @@ TEST(StandingTeeth, TheSidesBetweenTheOnesTakenGoAndTheStrokesCrossingTheLineSta
   Fill(stroke, 112, 100, 115, 170);  // through a side the engine left, crossing the line
   Fill(stroke, 162, 128, 175, 130);  // joined to the side the engine left at 160
   cv::Mat held = cv::Mat::zeros(220, 600, CV_8U);
-  Fill(held, 160, kBase - kHeight, 161, kBase - 1);
+  Fill(held, 160, kRowBase - kSideHeight, 161, kRowBase - 1);
   const cv::Mat ink = BaseLine() | Sides(1) | stroke;
   // The engine at twice the pitch: the base line but where the stroke crosses it, and
   // every second side.
@@ -68,15 +68,15 @@ TEST(StandingTeeth, TheSidesBetweenTheOnesTakenGoAndTheStrokesCrossingTheLineSta
   EXPECT_EQ(cv::countNonZero(left != (stroke | held)), 0);
   ASSERT_EQ(removal.combs.size(), 1u);
   const pelorin::Comb& comb = removal.combs[0];
-  EXPECT_EQ(comb.pitch, kPitch);
-  ASSERT_EQ(comb.teeth.size(), static_cast<std::size_t>(kBoxes + 1));
-  ASSERT_EQ(comb.cells.size(), static_cast<std::size_t>(kBoxes));
-  for (std::int32_t i = 0; i < kBoxes; ++i) {
+  EXPECT_EQ(comb.pitch, kSidePitch);
+  ASSERT_EQ(comb.teeth.size(), static_cast<std::size_t>(kRowBoxes + 1));
+  ASSERT_EQ(comb.cells.size(), static_cast<std::size_t>(kRowBoxes));
+  for (std::int32_t i = 0; i < kRowBoxes; ++i) {
     const pelorin::CombCell& cell = comb.cells[static_cast<std::size_t>(i)];
-    EXPECT_EQ(cell.x0, kLeft + i * kPitch + 2) << i;
-    EXPECT_EQ(cell.x1, kLeft + (i + 1) * kPitch - 1) << i;
-    EXPECT_EQ(cell.y0, kBase - kHeight) << i;
-    EXPECT_EQ(cell.y1, kBase - 1) << i;
+    EXPECT_EQ(cell.x0, kRowLeft + i * kSidePitch + 2) << i;
+    EXPECT_EQ(cell.x1, kRowLeft + (i + 1) * kSidePitch - 1) << i;
+    EXPECT_EQ(cell.y0, kRowBase - kSideHeight) << i;
+    EXPECT_EQ(cell.y1, kRowBase - 1) << i;
   }
 }
 
@@ -84,10 +84,10 @@ TEST(StandingTeeth, StemsOfWritingMidwayInSomeBoxesStay) {
   // A row found at its own pitch, removed whole, with the stems of two letters as wide
   // and tall as its sides standing midway in two of its eight boxes.
   cv::Mat writing = cv::Mat::zeros(220, 600, CV_8U);
-  constexpr std::int32_t kRowPitch = 2 * kPitch;
+  constexpr std::int32_t kRowPitch = 2 * kSidePitch;
   for (const std::int32_t box : {1, 4}) {
-    const std::int32_t x = kLeft + box * kRowPitch + kPitch;
-    Fill(writing, x, kBase - kHeight, x + 1, kBase - 1);
+    const std::int32_t x = kRowLeft + box * kRowPitch + kSidePitch;
+    Fill(writing, x, kRowBase - kSideHeight, x + 1, kRowBase - 1);
   }
   const cv::Mat ink = BaseLine() | Sides(2) | writing;
   CombRemoval removal{BaseLine() | Sides(2), {RecordAt(2)}};

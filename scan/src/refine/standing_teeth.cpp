@@ -20,12 +20,16 @@ constexpr std::int32_t kFinestDivisor = 4;
 constexpr double kPlacesStanding = 0.5;
 // Columns around a bar in which nothing of the page may go on from it, and rows above
 // it and below the base line.
-constexpr std::int32_t kMargin = 2;
+constexpr std::int32_t kLooseMargin = 2;
 
 struct Bar {
   pelorin::CombTooth tooth;
   double centre = 0.0;
 };
+
+// Columns a side may stand off its place at `step` columns: a printed row keeps its
+// pitch to a pixel or two.
+double PlaceTolerance(double step) { return std::max(2.0, step / 16.0); }
 
 double CentreOf(const pelorin::CombTooth& tooth) { return 0.5 * (tooth.x0 + tooth.x1); }
 
@@ -47,7 +51,10 @@ bool LineRemovedAt(const cv::Mat& removed, const pelorin::Comb& comb, std::int32
 std::vector<Bar> BarsOnRemovedLine(const cv::Mat& left, const cv::Mat& removed, const pelorin::Comb& comb) {
   const std::int32_t width = MeanWidth(comb);
   const std::int32_t lowest = std::max(3, comb.toothHeight / 2);
-  const std::int32_t highest = comb.toothHeight + comb.toothHeight / 2 + 1;
+  // Sides of one row stand within a quarter of each other's height; a piece of writing
+  // that happens to be as wide need not.
+  const std::int32_t shortest = std::max(3, 3 * comb.toothHeight / 4);
+  const std::int32_t highest = comb.toothHeight + comb.toothHeight / 4 + 1;
   std::vector<pelorin::CombTooth> runs;
   const ColumnSpan span = SpanOf(comb);
   for (std::int32_t x = span.left; x <= span.right; ++x) {
@@ -62,7 +69,7 @@ std::vector<Bar> BarsOnRemovedLine(const cv::Mat& left, const cv::Mat& removed, 
   }
   std::vector<Bar> bars;
   for (const pelorin::CombTooth& run : runs)
-    if (std::abs(run.x1 - run.x0 + 1 - width) <= std::max(1, width / 2) && run.height <= highest)
+    if (std::abs(run.x1 - run.x0 + 1 - width) <= std::max(1, width / 2) && run.height >= shortest && run.height <= highest)
       bars.push_back({run, CentreOf(run)});
   return bars;
 }
@@ -75,7 +82,7 @@ bool AtStep(const pelorin::Comb& comb, const Bar& bar, double step) {
   if (next == comb.teeth.begin() || next == comb.teeth.end()) return false;
   const double from = bar.centre - CentreOf(*std::prev(next));
   const double to = CentreOf(*next) - bar.centre;
-  const double tolerance = std::max(2.0, step / 8.0);
+  const double tolerance = PlaceTolerance(step);
   const double steps = std::round(from / step);
   return steps >= 1.0 && std::abs(from - steps * step) <= tolerance && to >= step - tolerance;
 }
@@ -105,20 +112,27 @@ std::int32_t DivisorKeptTo(const pelorin::Comb& comb, const std::vector<Bar>& ba
   return best;
 }
 
-// Removes `bar` when the pieces of `left` it is made of lie wholly within kMargin of
-// it: from the base line's rows up to its top.
-void RemoveLooseBar(const cv::Mat& left, const pelorin::Comb& comb, const Bar& bar, cv::Mat& removed) {
+// Removes `bar` when the pieces of ink it is made of lie wholly within kLooseMargin of
+// it, from the base line's rows up to its top, on the page as it was but for the base
+// line removed under it: what else was removed there may have cut a stroke that the
+// bar is a piece of.
+void RemoveLooseBar(const cv::Mat& ink, const pelorin::Comb& comb, const Bar& bar, cv::Mat& removed) {
   const std::int32_t base = BaseRowAt(comb, static_cast<std::int32_t>(bar.centre));
-  const cv::Rect window(bar.tooth.x0 - kMargin, base - bar.tooth.height - kMargin, bar.tooth.x1 - bar.tooth.x0 + 1 + 2 * kMargin,
-                        bar.tooth.height + comb.thickness + 2 * kMargin);
-  if ((window & cv::Rect(0, 0, left.cols, left.rows)) != window) return;
+  const cv::Rect window(bar.tooth.x0 - kLooseMargin, base - bar.tooth.height - kLooseMargin,
+                        bar.tooth.x1 - bar.tooth.x0 + 1 + 2 * kLooseMargin, bar.tooth.height + comb.thickness + 2 * kLooseMargin);
+  if ((window & cv::Rect(0, 0, ink.cols, ink.rows)) != window) return;
+  const cv::Mat taken = removed(window);
+  cv::Mat plane = ink(window).clone();
+  const cv::Rect lineRows(0, kLooseMargin + bar.tooth.height, window.width, comb.thickness);
+  plane(lineRows).setTo(0, taken(lineRows));
   cv::Mat labels;
   cv::Mat stats;
   cv::Mat centroids;
-  const int count = cv::connectedComponentsWithStats(left(window), labels, stats, centroids, 8, CV_32S);
+  const int count = cv::connectedComponentsWithStats(plane, labels, stats, centroids, 8, CV_32S);
   std::vector<std::uint8_t> part(static_cast<std::size_t>(count), 0);
-  for (std::int32_t y = kMargin; y < kMargin + bar.tooth.height; ++y)
-    for (std::int32_t x = kMargin; x < window.width - kMargin; ++x) part[static_cast<std::size_t>(labels.at<int>(y, x))] = 1;
+  for (std::int32_t y = kLooseMargin; y < kLooseMargin + bar.tooth.height; ++y)
+    for (std::int32_t x = kLooseMargin; x < window.width - kLooseMargin; ++x)
+      if (taken.at<std::uint8_t>(y, x) == 0) part[static_cast<std::size_t>(labels.at<int>(y, x))] = 1;
   part[0] = 0;
   for (int label = 1; label < count; ++label) {
     if (part[static_cast<std::size_t>(label)] == 0) continue;
@@ -160,7 +174,7 @@ FinerPlaces PlacesOf(const pelorin::Comb& comb, double step) {
 const Bar* BarAt(const std::vector<Bar>& bars, double place, double step) {
   const Bar* nearest = nullptr;
   for (const Bar& bar : bars)
-    if (std::abs(bar.centre - place) <= std::max(2.0, step / 8.0) &&
+    if (std::abs(bar.centre - place) <= PlaceTolerance(step) &&
         (nearest == nullptr || std::abs(bar.centre - place) < std::abs(nearest->centre - place)))
       nearest = &bar;
   return nearest;
@@ -212,7 +226,7 @@ void RemoveStandingTeeth(const cv::Mat& ink, CombRemoval& removal) {
     std::vector<pelorin::CombTooth> added;
     for (const double place : places.between) {
       if (const Bar* bar = BarAt(bars, place, step)) {
-        RemoveLooseBar(left, comb, *bar, removal.removed);
+        RemoveLooseBar(ink, comb, *bar, removal.removed);
         added.push_back(bar->tooth);
       } else {
         const std::int32_t width = MeanWidth(comb);
@@ -222,7 +236,7 @@ void RemoveStandingTeeth(const cv::Mat& ink, CombRemoval& removal) {
     }
     for (const double place : places.beyond)
       if (const Bar* bar = BarAt(bars, place, step)) {
-        RemoveLooseBar(left, comb, *bar, removal.removed);
+        RemoveLooseBar(ink, comb, *bar, removal.removed);
         added.push_back(bar->tooth);
       }
     RecordFinerPitch(comb, divisor, added);
