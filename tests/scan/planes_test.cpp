@@ -30,6 +30,15 @@ TEST(Planes, PackingKeepsEveryPixelAndLeavesTheBitsPastARowClear) {
   }
 }
 
+TEST(Planes, PackingALevelledPlaneTakesTheUpperHalfOfTheLevelsAsInk) {
+  cv::Mat levels(3, 67, CV_8UC1);
+  cv::RNG(5).fill(levels, cv::RNG::UNIFORM, 0, 256);
+  levels.at<std::uint8_t>(0, 0) = 127;
+  levels.at<std::uint8_t>(0, 1) = 128;
+  const cv::Mat ink = levels >= 128;
+  EXPECT_EQ(cv::norm(InkOf(PackInk(levels)), ink, cv::NORM_INF), 0);
+}
+
 TEST(Planes, InkWithinAnAreaIsThatAreaOfTheWholePlaneAtEveryBitOffset) {
   const cv::Mat ink = RandomInk(37, 6, 3);
   imaging::Raster reversed = PackInk(ink);
