@@ -7,6 +7,7 @@
 #include "grey_page.h"
 #include "map_back.h"
 #include "scan/clean_scan.h"
+#include "shared/blank_raster.h"
 
 namespace pelorin::scan {
 namespace {
@@ -111,13 +112,7 @@ TEST(Planes, TinyGreyPagesGoThroughTheThreshold) {
   for (const cv::Size size : {cv::Size(1, 1), cv::Size(2, 3), cv::Size(40, 7), cv::Size(13, 64)}) {
     for (const double dpi : {100.0, 0.0}) {
       SCOPED_TRACE(::testing::Message() << size << " " << dpi);
-      imaging::Raster page;
-      page.width = size.width;
-      page.height = size.height;
-      page.bpp = 8;
-      for (int i = 0; i < 256; ++i)
-        page.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
-      page.pixels.assign(static_cast<std::size_t>(page.stride() * page.height), 220);
+      imaging::Raster page = pelorin::test::BlankRaster(size.width, size.height, 8, 220);
       page.pixels[0] = 20;
       page.xdpi = page.ydpi = dpi > 0 ? dpi : 96;
       page.xdpiFromFile = page.ydpiFromFile = dpi > 0;
