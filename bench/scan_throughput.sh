@@ -45,19 +45,12 @@ label() {
   esac
 }
 
-# Runs one measured command and appends "wall processor" seconds to the file $1.
-TIMEFORMAT='%R %U %S'
-measure() {
-  local into=$1
-  shift
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  { time taskset -c "$cpus" "$@" >/dev/null 2>&1; } 2>>"$work/raw"
-  tail -n 1 "$work/raw" | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' >>"$work/$into"
-}
+source "$(dirname "$0")/lib/rounds.sh"
+
 measure_all() {  # SUFFIX
   for set in "${sets[@]}"; do
-    measure "tool-$set$1" "$tool" -q -j 1 -f png -d "$work/out" "$work/$set"/*.jpg
-    measure "floor-$set$1" "$floor" jpeg "$work/out" "$work/$set"/*.jpg
+    measure "tool-$set$1" taskset -c "$cpus" "$tool" -q -j 1 -f png -d "$work/out" "$work/$set"/*.jpg
+    measure "floor-$set$1" taskset -c "$cpus" "$floor" jpeg "$work/out" "$work/$set"/*.jpg
   done
 }
 
@@ -72,8 +65,6 @@ for ((round = 0; round < rounds; round++)); do
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# median COLUMN FILE: the median of one column (1 wall, 2 processor).
-median() { sort -n -k"$1" "$work/$2" | awk -v c="$1" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
 row() {  # LABEL RUN FLOOR
   local tw tp fw fp
   tw=$(median 1 "$2"); tp=$(median 2 "$2"); fw=$(median 1 "$3"); fp=$(median 2 "$3")
