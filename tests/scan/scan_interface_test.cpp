@@ -4,6 +4,7 @@
 #include "pelorin/scan.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -167,6 +168,9 @@ TEST(ScanInterface, LackOfMemoryIsOutOfMemory) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Memory that earlier tests freed but the heap still maps would count as held and
+      // be reused inside the limit, so it goes back to the system first.
+      ::malloc_trim(0);
       const rlim_t held = HeldAddressSpace();
       const rlimit limit{held + headroom, held + headroom};
       if (held == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kNoLimit);
