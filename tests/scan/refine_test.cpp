@@ -185,6 +185,49 @@ TEST(Debris, TheRestOfARowTheEngineTookOnlyPartOfGoesToo) {
   EXPECT_EQ(cv::countNonZero(ink & ~removal.removed), 0) << "nothing of the row is left";
 }
 
+TEST(Debris, TheFirstBoxesOfAClosedRowTheEngineLeftGoWithTheirLidAndSides) {
+  const formgen::BitPage page = ClosedRow();
+  // The engine took the row from its fifth side on, and the lid over that span went
+  // with it: the first four boxes are left whole, the stroke in the fourth with them.
+  constexpr std::int32_t kFirstTaken = 4;
+  const std::int32_t takenLeft = kBoxRow.left + kFirstTaken * kBoxRow.pitch;
+  const std::int32_t right = formgen::CombRight(kBoxRow);
+  pelorin::Comb part;
+  part.x0 = takenLeft;
+  part.x1 = right;
+  part.y0 = part.y1 = kBoxRow.baseRow;
+  part.thickness = kBoxRow.lineThickness;
+  part.pitch = kBoxRow.pitch;
+  part.toothHeight = kBoxRow.toothHeight;
+  for (std::int32_t i = kFirstTaken; i <= kBoxRow.boxCount; ++i) {
+    const std::int32_t x = kBoxRow.left + i * kBoxRow.pitch;
+    part.teeth.push_back({x, x + kBoxRow.toothWidth - 1, kBoxRow.toothHeight});
+    if (i < kBoxRow.boxCount) part.cells.push_back({x + kBoxRow.toothWidth, kLidRow + 3, x + kBoxRow.pitch - 1, kBoxRow.baseRow - 1});
+  }
+  part.lid = pelorin::CombLid{takenLeft, kLidRow, right, kLidRow, 3};
+  formgen::BitPage taken(page.width(), page.height());
+  formgen::CombShape takenShape = kBoxRow;
+  takenShape.left = takenLeft;
+  takenShape.boxCount = kBoxRow.boxCount - kFirstTaken;
+  formgen::DrawComb(taken, takenShape);
+  formgen::DrawHorizontalLine(taken, takenLeft, right, kLidRow, 3);
+  const cv::Mat ink = Plane(page);
+  CombRemoval removal{Plane(taken), {part}};
+  RemoveDebris(ink, removal);
+  const cv::Mat left = ink & ~removal.removed;
+  EXPECT_EQ(cv::countNonZero(left), kStroke.area()) << "only the stroke is left";
+  EXPECT_EQ(cv::countNonZero(left(kStroke)), kStroke.area());
+  ASSERT_EQ(removal.combs.size(), 1u);
+  const pelorin::Comb& comb = removal.combs[0];
+  EXPECT_EQ(comb.x0, kBoxRow.left) << "the comb reported is the whole row";
+  ASSERT_TRUE(comb.lid);
+  EXPECT_EQ(comb.lid->x0, kBoxRow.left);
+  EXPECT_EQ(comb.teeth.size(), static_cast<std::size_t>(kBoxRow.boxCount + 1));
+  ASSERT_EQ(comb.cells.size(), static_cast<std::size_t>(kBoxRow.boxCount));
+  EXPECT_EQ(comb.cells.front().x0, kBoxRow.left + kBoxRow.toothWidth);
+  EXPECT_EQ(comb.cells.front().y0, kLidRow + 3) << "a reached cell runs up to the lid";
+}
+
 TEST(DuplicateCombs, ARowFoundTwiceAFewRowsApartIsReportedOnce) {
   pelorin::Comb upper = OpenCombRecord();
   pelorin::Comb lower = upper;

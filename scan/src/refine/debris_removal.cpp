@@ -153,8 +153,6 @@ void RemoveBeyond(const cv::Mat& ink, const pelorin::Comb& found, const pelorin:
       RemoveLineRun(ink, removed, x, lid, lid + reach.lid->thickness - 1);
     }
   };
-  for (std::int32_t x = reach.x0; x < found.x0; ++x) remove(x);
-  for (std::int32_t x = found.x1 + 1; x <= reach.x1; ++x) remove(x);
   for (const pelorin::CombTooth& tooth : reach.teeth) {
     const bool taken = std::any_of(found.teeth.begin(), found.teeth.end(), [&](const pelorin::CombTooth& engine) {
       return engine.x1 >= tooth.x0 && engine.x0 <= tooth.x1;
@@ -165,6 +163,10 @@ void RemoveBeyond(const cv::Mat& ink, const pelorin::Comb& found, const pelorin:
     const std::int32_t top = reach.lid ? LidRowAt(*reach.lid, x) + reach.lid->thickness : base - reach.toothHeight;
     for (std::int32_t y = std::max(top, 0); y < base; ++y) RemoveToothRun(ink, removed, y, tooth.x0, tooth.x1);
   }
+  // After the teeth: where a side meets the lid or the base line, the line is then
+  // no thicker than itself.
+  for (std::int32_t x = reach.x0; x < found.x0; ++x) remove(x);
+  for (std::int32_t x = found.x1 + 1; x <= reach.x1; ++x) remove(x);
 }
 
 // Marks the comb's parts of `ink` widened by kSlack in `zone` (of the page's size,
