@@ -88,21 +88,6 @@ pelorin::Comb ReachAlongRow(const cv::Mat& ink, const cv::Mat& left, const pelor
   return reach;
 }
 
-// Removes the run of ink left in row y that meets columns x0..x1 when it is no wider
-// than a tooth there: a stroke crossing the tooth makes the run wider and stays.
-void RemoveToothRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t y, std::int32_t x0, std::int32_t x1) {
-  auto left = [&](std::int32_t x) { return IsSet(ink, x, y) && !IsSet(removed, x, y); };
-  std::int32_t first = x0;
-  while (first <= x1 && !left(first)) ++first;
-  if (first > x1) return;
-  std::int32_t runLeft = first;
-  while (left(runLeft - 1)) --runLeft;
-  std::int32_t runRight = first;
-  while (left(runRight + 1)) ++runRight;
-  if (runRight - runLeft > x1 - x0 + 2) return;
-  for (std::int32_t x = runLeft; x <= runRight; ++x) removed.at<std::uint8_t>(y, x) = 255;
-}
-
 // The rows of the engine's comb's lid, when it has one, reaching as far as `reach`.
 void ReachLid(const cv::Mat& ink, const pelorin::Comb& found, pelorin::Comb& reach) {
   if (!found.lid) return;
