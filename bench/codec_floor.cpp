@@ -1,12 +1,16 @@
-// The floor under the tool's file path: the codec library alone decodes every 1-bit
-// page given and encodes it again into a file, in one process, with nothing between
-// the two. bench/tool_throughput.sh times it beside `pelorin` on the same pages.
+// The floor under the tool's file path: the codec library alone decodes every page
+// given and encodes it again into a file, in one process, with nothing between the
+// two but what a 1-bit file needs. bench/tool_throughput.sh and bench/scan_throughput.sh
+// time it beside `pelorin` on the same pages.
 //
-//   codec_floor tiff|png OUT_DIR FILE...
+//   codec_floor tiff|png|jpeg OUT_DIR FILE...
 //
 // TIFF pages go through libtiff (read by scan line, written as Group 4); PNG pages
-// through libpng (read whole, written with its default compression). Every input
-// must be a 1-bit page; anything else is an error (exit status 1).
+// through libpng (read whole, written with its default compression); both must be
+// 1-bit pages. JPEG pages (grey or colour) go through libjpeg in their own colour
+// space, each row turned black where its luma is below the middle as it is read, and
+// are written as a 1-bit PNG named by the input's stem.
+// Anything else is an error (exit status 1).
 #include <png.h>
 #include <tiffio.h>
 
@@ -16,6 +20,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+// After <cstdio>: jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>
 
 namespace {
 
@@ -99,6 +106,63 @@ bool ReadPng(const char* path, Page& page) {
   return ok;
 }
 
+struct JpegErrorExit {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+bool ReadJpegAsBits(const char* path, Page& page) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  jpeg_decompress_struct cinfo;
+  JpegErrorExit error;
+  cinfo.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<JpegErrorExit*>(common->err)->jump, 1); };
+  std::vector<std::uint8_t> row;
+  bool ok = false;
+  jpeg_create_decompress(&cinfo);
+  if (setjmp(error.jump) == 0) {
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+    const bool grey = cinfo.num_components == 1;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    page.width = cinfo.output_width;
+    page.height = cinfo.output_height;
+    page.rowBytes = (page.width + 7) / 8;
+    page.pixels.assign(page.rowBytes * page.height, 0);
+    if (cinfo.density_unit == 1 && cinfo.X_density > 0 && cinfo.Y_density > 0) {
+      page.xdpi = cinfo.X_density;
+      page.ydpi = cinfo.Y_density;
+    }
+    const unsigned channels = static_cast<unsigned>(cinfo.output_components);
+    row.resize(static_cast<std::size_t>(page.width) * channels);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      std::uint8_t* bits = page.pixels.data() + cinfo.output_scanline * page.rowBytes;
+      JSAMPROW samples = row.data();
+      jpeg_read_scanlines(&cinfo, &samples, 1);
+      for (std::uint32_t x = 0; x < page.width; ++x) {
+        const std::uint8_t* p = row.data() + x * channels;
+        const unsigned luma = channels == 1 ? p[0] : (77u * p[0] + 150u * p[1] + 29u * p[2]) >> 8;
+        // PNG grey: 0 is black, so a dark pixel leaves its bit clear.
+        if (luma >= 128) bits[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+      }
+    }
+    jpeg_finish_decompress(&cinfo);
+    ok = true;
+  }
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(file);
+  return ok;
+}
+
+std::string PngPath(const std::string& dir, const std::string& input) {
+  std::string path = OutputPath(dir, input);
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && dot > path.find_last_of('/')) path.erase(dot);
+  return path + ".png";
+}
+
 bool WritePng(const std::string& path, const Page& page) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -121,18 +185,20 @@ bool WritePng(const std::string& path, const Page& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || (std::strcmp(argv[1], "tiff") != 0 && std::strcmp(argv[1], "png") != 0)) {
-    std::fprintf(stderr, "usage: codec_floor tiff|png OUT_DIR FILE...\n");
+  const std::string mode = argc >= 4 ? argv[1] : "";
+  if (mode != "tiff" && mode != "png" && mode != "jpeg") {
+    std::fprintf(stderr, "usage: codec_floor tiff|png|jpeg OUT_DIR FILE...\n");
     return 2;
   }
-  const bool tiff = std::strcmp(argv[1], "tiff") == 0;
   TIFFSetWarningHandler(nullptr);
   for (int i = 3; i < argc; ++i) {
     Page page;
-    const std::string out = OutputPath(argv[2], argv[i]);
-    const bool ok = tiff ? ReadTiff(argv[i], page) && WriteTiff(out, page) : ReadPng(argv[i], page) && WritePng(out, page);
+    bool ok = false;
+    if (mode == "tiff") ok = ReadTiff(argv[i], page) && WriteTiff(OutputPath(argv[2], argv[i]), page);
+    if (mode == "png") ok = ReadPng(argv[i], page) && WritePng(OutputPath(argv[2], argv[i]), page);
+    if (mode == "jpeg") ok = ReadJpegAsBits(argv[i], page) && WritePng(PngPath(argv[2], argv[i]), page);
     if (!ok) {
-      std::fprintf(stderr, "codec_floor: %s is not a 1-bit page that can be copied\n", argv[i]);
+      std::fprintf(stderr, "codec_floor: %s is not a page that can be copied (TIFF and PNG: 1-bit)\n", argv[i]);
       return 1;
     }
   }

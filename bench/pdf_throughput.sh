@@ -30,14 +30,7 @@ while ((${#repeated[@]} < big)); do repeated+=("$work/tif"/*.tif); done
 tiffcp "${repeated[@]:0:big}" "$work/big.tif"
 img2pdf "$work/big.tif" -o "$work/big.pdf" >/dev/null 2>&1
 
-TIMEFORMAT='%R %U %S'
-measure() {
-  local into=$1
-  shift
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  { time "$@" >/dev/null 2>&1; } 2>>"$work/raw"
-  tail -n 1 "$work/raw" | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' >>"$work/$into"
-}
+source "$(dirname "$0")/lib/rounds.sh"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((round = 0; round < rounds; round++)); do
@@ -55,7 +48,6 @@ peak() {  # INPUT: the peak resident memory in MiB of the tool with its workers
 peak_tif=$(peak "$work/big.tif")
 peak_pdf=$(peak "$work/big.pdf")
 
-median() { sort -n -k"$1" "$work/$2" | awk -v c="$1" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
 row() {  # LABEL RUN
   awk -v l="$1" -v n="$pages" -v p="$(median 2 "$2")" -v w="$(median 1 "$2")" -v f="$(median 2 files)" 'BEGIN {
     printf "| %s | %.1f | %.1f | **%.2f** |\n", l, n / p, n / w, p / f }'

@@ -119,6 +119,9 @@ echo "== scans: peak memory of one colour JPEG page through the tool =="
 echo "== scans: -j 2 beside -j 1 on colour JPEG scans =="
 "$root/bench/scan_jobs.sh" "$build" 16 >"$work/scan-jobs.md"
 
+echo "== scans: the whole tool beside decoding the JPEG and writing a 1-bit PNG =="
+"$root/bench/scan_throughput.sh" "$build" 16 >"$work/scan-floor.md"
+
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 memory=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 compiler=$(c++ --version | head -n 1)
@@ -257,5 +260,11 @@ version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
   echo "\`bench/scan_jobs.sh\`: the tool with \`-j 2\` beside \`-j 1\`."
   echo
   cat "$work/scan-jobs.md"
+  echo
+  echo "## Scans: the tool beside its floor"
+  echo
+  echo "\`bench/scan_throughput.sh\`: the whole tool (\`pelorin -q -j 1 -f png\`, one worker, a 1-bit PNG out) on JPEG scans, beside \`codec_floor jpeg\` (bench/codec_floor.cpp), which decodes the same files with libjpeg, turns each row black where its luma is below the middle and writes a 1-bit PNG of each with libpng, in one process. Where the tool's time goes: [results/scan-path-profile.md](results/scan-path-profile.md)."
+  echo
+  cat "$work/scan-floor.md"
 } >"$root/bench/RESULTS.md"
 echo "wrote bench/RESULTS.md and bench/results/"

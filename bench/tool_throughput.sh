@@ -25,15 +25,7 @@ for page in "$work/pbm"/*.pbm; do
   pnmtotiff -g4 -xresolution 300 -yresolution 300 "$page" >"$work/tif/$(basename "$page" .pbm).tif" 2>/dev/null
 done
 
-# Runs one measured command and appends "wall processor" seconds to the file $1.
-TIMEFORMAT='%R %U %S'
-measure() {
-  local into=$1
-  shift
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  { time "$@" >/dev/null 2>&1; } 2>>"$work/raw"
-  tail -n 1 "$work/raw" | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' >>"$work/$into"
-}
+source "$(dirname "$0")/lib/rounds.sh"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((round = 0; round < rounds; round++)); do
@@ -46,8 +38,6 @@ for ((round = 0; round < rounds; round++)); do
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# median COLUMN FILE: the median of one column (1 wall, 2 processor).
-median() { sort -n -k"$1" "$work/$2" | awk -v c="$1" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
 row() {  # LABEL RUN FLOOR
   local tw tp fw fp
   tw=$(median 1 "$2"); tp=$(median 2 "$2"); fw=$(median 1 "$3"); fp=$(median 2 "$3")

@@ -27,8 +27,10 @@
 #include "formgen/dib_handoff.h"
 #include "formgen/form_page.h"
 #include "peers/leptonica_peer.h"
+#include "peers/median_collector.h"
 #include "peers/morphology_recipe.h"
 #include "peers/pelorin_peer.h"
+#include "peers/take_flag.h"
 
 namespace {
 
@@ -107,39 +109,13 @@ void RegisterAll(std::vector<Page>& pages, const std::map<std::int32_t, std::uni
   }
 }
 
-// Keeps the median processor time of every benchmark (or its only run).
-class MedianCollector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& report) override {
-    ConsoleReporter::ReportRuns(report);
-    for (const Run& run : report) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
-      medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::string, double> medians;
-};
-
-std::string TakeFlag(int& argc, char** argv, const std::string& name) {
-  const std::string prefix = "--" + name + "=";
-  for (int k = 1; k < argc; ++k) {
-    if (std::strncmp(argv[k], prefix.c_str(), prefix.size()) != 0) continue;
-    std::string value = argv[k] + prefix.size();
-    for (int j = k; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-    --argc;
-    return value;
-  }
-  return "";
-}
-
 void WriteRow(FILE* file, std::int32_t dpi, const std::string& label, const double (&times)[3]) {
   std::fprintf(file, "| A4 %d dpi | %s | %.4f ms | %.3f ms | %.3f ms | **%.3f** | **%.1f** |\n", dpi, label.c_str(),
                times[0], times[1], times[2], times[2] / times[1], times[2] / times[0]);
 }
 
-void WriteMarkdown(FILE* file, const std::vector<Page>& pages, const std::map<std::string, double>& medians) {
+void WriteMarkdown(FILE* file, const std::vector<Page>& pages,
+                   const std::map<std::string, bench::MedianTimes>& medians) {
   std::fprintf(file, "| page | style | memcpy | openings | PL_Run | PL_Run ÷ openings | PL_Run ÷ memcpy |\n");
   std::fprintf(file, "|---|---|---:|---:|---:|---:|---:|\n");
   for (std::int32_t dpi : kResolutions) {
@@ -150,7 +126,7 @@ void WriteMarkdown(FILE* file, const std::vector<Page>& pages, const std::map<st
       double times[3];
       for (int k = 0; k < 3; ++k) {
         const auto found = medians.find(Name(page, kMeasures[k]));
-        times[k] = found == medians.end() ? 0.0 : found->second;
+        times[k] = found == medians.end() ? 0.0 : found->second.cpu;
         sums[k] += times[k];
       }
       ++count;
@@ -164,7 +140,7 @@ void WriteMarkdown(FILE* file, const std::vector<Page>& pages, const std::map<st
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string markdown = TakeFlag(argc, argv, "markdown");
+  const std::string markdown = bench::TakeFlag(argc, argv, "markdown");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   setMsgSeverity(L_SEVERITY_ERROR);
@@ -192,7 +168,7 @@ int main(int argc, char** argv) {
     }
   }
   RegisterAll(pages, openings);
-  MedianCollector collector;
+  bench::MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   if (!markdown.empty()) {

@@ -34,8 +34,10 @@
 #include "formgen/dib_handoff.h"
 #include "formgen/form_page.h"
 #include "peers/leptonica_peer.h"
+#include "peers/median_collector.h"
 #include "peers/opencv_peer.h"
 #include "peers/pelorin_peer.h"
+#include "peers/take_flag.h"
 
 namespace {
 
@@ -127,39 +129,7 @@ void RegisterAll(const std::vector<PageSet*>& sets) {
   }
 }
 
-struct Times {
-  double cpu = 0;   // milliseconds for the whole page set
-  double wall = 0;
-};
-
-// Keeps the median of every benchmark (or its only run, without repetitions).
-class MedianCollector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& report) override {
-    ConsoleReporter::ReportRuns(report);
-    for (const Run& run : report) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
-      medians[run.run_name.function_name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
-    }
-  }
-  std::map<std::string, Times> medians;
-};
-
-// Takes --NAME=VALUE out of the arguments.
-std::string TakeFlag(int& argc, char** argv, const std::string& name) {
-  const std::string prefix = "--" + name + "=";
-  for (int k = 1; k < argc; ++k) {
-    if (std::strncmp(argv[k], prefix.c_str(), prefix.size()) != 0) continue;
-    std::string value = argv[k] + prefix.size();
-    for (int j = k; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-    --argc;
-    return value;
-  }
-  return "";
-}
-
+using Times = bench::MedianTimes;
 using Medians = std::map<std::string, Times>;
 
 void WriteTable(FILE* file, const std::vector<PageSet*>& sets, const Medians& medians, double Times::*clock) {
@@ -206,8 +176,8 @@ void WritePlotData(const std::string& path, const std::vector<PageSet*>& sets, c
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string markdown = TakeFlag(argc, argv, "markdown");
-  const std::string plotData = TakeFlag(argc, argv, "plot-data");
+  const std::string markdown = bench::TakeFlag(argc, argv, "markdown");
+  const std::string plotData = bench::TakeFlag(argc, argv, "plot-data");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   cv::setNumThreads(1);
@@ -221,7 +191,7 @@ int main(int argc, char** argv) {
 
   const std::vector<PageSet*> sets = MakePageSets();
   RegisterAll(sets);
-  MedianCollector collector;
+  bench::MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   if (!markdown.empty()) WriteMarkdown(markdown, sets, collector.medians);

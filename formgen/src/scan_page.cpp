@@ -102,6 +102,29 @@ constexpr std::size_t kDarkPens = 4;
 // The colours a screen render prints its combs in: print is dark on a screen.
 constexpr std::array<PrintColour, 3> kRenderPrints = {PrintColour::kBlack, PrintColour::kGrey, PrintColour::kRed};
 
+// The tinted papers (blue, green, red) of the pen looks and of the faint print looks.
+constexpr ColourRange kPenPaperTints = {{200, 230, 242}, {218, 242, 252}};
+constexpr ColourRange kFaintPaperTints = {{218, 236, 244}, {232, 246, 252}};
+
+// Half the pages are on white paper, half on a paper of the tint range.
+void DrawPaper(Random& random, const ColourRange& tint, ScanLook& look) {
+  if (random.Chance(0.5)) {
+    const auto white = static_cast<std::uint8_t>(random.Between(238, 252));
+    look.paper[0] = look.paper[1] = look.paper[2] = white;
+  } else {
+    DrawColour(random, tint, look.paper);
+  }
+}
+
+// One of the first `count` pens of kPens, with its strength at a stroke's edge and its ink.
+void DrawPen(Random& random, std::size_t count, ScanLook& look) {
+  const Pen& pen = kPens[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(count) - 1))];
+  look.tone = pen.tone;
+  look.pen = pen.kind;
+  look.penEdge = random.Real(pen.edgeLow, pen.edgeHigh);
+  DrawColour(random, pen.ink, look.ink);
+}
+
 // The scanner's part of a look, drawn after the page's.
 void DrawScanner(Random& random, ScanLook& look) {
   look.blur = random.Real(0.5, 1.2);
@@ -256,19 +279,8 @@ ScanLook DrawPenLook(std::uint64_t seed, std::int32_t dpi) {
   ScanLook look;
   look.dpi = dpi;
   look.grey = false;
-  if (random.Chance(0.5)) {
-    const auto white = static_cast<std::uint8_t>(random.Between(238, 252));
-    look.paper[0] = look.paper[1] = look.paper[2] = white;
-  } else {
-    look.paper[0] = static_cast<std::uint8_t>(random.Between(200, 218));
-    look.paper[1] = static_cast<std::uint8_t>(random.Between(230, 242));
-    look.paper[2] = static_cast<std::uint8_t>(random.Between(242, 252));
-  }
-  const Pen& pen = kPens[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kPens.size()) - 1))];
-  look.tone = pen.tone;
-  look.pen = pen.kind;
-  look.penEdge = random.Real(pen.edgeLow, pen.edgeHigh);
-  DrawColour(random, pen.ink, look.ink);
+  DrawPaper(random, kPenPaperTints, look);
+  DrawPen(random, kPens.size(), look);
   const Print& print = kPrints[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kPrints.size()) - 1))];
   look.printColour = print.colour;
   DrawColour(random, print.ink, look.print);
@@ -281,19 +293,8 @@ ScanLook DrawFaintLook(std::uint64_t seed, std::int32_t dpi, PrintColour print) 
   ScanLook look;
   look.dpi = dpi;
   look.grey = false;
-  if (random.Chance(0.5)) {
-    const auto white = static_cast<std::uint8_t>(random.Between(238, 252));
-    look.paper[0] = look.paper[1] = look.paper[2] = white;
-  } else {
-    look.paper[0] = static_cast<std::uint8_t>(random.Between(218, 232));
-    look.paper[1] = static_cast<std::uint8_t>(random.Between(236, 246));
-    look.paper[2] = static_cast<std::uint8_t>(random.Between(244, 252));
-  }
-  const Pen& pen = kPens[static_cast<std::size_t>(random.Between(0, static_cast<std::int32_t>(kDarkPens) - 1))];
-  look.tone = pen.tone;
-  look.pen = pen.kind;
-  look.penEdge = random.Real(pen.edgeLow, pen.edgeHigh);
-  DrawColour(random, pen.ink, look.ink);
+  DrawPaper(random, kFaintPaperTints, look);
+  DrawPen(random, kDarkPens, look);
   const auto faint = std::find_if(kFaintPrintInks.begin(), kFaintPrintInks.end(),
                                   [&](const Print& candidate) { return candidate.colour == print; });
   look.printColour = faint == kFaintPrintInks.end() ? PrintColour::kLightBlue : print;

@@ -174,11 +174,17 @@ cv::Mat InkOf(const imaging::Raster& page, const cv::Rect& area) {
   const std::int32_t first = area.x / 8;
   const std::int32_t bytes = (area.x + area.width + 7) / 8 - first;
   const std::int32_t skip = area.x - 8 * first;
+  // An area starting on a byte takes its whole bytes straight into its rows; only the
+  // bytes cut by its edges go through the scratch row.
+  const std::int32_t direct = skip == 0 ? area.width / 8 : 0;
   std::vector<std::uint8_t> unpacked(8 * static_cast<std::size_t>(bytes));
   for (std::int32_t y = 0; y < area.height; ++y) {
     const std::uint8_t* in = page.row(area.y + y) + first;
-    for (std::int32_t i = 0; i < bytes; ++i) std::memcpy(unpacked.data() + 8 * i, kUnpacked[in[i] ^ flip].data(), 8);
-    std::memcpy(ink.ptr<std::uint8_t>(y), unpacked.data() + skip, static_cast<std::size_t>(area.width));
+    std::uint8_t* out = ink.ptr<std::uint8_t>(y);
+    for (std::int32_t i = 0; i < direct; ++i) std::memcpy(out + 8 * i, kUnpacked[in[i] ^ flip].data(), 8);
+    if (direct * 8 == area.width) continue;
+    for (std::int32_t i = direct; i < bytes; ++i) std::memcpy(unpacked.data() + 8 * i, kUnpacked[in[i] ^ flip].data(), 8);
+    std::memcpy(out + 8 * direct, unpacked.data() + 8 * direct + skip, static_cast<std::size_t>(area.width - 8 * direct));
   }
   return ink;
 }
@@ -199,7 +205,24 @@ imaging::Raster PackInk(const cv::Mat& ink) {
   for (std::int32_t y = 0; y < page.height; ++y) {
     const std::uint8_t* in = ink.ptr<std::uint8_t>(y);
     std::uint8_t* out = page.row(y);
-    for (std::int32_t i = 0; i < whole; ++i) out[i] = PackEight(in + 8 * i);
+    std::int32_t i = 0;
+#if CV_SIMD128
+    // Sixteen pixels' high bits at a time, the first pixel in the mask's low bit; a
+    // table puts each byte's first pixel in its high bit.
+    static const std::array<std::uint8_t, 256> kReversed = [] {
+      std::array<std::uint8_t, 256> table{};
+      for (std::size_t byte = 0; byte < table.size(); ++byte)
+        for (std::size_t bit = 0; bit < 8; ++bit)
+          if ((byte & (1u << bit)) != 0) table[byte] = static_cast<std::uint8_t>(table[byte] | (0x80u >> bit));
+      return table;
+    }();
+    for (; i + 2 <= whole; i += 2) {
+      const auto mask = static_cast<unsigned>(cv::v_signmask(cv::v_reinterpret_as_s8(cv::v_load(in + 8 * i))));
+      out[i] = kReversed[mask & 0xFF];
+      out[i + 1] = kReversed[mask >> 8 & 0xFF];
+    }
+#endif
+    for (; i < whole; ++i) out[i] = PackEight(in + 8 * i);
     for (std::int32_t x = 8 * whole; x < page.width; ++x)
       if (in[x] >= 128) out[whole] = static_cast<std::uint8_t>(out[whole] | (0x80 >> (x & 7)));
   }

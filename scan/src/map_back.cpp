@@ -7,6 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "grey_page.h"
 
 namespace pelorin::scan {
 namespace {
@@ -43,16 +44,11 @@ bool RowIsClear(const std::uint8_t* row, std::size_t bytes) {
 }  // namespace
 
 imaging::Raster MajorityOnInput(const imaging::Raster& plane, int inputWidth, int inputHeight) {
-  imaging::Raster majority;
-  majority.width = inputWidth;
-  majority.height = inputHeight;
-  majority.bpp = 1;
-  majority.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+  imaging::Raster majority = BlankInkPlane(inputWidth, inputHeight);
   if (plane.width == inputWidth && plane.height == inputHeight) {
     majority.pixels = plane.pixels;
     return majority;
   }
-  majority.pixels.assign(static_cast<std::size_t>(majority.stride() * majority.height), 0);
   const Axis across{inputWidth, plane.width};
   const Axis down{inputHeight, plane.height};
   const std::int64_t area = across.working * down.working;  // of one input pixel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -62,13 +63,24 @@ int Odd(double length) { return std::max(3, static_cast<int>(std::lround(length)
 // The `share` quantile of `values` where `mask` is set (both CV_8U, one size); 0
 // without any.
 int QuantileWhere(const cv::Mat& values, const cv::Mat& mask, double share) {
-  // Pixels outside the mask are counted in a bin of their own past the levels: a
-  // branch per pixel on a page of mostly paper costs more than the whole count.
+  // Most of a page lies outside the mask: eight mask bytes without any set are passed
+  // over at once. Within the rest, pixels outside the mask are counted in a bin of
+  // their own past the levels, since a branch per pixel costs more than the count.
   std::array<std::int64_t, 257> counts{};
   for (int y = 0; y < values.rows; ++y) {
     const std::uint8_t* v = values.ptr<std::uint8_t>(y);
     const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
-    for (int x = 0; x < values.cols; ++x) ++counts[m[x] != 0 ? v[x] : 256];
+    int x = 0;
+    for (; x + 8 <= values.cols; x += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, m + x, sizeof eight);
+      if (eight == 0) {
+        counts[256] += 8;
+        continue;
+      }
+      for (int k = x; k < x + 8; ++k) ++counts[m[k] != 0 ? v[k] : 256];
+    }
+    for (; x < values.cols; ++x) ++counts[m[x] != 0 ? v[x] : 256];
   }
   const std::int64_t total = static_cast<std::int64_t>(values.rows) * values.cols - counts[256];
   std::int64_t seen = 0;

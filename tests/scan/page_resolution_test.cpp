@@ -13,6 +13,7 @@
 #include "image/codecs/png_codec.h"
 #include "image/codecs/tiff_codec.h"
 #include "scan/working_grid.h"
+#include "shared/blank_raster.h"
 
 namespace pelorin::scan {
 namespace {
@@ -20,15 +21,7 @@ namespace {
 using imaging::Raster;
 
 Raster Page(std::int32_t width, std::int32_t height, int bpp, double xdpi, double ydpi) {
-  Raster page;
-  page.width = width;
-  page.height = height;
-  page.bpp = bpp;
-  if (bpp == 1) page.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-  if (bpp == 8)
-    for (int i = 0; i < 256; ++i)
-      page.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
-  page.pixels.assign(static_cast<std::size_t>(page.stride() * height), bpp == 1 ? 0 : 0xFF);
+  Raster page = pelorin::test::BlankRaster(width, height, bpp, bpp == 1 ? 0 : 0xFF);
   page.xdpi = xdpi;
   page.ydpi = ydpi;
   return page;

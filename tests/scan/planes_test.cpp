@@ -7,6 +7,7 @@
 #include "grey_page.h"
 #include "map_back.h"
 #include "scan/clean_scan.h"
+#include "shared/blank_raster.h"
 
 namespace pelorin::scan {
 namespace {
@@ -28,6 +29,15 @@ TEST(Planes, PackingKeepsEveryPixelAndLeavesTheBitsPastARowClear) {
       for (std::int32_t x = width; x < packed.stride() * 8; ++x)
         ASSERT_EQ(packed.row(y)[x >> 3] >> (7 - (x & 7)) & 1, 0) << x;
   }
+}
+
+TEST(Planes, PackingALevelledPlaneTakesTheUpperHalfOfTheLevelsAsInk) {
+  cv::Mat levels(3, 67, CV_8UC1);
+  cv::RNG(5).fill(levels, cv::RNG::UNIFORM, 0, 256);
+  levels.at<std::uint8_t>(0, 0) = 127;
+  levels.at<std::uint8_t>(0, 1) = 128;
+  const cv::Mat ink = levels >= 128;
+  EXPECT_EQ(cv::norm(InkOf(PackInk(levels)), ink, cv::NORM_INF), 0);
 }
 
 TEST(Planes, InkWithinAnAreaIsThatAreaOfTheWholePlaneAtEveryBitOffset) {
@@ -102,13 +112,7 @@ TEST(Planes, TinyGreyPagesGoThroughTheThreshold) {
   for (const cv::Size size : {cv::Size(1, 1), cv::Size(2, 3), cv::Size(40, 7), cv::Size(13, 64)}) {
     for (const double dpi : {100.0, 0.0}) {
       SCOPED_TRACE(::testing::Message() << size << " " << dpi);
-      imaging::Raster page;
-      page.width = size.width;
-      page.height = size.height;
-      page.bpp = 8;
-      for (int i = 0; i < 256; ++i)
-        page.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
-      page.pixels.assign(static_cast<std::size_t>(page.stride() * page.height), 220);
+      imaging::Raster page = pelorin::test::BlankRaster(size.width, size.height, 8, 220);
       page.pixels[0] = 20;
       page.xdpi = page.ydpi = dpi > 0 ? dpi : 96;
       page.xdpiFromFile = page.ydpiFromFile = dpi > 0;

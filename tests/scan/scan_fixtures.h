@@ -12,6 +12,7 @@
 #include "formgen/form_page.h"
 #include "formgen/scan_page.h"
 #include "image/raster.h"
+#include "scan/clean_scan.h"
 #include "win32/global_memory.h"
 
 namespace pelorin::scan::testing {
@@ -93,6 +94,29 @@ inline Score ScoreOf(const imaging::Raster& cleaned, const formgen::BitPage& rak
       if (inkMask.Get(x, y)) ++ink, kept += isInk ? 1 : 0;
     }
   return {rake ? static_cast<double>(removed) / rake : 1.0, ink ? static_cast<double>(kept) / ink : 1.0};
+}
+
+// How many pixels of `mask` are ink on `cleaned`, and how many there are.
+struct Kept {
+  std::int64_t kept = 0;
+  std::int64_t all = 0;
+};
+
+inline Kept KeptOf(const formgen::BitPage& mask, const imaging::Raster& cleaned) {
+  Kept count;
+  for (std::int32_t y = 0; y < mask.height(); ++y)
+    for (std::int32_t x = 0; x < mask.width(); ++x)
+      if (mask.Get(x, y)) ++count.all, count.kept += InkAt(cleaned, x, y) ? 1 : 0;
+  return count;
+}
+
+// A generated page cleaned as a 300-dpi 1-bit input, by the engine alone or not.
+inline CleanedScan CleanedAt300(const formgen::GeneratedPage& page, bool exact) {
+  ScanSettings options;
+  options.exact = exact;
+  CleanedScan scan = CleanScan(RasterOf(page.page, 300, 300), options);
+  EXPECT_TRUE(scan.ok()) << scan.error;
+  return scan;
 }
 
 }  // namespace pelorin::scan::testing

@@ -19,7 +19,10 @@
 namespace pelorin::scan {
 namespace {
 
+using testing::CleanedAt300;
 using testing::InkAt;
+using testing::Kept;
+using testing::KeptOf;
 using testing::RasterOf;
 
 // A comb of ten boxes, 60 pixels apart, with 3-row base line and teeth 24 rows high,
@@ -43,25 +46,8 @@ formgen::PageLayers CombLayers() {
   return layers;
 }
 
-// How many pixels of `mask` are ink on `cleaned`, and how many there are.
-struct Kept {
-  std::int64_t kept = 0;
-  std::int64_t all = 0;
-};
-
-Kept KeptOf(const formgen::BitPage& mask, const imaging::Raster& cleaned) {
-  Kept count;
-  for (std::int32_t y = 0; y < mask.height(); ++y)
-    for (std::int32_t x = 0; x < mask.width(); ++x)
-      if (mask.Get(x, y)) ++count.all, count.kept += InkAt(cleaned, x, y) ? 1 : 0;
-  return count;
-}
-
 CleanedScan Cleaned(const formgen::GeneratedPage& page, bool exact) {
-  ScanSettings options;
-  options.exact = exact;
-  CleanedScan scan = CleanScan(RasterOf(page.page, 300, 300), options);
-  EXPECT_TRUE(scan.ok()) << scan.error;
+  CleanedScan scan = CleanedAt300(page, exact);
   EXPECT_EQ(scan.combs.size(), 1u);
   return scan;
 }

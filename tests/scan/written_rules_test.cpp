@@ -14,23 +14,8 @@
 namespace pelorin::scan {
 namespace {
 
-using testing::InkAt;
-using testing::RasterOf;
-
-std::int64_t InkLeft(const formgen::BitPage& mask, const imaging::Raster& cleaned) {
-  std::int64_t kept = 0;
-  for (std::int32_t y = 0; y < mask.height(); ++y)
-    for (std::int32_t x = 0; x < mask.width(); ++x) kept += mask.Get(x, y) && InkAt(cleaned, x, y) ? 1 : 0;
-  return kept;
-}
-
-CleanedScan CleanedAt300(const formgen::GeneratedPage& page, bool exact) {
-  ScanSettings options;
-  options.exact = exact;
-  CleanedScan scan = CleanScan(RasterOf(page.page, 300, 300), options);
-  EXPECT_TRUE(scan.ok()) << scan.error;
-  return scan;
-}
+using testing::CleanedAt300;
+using testing::KeptOf;
 
 // A signature on a rule: a line 3 rows thick with slanted loops crossing it at about
 // every 100 columns, each of a different height, and running on well past them.
@@ -58,7 +43,7 @@ TEST(WrittenRules, ARuleWithASignatureOnItIsGivenBackWhole) {
   ASSERT_EQ(exact.combs.size(), 1u);
   ASSERT_GT(exact.removedPixels, 800);
   const CleanedScan cleaned = CleanedAt300(page, false);
-  EXPECT_EQ(InkLeft(page.inkMask, cleaned.cleaned), page.inkMask.CountBlack());
+  EXPECT_EQ(KeptOf(page.inkMask, cleaned.cleaned).kept, page.inkMask.CountBlack());
   EXPECT_TRUE(cleaned.combs.empty());
 }
 

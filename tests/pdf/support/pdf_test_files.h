@@ -13,6 +13,7 @@
 
 #include "image/raster.h"
 #include "image/raster_access.h"
+#include "shared/blank_raster.h"
 
 namespace pelorin::test {
 
@@ -55,15 +56,7 @@ inline ::testing::AssertionResult SameColours(const imaging::Raster& a, const im
 // A picture of `bpp` bits (1, 8 grey or 24) with strokes at every scale, so that a
 // flipped, shifted or inverted decoding shows.
 inline imaging::Raster TestPicture(std::int32_t width, std::int32_t height, int bpp) {
-  imaging::Raster image;
-  image.width = width;
-  image.height = height;
-  image.bpp = bpp;
-  if (bpp == 1) image.palette = {{255, 255, 255, 0}, {0, 0, 0, 0}};
-  if (bpp == 8)
-    for (int i = 0; i < 256; ++i)
-      image.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
-  image.pixels.assign(static_cast<std::size_t>(image.stride() * height), 0);
+  imaging::Raster image = pelorin::test::BlankRaster(width, height, bpp);
   for (std::int32_t y = 0; y < height; ++y)
     for (std::int32_t x = 0; x < width; ++x) {
       const bool ink = (x * 7 + y * 3) % 11 < 4 || (x > width / 2 && y < 3);

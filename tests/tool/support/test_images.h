@@ -13,6 +13,7 @@
 #include "image/codecs/tiff_codec.h"
 #include "image/cx_image.h"
 #include "image/raster.h"
+#include "shared/blank_raster.h"
 #include "support/temp_folder.h"
 
 namespace pelorin::test {
@@ -23,13 +24,8 @@ inline constexpr imaging::RgbQuad kBlack{0, 0, 0, 0};
 // A white 1-bit page, palette {white, black}, at 300 dpi (a working resolution, so
 // that the engine sees its pixels unchanged).
 inline imaging::Raster BlankPage(std::int32_t width, std::int32_t height) {
-  imaging::Raster page;
+  imaging::Raster page = pelorin::test::BlankRaster(width, height, 1);
   page.xdpi = page.ydpi = 300;
-  page.width = width;
-  page.height = height;
-  page.bpp = 1;
-  page.palette = {kWhite, kBlack};
-  page.pixels.assign(static_cast<std::size_t>(page.stride() * height), 0);
   return page;
 }
 
@@ -70,17 +66,9 @@ inline imaging::Raster CombPage() {
 
 // `page` as an 8-bit grey image: ink `inkGrey`, paper `paperGrey`.
 inline imaging::Raster GreyVersion(const imaging::Raster& page, std::uint8_t inkGrey, std::uint8_t paperGrey) {
-  imaging::Raster grey;
-  grey.width = page.width;
-  grey.height = page.height;
-  grey.bpp = 8;
+  imaging::Raster grey = pelorin::test::BlankRaster(page.width, page.height, 8);
   grey.xdpi = page.xdpi;
   grey.ydpi = page.ydpi;
-  for (int i = 0; i < 256; ++i) {
-    const auto v = static_cast<std::uint8_t>(i);
-    grey.palette.push_back({v, v, v, 0});
-  }
-  grey.pixels.assign(static_cast<std::size_t>(grey.stride() * grey.height), 0);
   for (std::int32_t y = 0; y < page.height; ++y)
     for (std::int32_t x = 0; x < page.width; ++x) grey.row(y)[x] = IsInk(page, x, y) ? inkGrey : paperGrey;
   return grey;
@@ -88,13 +76,9 @@ inline imaging::Raster GreyVersion(const imaging::Raster& page, std::uint8_t ink
 
 // `page` as a 24-bit colour image.
 inline imaging::Raster ColourVersion(const imaging::Raster& page, imaging::RgbQuad ink, imaging::RgbQuad paper) {
-  imaging::Raster colour;
-  colour.width = page.width;
-  colour.height = page.height;
-  colour.bpp = 24;
+  imaging::Raster colour = pelorin::test::BlankRaster(page.width, page.height, 24);
   colour.xdpi = page.xdpi;
   colour.ydpi = page.ydpi;
-  colour.pixels.assign(static_cast<std::size_t>(colour.stride() * colour.height), 0);
   for (std::int32_t y = 0; y < page.height; ++y)
     for (std::int32_t x = 0; x < page.width; ++x) {
       const imaging::RgbQuad& c = IsInk(page, x, y) ? ink : paper;
@@ -108,16 +92,12 @@ inline imaging::Raster ColourVersion(const imaging::Raster& page, imaging::RgbQu
 
 // `page` as a 4-bit image whose palette holds `ink` at 3 and `paper` at 9.
 inline imaging::Raster FourBitVersion(const imaging::Raster& page, imaging::RgbQuad ink, imaging::RgbQuad paper) {
-  imaging::Raster four;
-  four.width = page.width;
-  four.height = page.height;
-  four.bpp = 4;
+  imaging::Raster four = pelorin::test::BlankRaster(page.width, page.height, 4);
   four.xdpi = page.xdpi;
   four.ydpi = page.ydpi;
   four.palette.assign(16, imaging::RgbQuad{128, 128, 128, 0});
   four.palette[3] = ink;
   four.palette[9] = paper;
-  four.pixels.assign(static_cast<std::size_t>(four.stride() * four.height), 0);
   for (std::int32_t y = 0; y < page.height; ++y)
     for (std::int32_t x = 0; x < page.width; ++x) {
       const std::uint8_t index = IsInk(page, x, y) ? 3 : 9;
