@@ -10,6 +10,7 @@
 #include "formgen/rules.h"
 #include "refine/debris_removal.h"
 #include "refine/duplicate_combs.h"
+#include "refine/printed_rows.h"
 #include "scan/clean_scan.h"
 #include "scan_fixtures.h"
 
@@ -183,6 +184,87 @@ TEST(Debris, TheRestOfARowTheEngineTookOnlyPartOfGoesToo) {
   const cv::Mat ink = Plane(page);
   RemoveDebris(ink, removal);
   EXPECT_EQ(cv::countNonZero(ink & ~removal.removed), 0) << "nothing of the row is left";
+}
+
+TEST(Debris, TheFirstBoxesOfAClosedRowTheEngineLeftGoWithTheirLidAndSides) {
+  const formgen::BitPage page = ClosedRow();
+  // The engine took the row from its fifth side on, and the lid over that span went
+  // with it: the first four boxes are left whole, the stroke in the fourth with them.
+  constexpr std::int32_t kFirstTaken = 4;
+  const std::int32_t takenLeft = kBoxRow.left + kFirstTaken * kBoxRow.pitch;
+  const std::int32_t right = formgen::CombRight(kBoxRow);
+  pelorin::Comb part;
+  part.x0 = takenLeft;
+  part.x1 = right;
+  part.y0 = part.y1 = kBoxRow.baseRow;
+  part.thickness = kBoxRow.lineThickness;
+  part.pitch = kBoxRow.pitch;
+  part.toothHeight = kBoxRow.toothHeight;
+  for (std::int32_t i = kFirstTaken; i <= kBoxRow.boxCount; ++i) {
+    const std::int32_t x = kBoxRow.left + i * kBoxRow.pitch;
+    part.teeth.push_back({x, x + kBoxRow.toothWidth - 1, kBoxRow.toothHeight});
+    if (i < kBoxRow.boxCount) part.cells.push_back({x + kBoxRow.toothWidth, kLidRow + 3, x + kBoxRow.pitch - 1, kBoxRow.baseRow - 1});
+  }
+  part.lid = pelorin::CombLid{takenLeft, kLidRow, right, kLidRow, 3};
+  formgen::BitPage taken(page.width(), page.height());
+  formgen::CombShape takenShape = kBoxRow;
+  takenShape.left = takenLeft;
+  takenShape.boxCount = kBoxRow.boxCount - kFirstTaken;
+  formgen::DrawComb(taken, takenShape);
+  formgen::DrawHorizontalLine(taken, takenLeft, right, kLidRow, 3);
+  const cv::Mat ink = Plane(page);
+  CombRemoval removal{Plane(taken), {part}};
+  RemoveDebris(ink, removal);
+  const cv::Mat left = ink & ~removal.removed;
+  EXPECT_EQ(cv::countNonZero(left), kStroke.area()) << "only the stroke is left";
+  EXPECT_EQ(cv::countNonZero(left(kStroke)), kStroke.area());
+  ASSERT_EQ(removal.combs.size(), 1u);
+  const pelorin::Comb& comb = removal.combs[0];
+  EXPECT_EQ(comb.x0, kBoxRow.left) << "the comb reported is the whole row";
+  ASSERT_TRUE(comb.lid);
+  EXPECT_EQ(comb.lid->x0, kBoxRow.left);
+  EXPECT_EQ(comb.teeth.size(), static_cast<std::size_t>(kBoxRow.boxCount + 1));
+  ASSERT_EQ(comb.cells.size(), static_cast<std::size_t>(kBoxRow.boxCount));
+  EXPECT_EQ(comb.cells.front().x0, kBoxRow.left + kBoxRow.toothWidth);
+  EXPECT_EQ(comb.cells.front().y0, kLidRow + 3) << "a reached cell runs up to the lid";
+}
+
+TEST(PrintedRowsCheck, ARowWhoseEveryThirdSideTheEngineTookIsBoxesNotATable) {
+  // Closed boxes 60 columns apart at 300 dpi; the engine took every third side, at a
+  // pitch as wide as a table's cells.
+  const formgen::CombShape boxes{.left = 60, .baseRow = 200, .boxCount = 12, .pitch = 60, .toothHeight = 56,
+                                 .toothWidth = 3, .lineThickness = 3, .closed = true};
+  formgen::BitPage page(900, 260);
+  formgen::DrawComb(page, boxes);
+  formgen::CombShape takenShape = boxes;
+  takenShape.pitch = 3 * boxes.pitch;
+  takenShape.boxCount = boxes.boxCount / 3;
+  takenShape.closed = false;
+  formgen::BitPage taken(page.width(), page.height());
+  formgen::DrawComb(taken, takenShape);
+  pelorin::Comb comb;
+  comb.x0 = boxes.left;
+  comb.x1 = formgen::CombRight(boxes);
+  comb.y0 = comb.y1 = boxes.baseRow;
+  comb.thickness = boxes.lineThickness;
+  comb.pitch = takenShape.pitch;
+  comb.toothHeight = boxes.toothHeight;
+  for (std::int32_t i = 0; i <= takenShape.boxCount; ++i) {
+    const std::int32_t x = boxes.left + i * takenShape.pitch;
+    comb.teeth.push_back({x, x + boxes.toothWidth - 1, boxes.toothHeight});
+  }
+  const cv::Mat ink = Plane(page);
+  CombRemoval removal{Plane(taken), {comb}};
+  RestorePrintedRows(ink, 300, removal);
+  ASSERT_EQ(removal.combs.size(), 1u) << "the row is not restored as a table";
+  EXPECT_EQ(removal.combs[0].pitch, boxes.pitch);
+  EXPECT_EQ(removal.combs[0].teeth.size(), static_cast<std::size_t>(boxes.boxCount + 1));
+  // Every side goes, those the engine passed by too.
+  for (std::int32_t i = 0; i <= boxes.boxCount; ++i) {
+    const std::int32_t x = boxes.left + i * boxes.pitch + 1;
+    const cv::Rect side(x, boxes.baseRow - boxes.toothHeight, 1, boxes.toothHeight);
+    EXPECT_EQ(cv::countNonZero(ink(side) & ~removal.removed(side)), 0) << "side " << i;
+  }
 }
 
 TEST(DuplicateCombs, ARowFoundTwiceAFewRowsApartIsReportedOnce) {

@@ -97,4 +97,17 @@ void RemoveLineRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t x, std::in
   for (std::int32_t y = runTop; y <= runBottom; ++y) removed.at<std::uint8_t>(y, x) = 255;
 }
 
+void RemoveToothRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t y, std::int32_t x0, std::int32_t x1) {
+  auto left = [&](std::int32_t x) { return IsSet(ink, x, y) && !IsSet(removed, x, y); };
+  std::int32_t first = x0;
+  while (first <= x1 && !left(first)) ++first;
+  if (first > x1) return;
+  std::int32_t runLeft = first;
+  while (left(runLeft - 1)) --runLeft;
+  std::int32_t runRight = first;
+  while (left(runRight + 1)) ++runRight;
+  if (runRight - runLeft > x1 - x0 + 2) return;
+  for (std::int32_t x = runLeft; x <= runRight; ++x) removed.at<std::uint8_t>(y, x) = 255;
+}
+
 }  // namespace pelorin::scan

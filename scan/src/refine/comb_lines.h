@@ -51,6 +51,11 @@ std::vector<pelorin::CombTooth> ToothPlaces(const cv::Mat& ink, const pelorin::C
 // stroke above or below the line stays, as the engine leaves it.
 void RemoveLineRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t x, std::int32_t top, std::int32_t bottom);
 
+// Removes (sets in `removed`) the run of ink of `ink` not yet removed in row y that
+// meets columns x0..x1 of a tooth, when the run is no wider than the tooth and one more
+// column either side: a stroke crossing the tooth makes the run wider and stays.
+void RemoveToothRun(const cv::Mat& ink, cv::Mat& removed, std::int32_t y, std::int32_t x0, std::int32_t x1);
+
 // Whether (x, y) is inside `plane` and set there.
 inline bool IsSet(const cv::Mat& plane, std::int32_t x, std::int32_t y) {
   return x >= 0 && y >= 0 && x < plane.cols && y < plane.rows && plane.at<std::uint8_t>(y, x) != 0;

@@ -52,7 +52,7 @@ std::optional<std::int32_t> ToothNear(const cv::Mat& left, const pelorin::Comb& 
 // (the engine may take only part of a row): box by box outwards from each end, while
 // the base line goes on under the next box and a tooth rises at its far side. The
 // teeth found there are added to its teeth.
-pelorin::Comb ReachAlongRow(const cv::Mat& left, const pelorin::Comb& comb) {
+pelorin::Comb ReachAlongRow(const cv::Mat& ink, const cv::Mat& left, const pelorin::Comb& comb) {
   pelorin::Comb reach = comb;
   if (comb.pitch <= 0 || comb.teeth.empty()) return reach;
   const std::int32_t width = comb.teeth.back().x1 - comb.teeth.back().x0 + 1;
@@ -62,11 +62,17 @@ pelorin::Comb ReachAlongRow(const cv::Mat& left, const pelorin::Comb& comb) {
       const std::int32_t next = end + step;
       // Where the engine took the base line, the row goes on past the line's end.
       const std::int32_t from = step > 0 ? std::max(end, comb.x1) + 1 : std::min(end, comb.x0) - 1;
-      if (next < 0 || next >= left.cols) break;
-      if ((step > 0 ? from < next : from > next) && !BaseGoesOn(left, comb, from, next)) break;
+      if (next < 0 || next >= ink.cols) break;
+      if ((step > 0 ? from < next : from > next) && !BaseGoesOn(ink, comb, from, next)) break;
       const std::optional<std::int32_t> tooth = ToothNear(left, comb, next, width);
       if (!tooth) break;
-      reach.teeth.push_back({*tooth, *tooth + width - 1, comb.toothHeight});
+      // A stroke standing on the line there rises above the teeth: the row goes on
+      // past it, but it stays.
+      std::int32_t right = *tooth;
+      while (right < *tooth + width - 1 && IsSet(left, right + 1, BaseRowAt(comb, right + 1) - 1)) ++right;
+      std::int32_t height = 0;
+      for (std::int32_t x = *tooth; x < *tooth + width; ++x) height = std::max(height, RiseAt(ink, comb, x));
+      if (height <= comb.toothHeight + comb.thickness + 2) reach.teeth.push_back({*tooth, right, height});
       end = *tooth;
     }
     if (step > 0) {
@@ -82,13 +88,68 @@ pelorin::Comb ReachAlongRow(const cv::Mat& left, const pelorin::Comb& comb) {
   return reach;
 }
 
-// Removes the base line of `reach` where it goes on beyond the ends of `found`, the
-// comb the engine took, as the engine removes one.
-void RemoveBaseBeyond(const cv::Mat& ink, const pelorin::Comb& found, const pelorin::Comb& reach, cv::Mat& removed) {
+// The rows of the engine's comb's lid, when it has one, reaching as far as `reach`.
+void ReachLid(const cv::Mat& ink, const pelorin::Comb& found, pelorin::Comb& reach) {
+  if (!found.lid) return;
+  pelorin::CombLid lid = *found.lid;
+  for (std::int32_t x = reach.x0; x < lid.x0; ++x)
+    if (IsSet(ink, x, LidRowAt(*found.lid, x))) {
+      lid.y0 = LidRowAt(*found.lid, x);
+      lid.x0 = x;
+      break;
+    }
+  for (std::int32_t x = reach.x1; x > lid.x1; --x)
+    if (IsSet(ink, x, LidRowAt(*found.lid, x))) {
+      lid.y1 = LidRowAt(*found.lid, x);
+      lid.x1 = x;
+      break;
+    }
+  reach.lid = lid;
+}
+
+// Adds to `reach` the cells between neighbouring teeth a pitch apart that have none
+// yet: the boxes it reached beyond the engine's comb, up to the lid or the teeth's top.
+void AddReachedCells(pelorin::Comb& reach) {
+  for (std::size_t i = 0; i + 1 < reach.teeth.size(); ++i) {
+    const std::int32_t x0 = reach.teeth[i].x1 + 1;
+    const std::int32_t x1 = reach.teeth[i + 1].x0 - 1;
+    if (2 * (x1 - x0) > 3 * reach.pitch) continue;
+    const bool known = std::any_of(reach.cells.begin(), reach.cells.end(),
+                                   [&](const pelorin::CombCell& cell) { return cell.x1 >= x0 && cell.x0 <= x1; });
+    if (known) continue;
+    const std::int32_t middle = (x0 + x1) / 2;
+    const std::int32_t base = BaseRowAt(reach, middle);
+    const std::int32_t top = reach.lid ? LidRowAt(*reach.lid, middle) + reach.lid->thickness : base - reach.toothHeight;
+    reach.cells.push_back({x0, std::clamp(top, 0, std::max(base - 1, 0)), x1, std::max(base - 1, 0)});
+  }
+  std::sort(reach.cells.begin(), reach.cells.end(),
+            [](const pelorin::CombCell& a, const pelorin::CombCell& b) { return a.x0 < b.x0; });
+}
+
+// Removes what `reach` holds beyond `found`, the comb the engine took, as the engine
+// and the lid remove theirs: its base line and lid where they go on beyond the ends,
+// and the teeth it found (stroke repair gives back the strokes crossing them).
+void RemoveBeyond(const cv::Mat& ink, const pelorin::Comb& found, const pelorin::Comb& reach, cv::Mat& removed) {
   auto remove = [&](std::int32_t x) {
     const std::int32_t base = BaseRowAt(reach, x);
     RemoveLineRun(ink, removed, x, base, base + reach.thickness - 1);
+    if (reach.lid) {
+      const std::int32_t lid = LidRowAt(*reach.lid, x);
+      RemoveLineRun(ink, removed, x, lid, lid + reach.lid->thickness - 1);
+    }
   };
+  for (const pelorin::CombTooth& tooth : reach.teeth) {
+    const bool taken = std::any_of(found.teeth.begin(), found.teeth.end(), [&](const pelorin::CombTooth& engine) {
+      return engine.x1 >= tooth.x0 && engine.x0 <= tooth.x1;
+    });
+    if (taken) continue;
+    const std::int32_t x = (tooth.x0 + tooth.x1) / 2;
+    const std::int32_t base = BaseRowAt(reach, x);
+    const std::int32_t top = reach.lid ? LidRowAt(*reach.lid, x) + reach.lid->thickness : base - reach.toothHeight;
+    for (std::int32_t y = std::max(top, 0); y < base; ++y) RemoveToothRun(ink, removed, y, tooth.x0, tooth.x1);
+  }
+  // After the teeth: where a side meets the lid or the base line, the line is then
+  // no thicker than itself.
   for (std::int32_t x = reach.x0; x < found.x0; ++x) remove(x);
   for (std::int32_t x = found.x1 + 1; x <= reach.x1; ++x) remove(x);
 }
@@ -202,13 +263,15 @@ void RemoveDebris(const cv::Mat& ink, CombRemoval& removal) {
   cv::Mat left = ink & ~removal.removed;
   std::vector<pelorin::Comb> removed;
   for (pelorin::Comb& found : removal.combs) {
-    const pelorin::Comb comb = ReachAlongRow(left, found);
+    pelorin::Comb comb = ReachAlongRow(ink, left, found);
+    ReachLid(ink, found, comb);
+    AddReachedCells(comb);
     const cv::Rect box = MarkCombZone(ink, comb, zone);
     if (box.empty()) {
       removed.push_back(std::move(found));
       continue;
     }
-    RemoveBaseBeyond(ink, found, comb, removal.removed);
+    RemoveBeyond(ink, found, comb, removal.removed);
     RemovePiecesInside(left, zone, box, removal.removed);
     LeaveInk(ink, removal.removed, box, left);
     const bool standing = StillStanding(ink, left, found);
@@ -217,7 +280,7 @@ void RemoveDebris(const cv::Mat& ink, CombRemoval& removal) {
       LeaveInk(ink, removal.removed, box, left);
     }
     zone(box).setTo(0);
-    if (!standing) removed.push_back(std::move(found));
+    if (!standing) removed.push_back(std::move(comb));
   }
   removal.combs = std::move(removed);
 }

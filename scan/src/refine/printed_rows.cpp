@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "comb_lines.h"
@@ -72,6 +73,64 @@ bool IsPrint(const PrintEvidence& evidence, std::size_t teeth) {
          evidence.lineOverTooth >= kBeamOverStem;
 }
 
+// The sides a row of character boxes has for each tooth the engine reported, when it
+// found only every second or third one: the pitch it reports is then a table's, but
+// between each pair of its teeth the other sides stand, at the same share of the
+// pitch, where a table's cells have none.
+constexpr std::int32_t kMostSidesPerTooth = 3;
+constexpr double kSidesStanding = 0.8;
+constexpr std::int32_t kOffSide = 2;
+
+// The column where a side stands within kOffSide of x on `ink`, rising at least half
+// the teeth's height from the base line, if any.
+std::optional<std::int32_t> SideNear(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x) {
+  for (std::int32_t at = x - kOffSide; at <= x + kOffSide; ++at)
+    if (2 * RiseAt(ink, comb, at) >= comb.toothHeight) return at;
+  return std::nullopt;
+}
+
+// The sides between the comb's teeth when `sides` of them stand a pitch apart, or none
+// when fewer than kSidesStanding of their places hold one.
+std::vector<pelorin::CombTooth> SidesBetween(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t sides) {
+  std::vector<pelorin::CombTooth> between;
+  std::int32_t places = 0;
+  for (std::size_t i = 0; i + 1 < comb.teeth.size(); ++i) {
+    const pelorin::CombTooth& a = comb.teeth[i];
+    const pelorin::CombTooth& b = comb.teeth[i + 1];
+    if (2 * (b.x0 - a.x0) > 3 * comb.pitch) continue;
+    for (std::int32_t j = 1; j < sides; ++j) {
+      ++places;
+      const std::optional<std::int32_t> at = SideNear(ink, comb, a.x0 + j * (b.x0 - a.x0) / sides);
+      if (at) between.push_back({*at, *at + (a.x1 - a.x0), comb.toothHeight});
+    }
+  }
+  if (places == 0 || static_cast<double>(between.size()) < kSidesStanding * places) return {};
+  return between;
+}
+
+// Where the engine took only every second or third side of a row of character boxes,
+// the row at its true pitch: the other sides become its teeth and are removed as the
+// engine removes a tooth (stroke repair gives back the strokes crossing them).
+void TakeEverySide(const cv::Mat& ink, double dpi, pelorin::Comb& comb, cv::Mat& removed) {
+  if (comb.pitch <= 0 || comb.teeth.size() < 2 || dpi <= 0) return;
+  const double pitchMm = comb.pitch * 25.4 / dpi;
+  if (pitchMm <= kWidestPitchMm) return;
+  for (std::int32_t sides = 2; sides <= kMostSidesPerTooth; ++sides) {
+    if (pitchMm / sides > kWidestPitchMm) continue;
+    const std::vector<pelorin::CombTooth> between = SidesBetween(ink, comb, sides);
+    if (between.empty()) continue;
+    for (const pelorin::CombTooth& side : between) {
+      const std::int32_t base = BaseRowAt(comb, (side.x0 + side.x1) / 2);
+      for (std::int32_t y = std::max(base - comb.toothHeight, 0); y < base; ++y) RemoveToothRun(ink, removed, y, side.x0, side.x1);
+    }
+    comb.teeth.insert(comb.teeth.end(), between.begin(), between.end());
+    std::sort(comb.teeth.begin(), comb.teeth.end(),
+              [](const pelorin::CombTooth& a, const pelorin::CombTooth& b) { return a.x0 < b.x0; });
+    comb.pitch /= sides;
+    return;
+  }
+}
+
 std::int32_t TallestTooth(const pelorin::Comb& comb) {
   std::int32_t top = comb.toothHeight;
   for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
@@ -109,6 +168,7 @@ void MarkRow(const pelorin::Comb& comb, cv::Mat& zone) {
 void RestorePrintedRows(const cv::Mat& ink, double dpi, CombRemoval& removal) {
   std::vector<bool> print(removal.combs.size());
   for (std::size_t i = 0; i < removal.combs.size(); ++i) {
+    TakeEverySide(ink, dpi, removal.combs[i], removal.removed);
     const pelorin::Comb& comb = removal.combs[i];
     const PrintEvidence evidence = EvidenceFor(ink, comb, dpi);
     print[i] = IsPrint(evidence, comb.teeth.size());
