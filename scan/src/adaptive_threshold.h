@@ -1,6 +1,5 @@
 // Black and white from grey by a local adaptive threshold, for the working grid (the
 // window sizes are set for pages near 300 dpi).
-//
 #pragma once
 
 #include <opencv2/core.hpp>

@@ -178,10 +178,11 @@ std::string CleanTones(const imaging::Raster& page, const ScanSettings& options,
         return error;
       const imaging::Raster printRemovedOnInput = MajorityOnInput(printRemoved, page.width, page.height);
       const imaging::Raster faint = FaintPrintAmong(page, grey, print, printRemovedOnInput, ink.input);
-      if (InkCount(faint) > 0) removedOnInput = PackInk(InkOf(removedOnInput) | InkOf(faint));
+      const bool anyFaint = InkCount(faint) > 0;
+      if (anyFaint) removedOnInput = PackInk(InkOf(removedOnInput) | InkOf(faint));
       // Print so light that the writing's threshold kept none of it leaves nothing to
       // take, but its rows are still the form's.
-      if (InkCount(faint) > 0 || LeftOutOfTheWriting(printRemovedOnInput, ink.input)) {
+      if (anyFaint || LeftOutOfTheWriting(printRemovedOnInput, ink.input)) {
         combs.insert(combs.end(), printCombs.begin(), printCombs.end());
         DropDuplicateCombs(combs);
       }

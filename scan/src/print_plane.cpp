@@ -260,6 +260,7 @@ PrintPlane FindPrintPlane(const cv::Mat& grey, cv::Size working, const imaging::
   lines.DropSpill();
   plane.contrast = std::move(lines.contrast);
   plane.inkContrast = lines.inkContrast;
+  plane.writingInk = writingInk;
   const cv::Mat& response = lines.response;
   const int threshold = lines.threshold;
 
@@ -278,7 +279,7 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
                                 const imaging::Raster& removed, const imaging::Raster& writingInput) {
   imaging::Raster faint = BlankInkPlane(writingInput.width, writingInput.height);
   if (!plane.found()) return faint;
-  const cv::Mat writing = InkOf(writingInput);
+  const cv::Mat& writing = plane.writingInk;
   const cv::Mat taken = InkOf(removed);
   // The print is faint when what was taken of the writing's plane is, and the bound
   // of the pen's ink is set from all that was taken, the lighter rims of its lines too.
@@ -300,6 +301,7 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
   const int penReach = 2 * std::max(1, static_cast<int>(std::lround(kPenReach / workingPerInput))) + 1;
   cv::Mat nearPen;
   cv::dilate(pen, nearPen, cv::getStructuringElement(cv::MORPH_RECT, {penReach, penReach}));
+  const cv::Mat awayFromPen = writing & printLevel & ~nearPen;
 
   if (page.bpp == 24 && page.width == grey.cols && page.height == grey.rows) {
     // The print's colour on what was taken, the pen's on the writing darker than the
@@ -321,7 +323,6 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
     if (paperMean.count >= kLeastColourSample && printMean.count >= kLeastColourSample && penMean.count >= kLeastColourSample &&
         HueOf(paperColour, printMean.Mean(), printHue) && HueOf(paperColour, penMean.Mean(), penHue) &&
         Cosine(printHue, penHue) < kAlikeHues) {
-      const cv::Mat candidates = writing & printLevel & ~nearPen;
       // A pixel's hue is judged over its neighbours: paper adds no darkening to it, and
       // a thin line's colour that the file's subsampled chroma spread beside it is
       // gathered back.
@@ -331,7 +332,7 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
                colours, {3, 3}, {-1, -1}, cv::BORDER_REPLICATE);
       for (int y = 0; y < grey.rows; ++y) {
         const std::uint8_t* bgr = colours.ptr<std::uint8_t>(y);
-        const std::uint8_t* candidate = candidates.ptr<std::uint8_t>(y);
+        const std::uint8_t* candidate = awayFromPen.ptr<std::uint8_t>(y);
         std::uint8_t* out = result.ptr<std::uint8_t>(y);
         for (int x = 0; x < grey.cols; ++x) {
           Colour hue{};
@@ -346,7 +347,7 @@ imaging::Raster FaintPrintAmong(const imaging::Raster& page, const cv::Mat& grey
   // from the pen, thin across however long, then the ends and stubs of lines that the
   // pen's strokes touch, small either way and lighter than the pen throughout.
   const int reach = static_cast<int>(std::lround(kStubReach / workingPerInput));
-  TakePiecesBeside(writing & printLevel & ~nearPen & ~result, printLevel,
+  TakePiecesBeside(awayFromPen & ~result, printLevel,
                    [&](int width, int height) { return std::min(width, height) <= reach; }, result);
   TakePiecesBeside(writing & ~result, printLevel,
                    [&](int width, int height) { return width <= reach && height <= reach; }, result);

@@ -21,6 +21,8 @@ struct PrintPlane {
   // is, and the contrast of the cores of the writing plane's strokes.
   cv::Mat contrast;
   int inkContrast = 0;
+  // The writing's plane on the input's grid as it was read here, 0 or 255, CV_8U.
+  cv::Mat writingInk;
   bool found() const { return !working.empty(); }
 };
 

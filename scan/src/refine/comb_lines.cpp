@@ -23,12 +23,22 @@ ColumnSpan SpanOf(const pelorin::Comb& comb) {
   return {std::min(comb.teeth.front().x0, comb.x0), std::max(comb.teeth.back().x1, comb.x1)};
 }
 
-std::int32_t RiseAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x) {
-  const std::int32_t base = BaseRowAt(comb, x);
+std::int32_t TallestTooth(const pelorin::Comb& comb) {
+  std::int32_t top = comb.toothHeight;
+  for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
+  return top;
+}
+
+std::int32_t RunFrom(const cv::Mat& ink, std::int32_t x, std::int32_t y, std::int32_t step) {
   std::int32_t gap = 0;
-  std::int32_t up = 1;
-  for (; gap <= 1 && base - up >= 0; ++up) gap = IsSet(ink, x, base - up) ? 0 : gap + 1;
-  return up - 1 - gap;
+  std::int32_t length = 0;
+  for (std::int32_t at = y; gap <= 1 && at >= 0 && at < ink.rows; at += step, ++length)
+    gap = IsSet(ink, x, at) ? 0 : gap + 1;
+  return length - gap;
+}
+
+std::int32_t RiseAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x) {
+  return RunFrom(ink, x, BaseRowAt(comb, x) - 1, -1);
 }
 
 std::vector<pelorin::CombTooth> StandingTeeth(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t rise) {

@@ -28,6 +28,13 @@ struct ColumnSpan {
 };
 ColumnSpan SpanOf(const pelorin::Comb& comb);
 
+// The tallest the comb's teeth reach: its tooth height, or a taller tooth's.
+std::int32_t TallestTooth(const pelorin::Comb& comb);
+
+// The rows ink runs on in column x of `ink` from row y in direction `step` (-1 up, 1
+// down), without a break of more than one row.
+std::int32_t RunFrom(const cv::Mat& ink, std::int32_t x, std::int32_t y, std::int32_t step);
+
 // The rows that ink rises in column x of `ink` from just above the comb's base line,
 // without a break of more than one row.
 std::int32_t RiseAt(const cv::Mat& ink, const pelorin::Comb& comb, std::int32_t x);

@@ -34,8 +34,7 @@ double CoverageAt(const cv::Mat& ink, const pelorin::Comb& comb, ColumnSpan span
 std::optional<LidRows> FindLid(const cv::Mat& ink, const pelorin::Comb& comb) {
   const ColumnSpan span = SpanOf(comb);
   if (comb.pitch <= 0 || span.width() < 2 * comb.pitch) return std::nullopt;
-  std::int32_t tallest = comb.toothHeight;
-  for (const pelorin::CombTooth& tooth : comb.teeth) tallest = std::max(tallest, tooth.height);
+  const std::int32_t tallest = TallestTooth(comb);
   // The teeth the engine measured stop at the lid or run into it: the lid is near
   // their tops, never far below them.
   const std::int32_t lowest = std::max(comb.thickness + 2, comb.toothHeight / 2);

@@ -23,16 +23,6 @@ std::int32_t HeightOf(const pelorin::Comb& comb, const pelorin::CombTooth& tooth
   return tooth.height > 0 ? tooth.height : comb.toothHeight;
 }
 
-// The rows ink runs on in column x from row y in direction `step`, without a break of
-// more than one row.
-std::int32_t RunFrom(const cv::Mat& ink, std::int32_t x, std::int32_t y, std::int32_t step) {
-  std::int32_t gap = 0;
-  std::int32_t length = 0;
-  for (std::int32_t at = y; gap <= 1 && at >= 0 && at < ink.rows; at += step, ++length)
-    gap = IsSet(ink, x, at) ? 0 : gap + 1;
-  return length - gap;
-}
-
 // The ink above the comb's base line, up to half a tooth above its teeth, with every
 // run along a row longer than a glyph (a lid, a staff's line, a grid's row) taken out:
 // what stands on the line, each glyph or side a piece of its own. `origin` is its

@@ -131,12 +131,6 @@ void TakeEverySide(const cv::Mat& ink, double dpi, pelorin::Comb& comb, cv::Mat&
   }
 }
 
-std::int32_t TallestTooth(const pelorin::Comb& comb) {
-  std::int32_t top = comb.toothHeight;
-  for (const pelorin::CombTooth& tooth : comb.teeth) top = std::max(top, tooth.height);
-  return top;
-}
-
 // Whether `comb` stands on the line that the teeth of `below` reach, over most of its
 // span: on the lid of a row of boxes.
 bool StandsOn(const pelorin::Comb& comb, const pelorin::Comb& below) {
