@@ -2,8 +2,8 @@
 # The command-line tool on Group 4 pages in a PDF (made by img2pdf, which embeds the
 # pages losslessly) beside the same pages as Group 4 TIFF files and as one multi-page
 # TIFF, -j 1: pages per processor second and per wall second, median of ROUNDS rounds
-# (default 3) taken in turn. Then the peak memory of the whole run (the tool and its
-# workers, -j 4) on BIG_PAGES pages (default 300) in one PDF and in one multi-page TIFF.
+# (default 3) taken in turn. Then the peak resident memory of the largest of the run's
+# processes (the tool and its workers, -j 4) on BIG_PAGES pages (default 300) in one PDF and in one multi-page TIFF.
 #
 #   bench/pdf_throughput.sh BUILD_DIR OUT.md [PAGES]      (default 30 pages)
 #

@@ -14,17 +14,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/formgen/formgen" --scan 200 --colour-jpeg --count "$pages" --out-dir "$work/in" >/dev/null
 
-TIMEFORMAT='%R'
-run() {  # JOBS: appends the wall-clock seconds of one run to $work/jN
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  { time "$tool" -q -j "$1" -f png -d "$work/out" "$work/in"/*.jpg >/dev/null 2>&1; } 2>>"$work/j$1"
-}
+source "$(dirname "$0")/lib/rounds.sh"
+run() { measure "j$1" "$tool" -q -j "$1" -f png -d "$work/out" "$work/in"/*.jpg; }  # JOBS
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((round = 0; round < rounds; round++)); do run 1; run 2; done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-median() { sort -n "$work/$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-one=$(median j1)
-two=$(median j2)
+one=$(median 1 j1)
+two=$(median 1 j2)
 echo "$pages A4 colour JPEG scans at 200 dpi (formgen's scan style, \`--colour-jpeg\`), a 1-bit PNG out of each, median wall-clock time of $rounds rounds taken in turn; load average $load_before before and $load_after after, on $(nproc) cores."
 echo
 echo "| run | wall-clock time | pages per second | against -j 1 |"

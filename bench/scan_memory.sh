@@ -3,7 +3,7 @@
 # --colour-jpeg) at 200 and at 300 dpi: one worker, a 1-bit PNG out, GNU time's maximum
 # resident set size (the larger of the tool and its worker). Beside it, the tool's own
 # floor (--help) and the page's sizes, so the peak reads in working pages. Prints
-# bench/results/scan-memory.md.
+# the Markdown that bench/run.sh keeps as bench/results/scan-memory.md.
 #
 #   bench/scan_memory.sh BUILD_DIR      (a Release build of pelorin_cli and formgen)
 set -euo pipefail

@@ -67,7 +67,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 row() {  # LABEL RUN FLOOR
   local tw tp fw fp
-  tw=$(median 1 "$2"); tp=$(median 2 "$2"); fw=$(median 1 "$3"); fp=$(median 2 "$3")
+  read -r tw tp fw fp < <(medians "$2" "$3")
   awk -v l="$1" -v n="$pages" -v tw="$tw" -v tp="$tp" -v fw="$fw" -v fp="$fp" 'BEGIN {
     printf "| %s | %.1f | %.1f | **%.2f** | %.1f | %.1f | **%.2f** |\n", l, 1000 * tw / n, 1000 * fw / n, tw / fw, 1000 * tp / n, 1000 * fp / n, tp / fp }'
 }

@@ -15,3 +15,7 @@ measure() {
 
 # median COLUMN FILE: the median of one column (1 wall, 2 processor) of $work/FILE.
 median() { sort -n -k"$1" "$work/$2" | awk -v c="$1" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
+
+# medians RUN FLOOR: the wall and processor medians of $work/RUN, then those of
+# $work/FLOOR, on one line.
+medians() { echo "$(median 1 "$1") $(median 2 "$1") $(median 1 "$2") $(median 2 "$2")"; }

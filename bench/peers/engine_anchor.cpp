@@ -15,7 +15,6 @@
 // ratios PL_Run / openings and PL_Run / memcpy, per style and for the five together.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +29,7 @@
 #include "peers/median_collector.h"
 #include "peers/morphology_recipe.h"
 #include "peers/pelorin_peer.h"
+#include "peers/keep_freed_memory.h"
 #include "peers/take_flag.h"
 
 namespace {
@@ -144,10 +144,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   setMsgSeverity(L_SEVERITY_ERROR);
-  // Freed memory stays in the process, so that neither side pays for fresh pages
-  // that the other's allocations left (as in peer_speed).
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  bench::KeepFreedMemory();
 
   std::vector<Page> pages;
   std::map<std::int32_t, std::unique_ptr<Openings>> openings;

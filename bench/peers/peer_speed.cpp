@@ -22,7 +22,6 @@
 // processor time for the chart.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
-#include <malloc.h>
 #include <opencv2/core.hpp>
 
 #include <cstdio>
@@ -37,6 +36,7 @@
 #include "peers/median_collector.h"
 #include "peers/opencv_peer.h"
 #include "peers/pelorin_peer.h"
+#include "peers/keep_freed_memory.h"
 #include "peers/take_flag.h"
 
 namespace {
@@ -182,12 +182,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   cv::setNumThreads(1);
   setMsgSeverity(L_SEVERITY_ERROR);
-  // Freed memory stays in the process. Left to itself, glibc hands large blocks back
-  // to the system and the next ones fault in page by page, so a tool's time would
-  // depend on how the tools measured before it happened to allocate and free; with
-  // these limits every tool reuses what was freed, alike.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  bench::KeepFreedMemory();
 
   const std::vector<PageSet*> sets = MakePageSets();
   RegisterAll(sets);
