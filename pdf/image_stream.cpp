@@ -180,10 +180,6 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
   const bool mask = BooleanOr(dict, "/ImageMask", false);
   ColourSpace space = mask ? DeviceSpace(1, "/DeviceGray") : ColourSpaceOf(dict.getKey("/ColorSpace"));
   const int bits = mask ? 1 : IntegerOr(dict, "/BitsPerComponent", codec == "/CCITTFaxDecode" || codec == "/JBIG2Decode" ? 1 : 8);
-  // Everything the image's samples can take, in bytes, bounds the data of any filter.
-  const std::int64_t sampleBytes = (std::int64_t{width} * std::max(space.components, 4) * std::max(bits, 8) + 7) / 8 * height;
-  const std::size_t limit = static_cast<std::size_t>(sampleBytes + kCodecOverhead);
-
   if (codec.empty()) {
     if (space.components == 0) {
       out.decoded = Refused("the page's image's colour space " + space.name.substr(space.name.empty() ? 0 : 1) +
@@ -204,6 +200,9 @@ DecodedImage DecodeImageStream(QPDFObjectHandle image) {
     return out;
   }
 
+  // Everything the image's samples can take, in bytes, bounds the data of any filter.
+  const std::int64_t sampleBytes = (std::int64_t{width} * std::max(space.components, 4) * std::max(bits, 8) + 7) / 8 * height;
+  const std::size_t limit = static_cast<std::size_t>(sampleBytes + kCodecOverhead);
   StreamData data;
   if (filters->size() == 1) {
     data = BoundedStreamData(image, qpdf_dl_none, limit);

@@ -12,7 +12,6 @@ enum class ImageError {
   kOutOfMemory,   // an allocation failed
   kTruncated,     // the data ends early or breaks off
   kIoError,       // the file cannot be opened, read or written
-  kInternal,      // a fault of this program, not of the input
 };
 
 }  // namespace pelorin::imaging

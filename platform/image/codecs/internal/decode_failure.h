@@ -87,10 +87,8 @@ DecodeResult RunDecoder(std::string_view format, Body&& body) {
             ImageError::kOutOfMemory};
   }
   if (!result.error.empty()) {
-    const ImageError kind = result.incomplete && result.kind == ImageError::kNone ? ImageError::kTruncated
-                                                                                  : result.failure();
     return {result.incomplete ? std::move(result.image) : Raster{}, DecoderMessage(format, result.error),
-            result.incomplete, kind};
+            result.incomplete, result.failure()};
   }
   if (result.image.empty()) return {{}, DecoderMessage(format, "the image is empty"), false, ImageError::kInvalidInput};
   return result;
