@@ -33,7 +33,7 @@ std::optional<FileFormat> FormatForName(std::string_view name) {
   // The names are the choices of the option table's -f row, so that its help, its
   // checks and this agree.
   options::OptionValue value;
-  if (options::ParseValue(options::RowOf(options::OptionId::kFormat), name, value) != options::ValueFault::kNone)
+  if (!options::ParseValue(options::RowOf(options::OptionId::kFormat), name, value))
     return std::nullopt;
   if (NamesPdf(value.text)) return kPdf;
   return imaging::FindExtension(value.text).format->code;

@@ -165,39 +165,39 @@ std::string WithFigures(std::string text) {
   return text;
 }
 
-ValueFault ParseValue(const OptionRow& row, std::string_view text, OptionValue& value) {
+bool ParseValue(const OptionRow& row, std::string_view text, OptionValue& value) {
   switch (row.kind) {
     case ValueKind::kFlag:
-      return ValueFault::kOutOfRange;
+      return false;
     case ValueKind::kText:
       value.text = std::string(text);
-      return ValueFault::kNone;
+      return true;
     case ValueKind::kChoice: {
       // Formats are extensions, which files spell in either case; methods are words.
       const std::string wanted = row.id == OptionId::kFormat ? Lower(text) : std::string(text);
       const std::vector<std::string> choices = OptionChoices(row);
       const auto found = std::find(choices.begin(), choices.end(), wanted);
-      if (found == choices.end()) return ValueFault::kNotAChoice;
+      if (found == choices.end()) return false;
       value.choice = static_cast<std::size_t>(found - choices.begin());
       value.text = *found;
-      return ValueFault::kNone;
+      return true;
     }
     case ValueKind::kResolution: {
       const std::size_t by = text.find('x');
       const auto x = WholeNumber(text.substr(0, by), row.min, row.max);
       const auto y = by == std::string_view::npos ? x : WholeNumber(text.substr(by + 1), row.min, row.max);
-      if (!x || !y) return ValueFault::kOutOfRange;
+      if (!x || !y) return false;
       value.resolution = {*x, *y};
-      return ValueFault::kNone;
+      return true;
     }
     case ValueKind::kCount: {
       const auto count = WholeNumber(text, row.min, row.max);
-      if (!count) return ValueFault::kOutOfRange;
+      if (!count) return false;
       value.count = *count;
-      return ValueFault::kNone;
+      return true;
     }
   }
-  return ValueFault::kOutOfRange;
+  return false;
 }
 
 std::string FlagName(const OptionRow& row) {
@@ -216,7 +216,7 @@ std::string SpelledFor(const OptionRow& row, Front front) {
 
 std::string FlagValueRefusal(const OptionRow& row, std::string_view text) {
   OptionValue value;
-  if (row.takesValue() && ParseValue(row, text, value) == ValueFault::kNone) return "";
+  if (row.takesValue() && ParseValue(row, text, value)) return "";
   const std::string name = FlagName(row);
   const std::string given = ", not '" + std::string(text) + "'";
   switch (row.kind) {

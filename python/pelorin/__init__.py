@@ -116,10 +116,10 @@ class Result:
                 "combs": [comb.to_dict() for comb in self.combs], "removed_pixels": self.removed_pixels}
 
 
-def _result(parts: tuple, output: Optional[str] = None, dpi: Optional[float] = None) -> Result:
+def _result(parts: tuple, output: Optional[str] = None) -> Result:
     image, removed, combs, page_dpi, dpi_used, dpi_source, width, height = parts
-    return Result(image, [Comb(comb) for comb in combs], removed, page_dpi if dpi is None else dpi, output,
-                  dpi_used, dpi_source, width, height)
+    return Result(image, [Comb(comb) for comb in combs], removed, page_dpi, output, dpi_used, dpi_source, width,
+                  height)
 
 
 def clean(image: Any, dpi: Any = None, **options: Any) -> Result:
@@ -166,7 +166,7 @@ def clean(image: Any, dpi: Any = None, **options: Any) -> Result:
     else:
         array, tags = _pages.byte_array(image), _pages.NO_TAGS
     parts = _pelorin.clean(array, {"dpi": given, **options}, tags)
-    return _result(parts, dpi=None if given else tags[0] or None)
+    return _result(parts)
 
 
 def clean_file(path: PathLike, out: Optional[PathLike] = None, *, image: bool = True,

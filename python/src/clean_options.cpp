@@ -78,7 +78,7 @@ options::OptionValue ReadValue(const OptionRow& row, py::handle value) {
     if (!py::isinstance<py::str>(value)) Refuse(row, value);
     text = py::cast<std::string>(value);
   }
-  if (options::ParseValue(row, text, read) != options::ValueFault::kNone) Refuse(row, value);
+  if (!options::ParseValue(row, text, read)) Refuse(row, value);
   return read;
 }
 

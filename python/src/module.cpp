@@ -176,8 +176,11 @@ py::tuple CleanArray(const py::object& image, const py::dict& options, std::pair
   const pelorin::scan::PageResolution resolution{{used.x, used.sourceX}, {used.y, used.sourceY}};
   const py::object reported =
       ReportedPages({}, {{cleaned.page.width, cleaned.page.height, resolution, std::move(cleaned.combs)}}).front();
-  return ResultTuple(std::move(output), cleaned.removedPixels, reported,
-                     settings.resolution.x > 0 ? py::cast(static_cast<double>(settings.resolution.x)) : py::none());
+  // The page's dpi is the one given, else its own tag as the file said it.
+  py::object pageDpi = py::none();
+  if (settings.resolution.x > 0) pageDpi = py::cast(static_cast<double>(settings.resolution.x));
+  else if (std::isfinite(tags.first) && tags.first > 0) pageDpi = py::cast(tags.first);
+  return ResultTuple(std::move(output), cleaned.removedPixels, reported, std::move(pageDpi));
 }
 
 // With `images` false, a page's image is None: a batch that only writes the files does not

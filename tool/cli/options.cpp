@@ -20,7 +20,7 @@ using options::ValueKind;
 std::string Apply(const OptionRow& row, const std::string& text, Options& parsed) {
   options::OptionValue value;
   value.flag = true;
-  if (row.takesValue() && options::ParseValue(row, text, value) != options::ValueFault::kNone)
+  if (row.takesValue() && !options::ParseValue(row, text, value))
     return options::FlagValueRefusal(row, text);
   StoreOption(row, value, parsed);
   return {};

@@ -202,7 +202,7 @@ bool ReadSettings(Reader& reader, ScanSettings& settings) {
     if (!reader.Text(text)) return false;
     if (text.empty()) continue;
     options::OptionValue value;
-    if (row.takesValue() ? options::ParseValue(row, text, value) != options::ValueFault::kNone : text != row.longName)
+    if (row.takesValue() ? !options::ParseValue(row, text, value) : text != row.longName)
       return false;
     value.flag = true;
     options::ApplyToSettings(row, value, settings);

@@ -110,11 +110,9 @@ struct OptionValue {
   int count = 0;          // kCount
 };
 
-// Why a value was refused.
-enum class ValueFault { kNone, kNotAChoice, kOutOfRange };
-
-// Reads `text` as the value of `row` (for a flag, any text is refused as out of range).
-ValueFault ParseValue(const OptionRow& row, std::string_view text, OptionValue& value);
+// Reads `text` as the value of `row` into `value`: false where the text is not one of
+// its choices or is outside its range (for a flag, any text is refused).
+bool ParseValue(const OptionRow& row, std::string_view text, OptionValue& value);
 
 // The option as a command line names it in messages: -x when it has a short name,
 // else --long-name.
