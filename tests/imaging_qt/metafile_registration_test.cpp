@@ -1,6 +1,7 @@
 // The metafile decoder joined to the imaging core: CxImage opens metafiles by format
 // code 10 and recognises them from their content once RegisterMetafileCodec has run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,9 @@ namespace {
 class MetafileRegistration : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("pelorin-metafile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // ctest runs each test in a process of its own, side by side: the folder is this
+    // process's, so that no other test's TearDown removes it.
+    directory_ = std::filesystem::temp_directory_path() / ("pelorin-metafile-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
   }
   void TearDown() override {
